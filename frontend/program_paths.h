@@ -1,0 +1,22 @@
+// Where the program lives and where its configuration is.
+#pragma once
+
+#include <string_view>
+
+#include "inifile2/inifile2.h"
+
+constexpr int FRONTEND_PATHSIZE = 256;
+
+// The program's directory with its final separator, or empty; file names that
+// the configuration lists are taken relative to it.
+extern char exepath[FRONTEND_PATHSIZE];
+// The configuration file: the program's directory (or "./") and "qv.ini".
+extern char ininame[FRONTEND_PATHSIZE];
+// The configuration store, filled from ininame at start-up.
+extern IniStore IniFile;
+
+// Derives exepath and ininame from the program path `argv0`: the directory is
+// everything up to and including the last '\' or '/'. Returns 0, or -1 with
+// both left empty when the directory and "qv.ini" do not fit in 255
+// characters (a path is refused rather than cut into another file's name).
+int frontend_setpaths(std::string_view argv0);

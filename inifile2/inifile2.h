@@ -1,0 +1,98 @@
+// INI configuration store.
+//
+// Reads a text file of [section] headers and key=value entries into memory
+// and answers lookups by section and key. Names, keys and values are taken
+// exactly as written: nothing is trimmed around '=', a tab-indented line is an
+// entry whose key begins with the tab, and a key that occurs twice in one
+// section keeps its first place with the last value written.
+//
+// Texts are fixed fields: a name, key or value holds at most 255 characters
+// (longer ones are cut to 255), the recorded file name at most 259 (it is
+// only shown in messages; the file itself is opened by its full name).
+//
+// The store owns its sections and each section its entries; links returned by
+// the operations stay valid until the next INI_Init or INI_ReadFile that
+// fills the same store. The module keeps its cursors in module-level state
+// and is not re-entrant.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+constexpr int INI_TEXTSIZE = 256;
+constexpr int INI_FILENAMESIZE = 260;
+
+struct IniItem {
+  IniItem* next;
+  char key[INI_TEXTSIZE];
+  char value[INI_TEXTSIZE];
+};
+
+struct IniSection {
+  IniSection* next;
+  IniItem* items;
+  char name[INI_TEXTSIZE];
+};
+
+struct IniStore {
+  char filename[INI_FILENAMESIZE];
+  IniSection* sections;
+  std::int32_t entrycount;  // entry lines met by the last read, dropped ones included
+};
+
+// Empties the store (releasing its earlier sections and entries) and records
+// `filename`.
+void INI_Init(IniStore& store, std::string_view filename);
+
+// The section named `name`, or nullptr.
+IniSection* INI_FindSection(IniStore& store, std::string_view name);
+
+// The entry with `key` in `section` (nullptr gives nullptr), or nullptr.
+IniItem* INI_FindItem(IniStore& store, IniSection* section, std::string_view key);
+
+// The section named `name`: the existing one, or a new one appended at the
+// end. nullptr for an empty name.
+IniSection* INI_AddSection(IniStore& store, std::string_view name);
+
+// Sets `key` in section `sectionname` to `value`: an existing entry gets the
+// new value, otherwise a new entry is appended. nullptr, and nothing changed,
+// when the key or section name is empty or no such section exists.
+IniItem* INI_AddItem2Section(IniStore& store, std::string_view sectionname, std::string_view key,
+                             std::string_view value);
+
+// Reads `filename` into `store`. 0 when read; -1 when the file cannot be
+// opened ("warning: couldn't find .ini file %s\n") or has length 0
+// ("warning: .ini file %s is 0 byte long\n"), the store then unchanged.
+// Memory that cannot be obtained ends the program.
+int INI_ReadFile(const char* filename, IniStore& store);
+
+// Copies the value of `key` in `section` into `dest`, cut to `destsize`-1
+// characters; 0 when found, -1 with `dest` emptied when the key is missing.
+// A missing section prints "error in ini file %s: couldnt find section %s\n"
+// and ends the program; so do the other INI_Get operations.
+int INI_GetSValue(IniStore& store, char* dest, std::size_t destsize, std::string_view section,
+                  std::string_view key);
+
+template <std::size_t N>
+int INI_GetSValue(IniStore& store, char (&dest)[N], std::string_view section,
+                  std::string_view key) {
+  return INI_GetSValue(store, dest, N, section, key);
+}
+
+// The value converted as strtoul with base 0 does (0x hex, leading 0 octal,
+// decimal otherwise; stops at the first byte that does not fit); 0 when the
+// key is missing or the value empty.
+std::uint32_t INI_GetNValue(IniStore& store, std::string_view section, std::string_view key);
+
+// Splits the value at ',' into at most `maxcount` slots, skipping non-graphic
+// bytes before each element. Returns the number of slots filled (0 when
+// `maxcount` <= 0); -1 with the slots untouched when the key is missing.
+// Slots after the last one filled are left as they were.
+int INI_GetSArray(IniStore& store, char (*slots)[INI_TEXTSIZE], int maxcount,
+                  std::string_view section, std::string_view key);
+
+// As INI_GetSArray, each element converted as strtol with base 0. A missing
+// key gives 0.
+int INI_GetNArray(IniStore& store, std::int32_t* values, int maxcount, std::string_view section,
+                  std::string_view key);

@@ -1,0 +1,25 @@
+// Memory that cannot be obtained ends the program.
+//
+// Wherever the toolkit allocates, a failure prints
+// "error: couldn't allocate memory.\n" on standard output and ends the program
+// with exit status -1 (255) through platform_exit.
+#pragma once
+
+#include <cstddef>
+#include <new>
+
+[[noreturn]] void platform_alloc_failed();
+
+// Zero-filled block of `size` bytes (at least one byte is allocated); release
+// with platform_free. Never returns nullptr.
+void* platform_calloc(std::size_t size);
+void platform_free(void* block);
+
+// A value-initialised T (plain records come back zeroed). Never nullptr;
+// release with delete.
+template <typename T>
+T* platform_new() {
+  T* object = new (std::nothrow) T{};
+  if (object == nullptr) platform_alloc_failed();
+  return object;
+}

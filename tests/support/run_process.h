@@ -1,0 +1,22 @@
+// Running a program as a child process and collecting what it prints.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProcessResult {
+  std::string out;  // standard output (both streams when merged)
+  std::string err;  // standard error (empty when merged)
+  int status = -1;  // exit status 0 to 255, or -1 when killed by a signal
+};
+
+struct ProcessOptions {
+  std::string cwd;            // working directory; empty keeps the test's
+  bool merge_output = false;  // standard error into the standard output pipe
+  std::string argv0;          // argv[0] as passed; empty uses argv.front()
+};
+
+// Runs argv.front() with the arguments argv (argv[0] replaced by
+// options.argv0 when given). Standard input is /dev/null; the child has no
+// controlling terminal, so console text goes to standard error.
+ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options = {});
