@@ -1,0 +1,331 @@
+#include "inifile2/inifile2.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/support/fatal_trap.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct Sections {
+  std::vector<std::string> names;
+  std::vector<std::vector<std::pair<std::string, std::string>>> items;
+};
+
+Sections dump(const IniStore& store) {
+  Sections out;
+  for (const IniSection* s = store.sections; s != nullptr; s = s->next) {
+    out.names.emplace_back(s->name);
+    auto& entries = out.items.emplace_back();
+    for (const IniItem* i = s->items; i != nullptr; i = i->next)
+      entries.emplace_back(i->key, i->value);
+  }
+  return out;
+}
+
+// Reads `content` as a file into a fresh store; stdout is returned too.
+struct Loaded {
+  IniStore store{};
+  int result = 0;
+  std::string output;
+  ~Loaded() { INI_Init(store, ""); }
+};
+
+void load(Loaded& loaded, const TempDir& dir, std::string_view content) {
+  std::string path = dir.write("test.ini", content);
+  testing::internal::CaptureStdout();
+  loaded.result = INI_ReadFile(path.c_str(), loaded.store);
+  loaded.output = testing::internal::GetCapturedStdout();
+}
+
+constexpr std::string_view kWorkedExample =
+    "; toolkit settings\n"
+    "[target]\n"
+    "cpu=6510\n"
+    "\n"
+    "[symbols]\n"
+    "num=2\n"
+    "n0=c64.ini\n"
+    "n1=kernal.map,extra\n"
+    "[roms]\n"
+    "num=0x1\n"
+    "n0=kernal.rom, 0, 0xe000\n"
+    "[target]\n"
+    "cpu = arm7\n";
+
+TEST(IniReadFile, WorkedExample) {
+  TempDir dir;
+  Loaded ini;
+  load(ini, dir, kWorkedExample);
+  ASSERT_EQ(ini.result, 0);
+  EXPECT_EQ(ini.output, "");
+  EXPECT_EQ(ini.store.entrycount, 7);
+  Sections s = dump(ini.store);
+  ASSERT_EQ(s.names, (std::vector<std::string>{"target", "symbols", "roms"}));
+  using Entries = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(s.items[0], (Entries{{"cpu", "6510"}, {"cpu ", " arm7"}}));
+
+  char value[INI_TEXTSIZE] = "stale";
+  EXPECT_EQ(INI_GetSValue(ini.store, value, "target", "cpu"), 0);
+  EXPECT_STREQ(value, "6510");
+  EXPECT_EQ(INI_GetNValue(ini.store, "symbols", "num"), 2u);
+  EXPECT_EQ(INI_GetNValue(ini.store, "roms", "num"), 1u);
+
+  char slots[3][INI_TEXTSIZE] = {"x", "y", "z"};
+  EXPECT_EQ(INI_GetSArray(ini.store, slots, 1, "symbols", "n1"), 1);
+  EXPECT_STREQ(slots[0], "kernal.map");
+  EXPECT_STREQ(slots[1], "y");
+  EXPECT_EQ(INI_GetSArray(ini.store, slots, 3, "roms", "n0"), 3);
+  EXPECT_STREQ(slots[0], "kernal.rom");
+  EXPECT_STREQ(slots[1], "0");
+  EXPECT_STREQ(slots[2], "0xe000");
+
+  std::int32_t numbers[4] = {9, 9, 9, 9};
+  EXPECT_EQ(INI_GetNArray(ini.store, numbers, 4, "roms", "n0"), 3);
+  EXPECT_EQ(numbers[0], 0);
+  EXPECT_EQ(numbers[1], 0);
+  EXPECT_EQ(numbers[2], 57344);
+  EXPECT_EQ(numbers[3], 9);
+
+  EXPECT_EQ(INI_GetSValue(ini.store, value, "roms", "n5"), -1);
+  EXPECT_STREQ(value, "");
+  EXPECT_EQ(INI_GetSArray(ini.store, slots, 3, "roms", "n5"), -1);
+  EXPECT_STREQ(slots[0], "kernal.rom");
+  EXPECT_EQ(INI_GetNArray(ini.store, numbers, 4, "roms", "n5"), 0);
+}
+
+TEST(IniReadFile, MissingSectionEndsTheProgramForEveryLookup) {
+  TempDir dir;
+  Loaded ini;
+  load(ini, dir, kWorkedExample);
+  std::string expected =
+      "error in ini file " + dir.file("test.ini") + ": couldnt find section video\n";
+  FatalTrap trap;
+  char value[INI_TEXTSIZE];
+  char slots[1][INI_TEXTSIZE];
+  std::int32_t numbers[1];
+  std::vector<std::function<void()>> lookups = {
+      [&] { INI_GetSValue(ini.store, value, "video", "x"); },
+      [&] { INI_GetNValue(ini.store, "video", "x"); },
+      [&] { INI_GetSArray(ini.store, slots, 1, "video", "x"); },
+      [&] { INI_GetNArray(ini.store, numbers, 1, "video", "x"); },
+  };
+  for (auto& lookup : lookups) {
+    testing::internal::CaptureStdout();
+    std::optional<int> status = trap.status_of(lookup);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+    EXPECT_EQ(status, -1);
+  }
+}
+
+TEST(IniReadFile, FailedReadsWarnAndLeaveTheStoreAlone) {
+  TempDir dir;
+  Loaded ini;
+  load(ini, dir, "[keep]\nk=v\n");
+  ASSERT_EQ(ini.result, 0);
+
+  struct Case {
+    std::string path;
+    std::string warning;
+  };
+  std::string empty = dir.write("empty.ini", "");
+  std::filesystem::create_directory(dir.path() / "dir.ini");
+  std::vector<Case> cases = {
+      {dir.file("missing.ini"),
+       "warning: couldn't find .ini file " + dir.file("missing.ini") + "\n"},
+      {empty, "warning: .ini file " + empty + " is 0 byte long\n"},
+      {dir.file("dir.ini"), "warning: couldn't find .ini file " + dir.file("dir.ini") + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(INI_ReadFile(c.path.c_str(), ini.store), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.warning);
+    EXPECT_EQ(dump(ini.store).names, std::vector<std::string>{"keep"});
+    EXPECT_STREQ(ini.store.filename, dir.file("test.ini").c_str());
+  }
+
+  // A store that was never filled names no file in the section error.
+  IniStore fresh{};
+  testing::internal::CaptureStdout();
+  INI_ReadFile(cases[0].path.c_str(), fresh);
+  testing::internal::GetCapturedStdout();
+  FatalTrap trap;
+  char value[INI_TEXTSIZE];
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(trap.status_of([&] { INI_GetSValue(fresh, value, "target", "cpu"); }), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "error in ini file : couldnt find section target\n");
+}
+
+// The dialect as users meet it: each row is a file and what the store holds.
+TEST(IniReadFile, DialectEdges) {
+  using Entries = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<std::string> sections;
+    std::vector<Entries> items;
+    int entrycount;
+  };
+  const std::string long_value(300, 'v');
+  const std::string long_key(300, 'k');
+  std::vector<Case> cases = {
+      {"blank lines, spaces, comments", "\n   \n; a\n  ; b\r\n\r\n", {}, {}, 0},
+      {"CR line ends", "[a]\rk=1\rl=2\r", {"a"}, {{{"k", "1"}, {"l", "2"}}}, 2},
+      {"CR LF line ends", "[a]\r\nk=1\r\n", {"a"}, {{{"k", "1"}}}, 1},
+      {"indented with spaces", "  [a]\n   k=1\n", {"a"}, {{{"k", "1"}}}, 1},
+      {"tab-indented comment is an entry", "[a]\n\t; c=d\n", {"a"}, {{{"\t; c", "d"}}}, 1},
+      {"tab ends a value", "[a]\nk=one\ttwo\n", {"a"}, {{{"k", "one"}}}, 1},
+      {"value keeps spaces, ';', '=', quotes",
+       "[a]\nk= x ;y=\"z\" \n",
+       {"a"},
+       {{{"k", " x ;y=\"z\" "}}},
+       1},
+      {"last value wins, first place kept",
+       "[a]\nk=1\nl=2\nk=3\n",
+       {"a"},
+       {{{"k", "3"}, {"l", "2"}}},
+       3},
+      {"header repeats continue the section",
+       "[a]\nk=1\n[b]\n[a]\nl=2\n",
+       {"a", "b"},
+       {{{"k", "1"}, {"l", "2"}}, {}},
+       2},
+      {"entries before any header are dropped", "k=1\n[a]\n", {"a"}, {{}}, 1},
+      {"empty header drops entries", "[a]\n[]\nk=1\n[b]\nl=2\n", {"a", "b"}, {{}, {{"l", "2"}}}, 2},
+      {"line starting with '=' is dropped", "[a]\n=1\n", {"a"}, {{}}, 1},
+      {"blanks in brackets are part of the name", "[ a ]\n", {" a "}, {{}}, 0},
+      {"text after ']' is ignored", "[a] junk\nk=1\n", {"a"}, {{{"k", "1"}}}, 1},
+      {"header without ']' swallows the rest", "[a\nk=1\n", {"a\nk=1\n"}, {{}}, 0},
+      {"key without '=' runs to the next '='",
+       "[a]\nfoo\nbar=1\n",
+       {"a"},
+       {{{"foo\nbar", "1"}}},
+       1},
+      {"last line key without '='", "[a]\nk=1\ntail", {"a"}, {{{"k", "1"}, {"tail", ""}}}, 2},
+      {"value cut at 255",
+       "[a]\nk=" + long_value + "\nl=2\n",
+       {"a"},
+       {{{"k", long_value.substr(0, 255)}, {"l", "2"}}},
+       2},
+      {"key cut at 255", "[a]\n" + long_key + "=1\n", {"a"}, {{{long_key.substr(0, 255), "1"}}}, 1},
+      {"control byte ends a value",
+       std::string("[a]\nk=ab\x01"
+                   "cd\nl=\x80x\n"),
+       {"a"},
+       {{{"k", "ab"}, {"l", ""}}},
+       2},
+      {"NUL inside a key cuts it", std::string("[a]\nk\0x=1\n", 10), {"a"}, {{{"k", "1"}}}, 1},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Loaded ini;
+    load(ini, dir, c.content);
+    EXPECT_EQ(ini.result, 0);
+    EXPECT_EQ(ini.output, "");
+    Sections s = dump(ini.store);
+    EXPECT_EQ(s.names, c.sections);
+    EXPECT_EQ(s.items, c.items);
+    EXPECT_EQ(ini.store.entrycount, c.entrycount);
+  }
+}
+
+TEST(IniLookups, ListsAndNumbers) {
+  IniStore store{};
+  INI_Init(store, "mem");
+  ASSERT_NE(INI_AddSection(store, "s"), nullptr);
+  struct ArrayCase {
+    const char* value;
+    int maxcount;
+    int result;
+    std::vector<std::string> elements;
+  };
+  std::vector<ArrayCase> arrays = {
+      {"a, b ,c", 3, 3, {"a", "b ", "c"}},
+      {"a,,b", 3, 3, {"a", "", "b"}},
+      {"a,", 3, 1, {"a"}},
+      {"a, ", 3, 2, {"a", ""}},
+      {"a,b,c,d", 3, 3, {"a", "b", "c"}},
+      {"", 3, 0, {}},
+      {"a,b", 0, 0, {}},
+      {"a,b", -4, 0, {}},
+  };
+  for (const ArrayCase& c : arrays) {
+    SCOPED_TRACE(c.value);
+    INI_AddItem2Section(store, "s", "k", c.value);
+    char slots[3][INI_TEXTSIZE] = {"#", "#", "#"};
+    ASSERT_EQ(INI_GetSArray(store, slots, c.maxcount, "s", "k"), c.result);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(std::string(slots[i]),
+                i < c.result ? c.elements[static_cast<std::size_t>(i)] : "#");
+    }
+  }
+
+  struct NumberCase {
+    const char* value;
+    std::uint32_t unsigned_value;
+    std::int32_t signed_value;
+  };
+  std::vector<NumberCase> numbers = {
+      {"0x1000", 4096, 4096},
+      {"010", 8, 8},
+      {"12k", 12, 12},
+      {"abc", 0, 0},
+      {"", 0, 0},
+      {" 7", 7, 7},
+      {"-1", 0xFFFFFFFFu, -1},
+      {"4294967295", 0xFFFFFFFFu, INT32_MAX},
+      {"0x1FFFFFFFF", 0xFFFFFFFFu, INT32_MAX},
+      {"99999999999999999999999", 0xFFFFFFFFu, INT32_MAX},
+  };
+  for (const NumberCase& c : numbers) {
+    SCOPED_TRACE(c.value);
+    INI_AddItem2Section(store, "s", "n", c.value);
+    EXPECT_EQ(INI_GetNValue(store, "s", "n"), c.unsigned_value);
+    std::int32_t value = 77;
+    EXPECT_EQ(INI_GetNArray(store, &value, 1, "s", "n"), c.value[0] == '\0' ? 0 : 1);
+    EXPECT_EQ(value, c.value[0] == '\0' ? 77 : c.signed_value);
+  }
+  EXPECT_EQ(INI_GetNValue(store, "s", "missing"), 0u);
+  INI_Init(store, "");
+}
+
+TEST(IniLookups, ValuesAreCutToTheCallersBuffer) {
+  IniStore store{};
+  INI_Init(store, "mem");
+  INI_AddSection(store, "target");
+  INI_AddItem2Section(store, "target", "cpu", std::string(300, 'x'));
+  char small[16];
+  std::memset(small, '#', sizeof small);
+  char guard[8] = "guard";
+  EXPECT_EQ(INI_GetSValue(store, small, "target", "cpu"), 0);
+  EXPECT_EQ(std::string(small), std::string(15, 'x'));
+  EXPECT_STREQ(guard, "guard");
+  INI_Init(store, "");
+}
+
+TEST(IniStoreEdits, AddOperationsRefuseEmptyNames) {
+  IniStore store{};
+  INI_Init(store, "mem");
+  EXPECT_EQ(INI_AddSection(store, ""), nullptr);
+  EXPECT_EQ(INI_AddItem2Section(store, "nosuch", "k", "v"), nullptr);
+  IniSection* s = INI_AddSection(store, "s");
+  EXPECT_EQ(INI_AddSection(store, "s"), s);
+  EXPECT_EQ(INI_AddItem2Section(store, "s", "", "v"), nullptr);
+  EXPECT_EQ(INI_AddItem2Section(store, "", "k", "v"), nullptr);
+  IniItem* item = INI_AddItem2Section(store, "s", "k", "v");
+  EXPECT_EQ(INI_AddItem2Section(store, "s", "k", "w"), item);
+  EXPECT_STREQ(item->value, "w");
+  EXPECT_EQ(INI_FindItem(store, nullptr, "k"), nullptr);
+  EXPECT_EQ(INI_FindItem(store, s, "K"), nullptr);
+  INI_Init(store, "");
+  EXPECT_EQ(store.sections, nullptr);
+}
+
+}  // namespace

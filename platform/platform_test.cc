@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/numbers.h"
+#include "platform/textcopy.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+TEST(TextCopy, CutsAtTheFieldAndAlwaysTerminates) {
+  char field[5];
+  EXPECT_TRUE(text_copy(field, "abcd"));
+  EXPECT_STREQ(field, "abcd");
+  EXPECT_FALSE(text_copy(field, "abcdef"));
+  EXPECT_STREQ(field, "abcd");
+  EXPECT_TRUE(text_copy(field, ""));
+  EXPECT_STREQ(field, "");
+  EXPECT_TRUE(text_copy(field, "ab"));
+  EXPECT_TRUE(text_append(field, "c"));
+  EXPECT_FALSE(text_append(field, "de"));
+  EXPECT_STREQ(field, "abcd");
+  EXPECT_FALSE(text_copy(field, 0, "x"));
+  char unterminated[3] = {'a', 'b', 'c'};
+  EXPECT_FALSE(text_append(unterminated, "d"));
+  EXPECT_EQ(text_view(unterminated), "ab");
+}
+
+TEST(Numbers, ReadLikeThirtyTwoBitStrtoul) {
+  struct Case {
+    const char* text;
+    std::uint32_t u;
+    std::int32_t s;
+    std::ptrdiff_t consumed;
+  };
+  const Case cases[] = {
+      {"0x1000", 4096, 4096, 6},
+      {"0X1f", 31, 31, 4},
+      {"010", 8, 8, 3},
+      {"12k", 12, 12, 2},
+      {"abc", 0, 0, 0},
+      {"", 0, 0, 0},
+      {"  42", 42, 42, 4},
+      {"-1", 0xFFFFFFFFu, -1, 2},
+      {"-0x10", 0xFFFFFFF0u, -16, 5},
+      {"4294967296", 0xFFFFFFFFu, INT32_MAX, 10},
+      {"-4294967296", 0xFFFFFFFFu, INT32_MIN, 11},
+      {"2147483648", 0x80000000u, INT32_MAX, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const char* end = nullptr;
+    EXPECT_EQ(strtoul32(c.text, &end), c.u);
+    EXPECT_EQ(end - c.text, c.consumed);
+    EXPECT_EQ(strtol32(c.text), c.s);
+  }
+}
+
+TEST(Files, OnlyRegularFilesOpenForReading) {
+  TempDir dir;
+  std::string path = dir.write("data.bin", std::string(1234, 'x'));
+  FileHandle file(platform_fopen_read(path.c_str(), "rb"));
+  ASSERT_TRUE(file);
+  std::fgetc(file.get());
+  EXPECT_EQ(platform_filelength(file.get()), 1234);
+  EXPECT_EQ(std::ftell(file.get()), 1);
+  EXPECT_EQ(close_checked(file), 0);
+  EXPECT_EQ(platform_fopen_read(dir.path().c_str(), "rb"), nullptr);
+  EXPECT_EQ(platform_fopen_read(dir.file("missing").c_str(), "rb"), nullptr);
+  EXPECT_EQ(platform_fopen_read("/dev/null", "rb"), nullptr);
+}
+
+TEST(Console, WritesToTheChosenStream) {
+  std::FILE* capture = std::tmpfile();
+  ASSERT_NE(capture, nullptr);
+  console_setstream(capture);
+  EXPECT_EQ(console_printf("%s %04lx\n\r", "demo.bin", 0x1000ul), 15);
+  console_setstream(nullptr);
+  std::rewind(capture);
+  char text[32] = {};
+  std::size_t got = std::fread(text, 1, sizeof text - 1, capture);
+  std::fclose(capture);
+  EXPECT_EQ(std::string(text, got), "demo.bin 1000\n\r");
+}
+
+PlatformTime fixed_clock() { return PlatformTime{1000, 999}; }
+
+TEST(Clock, CanBeReplaced) {
+  PlatformTime now = platform_timeofday();
+  EXPECT_LT(now.milliseconds, 1000u);
+  platform_set_clock(fixed_clock);
+  EXPECT_EQ(platform_timeofday().seconds, 1000u);
+  EXPECT_EQ(platform_timeofday().milliseconds, 999u);
+  EXPECT_EQ(platform_set_clock(nullptr), fixed_clock);
+}
+
+}  // namespace
