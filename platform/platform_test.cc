@@ -7,8 +7,10 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/numbers.h"
 #include "platform/textcopy.h"
+#include "tests/support/fatal_trap.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -99,4 +101,15 @@ TEST(Clock, CanBeReplaced) {
   EXPECT_EQ(platform_set_clock(nullptr), fixed_clock);
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
+// (AddressSanitizer reports an impossible allocation itself instead of
+// letting it fail.)
+TEST(Memory, AnAllocationThatFailsEndsTheProgramWithTheMessage) {
+  FatalTrap trap;
+  testing::internal::CaptureStdout();
+  std::optional<int> status = trap.status_of([] { platform_calloc(SIZE_MAX / 2); });
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "error: couldn't allocate memory.\n");
+  EXPECT_EQ(status, -1);
+}
+#endif
 }  // namespace
