@@ -10,6 +10,7 @@
 #include "inifile2/inifile2.h"
 #include "platform/exit.h"
 #include "platform/textcopy.h"
+#include "source/source_store.h"
 
 namespace {
 constexpr const char* kVersion = "0.2";
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   }
 
   cpu_init();
+  SrcFileInit();
 
   std::printf("REDOD v%s [built %s, %s for %s] %s\n\r", kVersion, __DATE__, __TIME__, kPlatform,
               kAuthors);
