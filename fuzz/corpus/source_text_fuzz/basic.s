@@ -1,0 +1,2 @@
+loop lda #$00 ; init
+        rts

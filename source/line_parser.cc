@@ -1,0 +1,318 @@
+#include "source/line_parser.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "platform/textcopy.h"
+#include "source/instruction_tables.h"
+#include "source/source_store.h"
+
+ParseState myParseline;
+
+namespace {
+
+bool is_graphic(char c) {
+  auto code = static_cast<unsigned char>(c);
+  return code >= 33 && code <= 126;
+}
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+SourceLine* line_at(std::int32_t n) {
+  if (mySourceLines == nullptr || n < 0 || n >= SOURCE_LINES) return nullptr;
+  return &mySourceLines[n];
+}
+
+// A line reads at most four tokens, so slots wrap only on a malformed call
+// sequence; the modulo keeps even that inside the slots.
+char* next_slot() {
+  ++myParseline.current;
+  return myParseline.slots[myParseline.current % PARSE_SLOTS];
+}
+
+char* current_slot() { return myParseline.slots[myParseline.current % PARSE_SLOTS]; }
+
+char* previous_slot() {
+  return myParseline.slots[(myParseline.current + PARSE_SLOTS - 1) % PARSE_SLOTS];
+}
+
+// One position of the line, by the character at p, for the positions that
+// take the same handlers.
+void parse_second(int& p, const char* text, std::int32_t n) {
+  switch (text[p]) {
+    case '\0':
+      myParseline.pending = 0;
+      myParseline.done = 1;
+      break;
+    case '.':
+      p = parseMakePseudoOp1(p, text, n);
+      break;
+    case '#':
+      break;
+    case ';':
+      p = parseMakeComment(p, text, n, 0);
+      break;
+    case '=':
+      p = parseMakeSetLabel(p, text, n);
+      break;
+    default:
+      p = parseMakeOpcode1(p, text, n);  // here a word that is no mnemonic is no label
+      break;
+  }
+}
+
+}  // namespace
+
+int parseMakeLine(const char* text, std::int32_t n) {
+  SourceLine* line = line_at(n);
+  if (line == nullptr) return 0;
+  for (std::size_t i = 0; i < 4; ++i) myParseline.slots[i][0] = '\0';
+  line->label[0] = '\0';
+  line->operand[0] = '\0';
+  line->comment[0] = '\0';
+  line->kind = KIND_NONE;
+  if (text[0] == '\0') {
+    line->kind = KIND_BLANK;
+    return 0;
+  }
+  myParseline.current = 255;
+  myParseline.isOpcode = 0;
+  myParseline.done = 0;
+  myParseline.pseudoKind = 0;
+  myParseline.pending = 1;
+
+  // First position.
+  int p = parseSkipBlank(0, text);
+  switch (text[p]) {
+    case '\0':
+      myParseline.pending = 0;
+      myParseline.done = 1;
+      break;
+    case '.':
+      p = parseMakePseudoOp1(p, text, n);
+      break;
+    case '#':
+      break;
+    case ':':
+      p = parseMakeLabel2(p, text, n);
+      break;
+    case ';':
+      p = parseMakeComment(p, text, n, KIND_COMMENT);
+      break;
+    default:
+      p = parseMakeOpcode1(p, text, n);
+      if (myParseline.isOpcode == 0) p = parseMakeLabel(p, text, n);
+      break;
+  }
+
+  // Second position.
+  if (myParseline.done == 0 && myParseline.pending == 0) {
+    myParseline.pending = 1;
+    p = parseSkipBlank(p, text);
+    if (myParseline.isOpcode != 0) {
+      p = parseMakeOpcode2(p, text, n);
+    } else if (myParseline.pseudoKind != 0) {
+      p = parseMakePseudoOp2(p, text, n);
+    } else {
+      parse_second(p, text, n);
+    }
+  }
+
+  // Third position: an operand still due, or the comment.
+  if (myParseline.done == 0 && myParseline.pending == 0) {
+    myParseline.pending = 1;
+    p = parseSkipBlank(p, text);
+    if (myParseline.isOpcode != 0) {
+      p = parseMakeOpcode2(p, text, n);
+    } else if (myParseline.pseudoKind != 0) {
+      p = parseMakePseudoOp2(p, text, n);
+    } else if (text[p] == '\0') {
+      myParseline.pending = 0;
+      myParseline.done = 1;
+    } else if (text[p] == ';') {
+      p = parseMakeComment(p, text, n, 0);
+    }
+  }
+
+  // Fourth position: only the comment or the end may follow.
+  if (myParseline.done == 0 && myParseline.pending == 0) {
+    myParseline.pending = 1;
+    p = parseSkipBlank(p, text);
+    if (text[p] == '\0') {
+      myParseline.pending = 0;
+      myParseline.done = 1;
+    } else if (text[p] == ';') {
+      parseMakeComment(p, text, n, 0);
+      myParseline.pending = 0;
+      myParseline.done = 1;
+    }
+  }
+
+  if (myParseline.pending != 0) {
+    line->label[0] = '\0';
+    line->operand[0] = '\0';
+    line->kind = KIND_ERROR;
+    text_copy(line->comment, text);
+  }
+  return 0;
+}
+
+int parseMakeLabel(int p, const char*, std::int32_t n) {
+  SourceLine* line = line_at(n);
+  if (line != nullptr) {
+    line->kind = KIND_LABEL;
+    text_copy(line->label, current_slot());
+  }
+  myParseline.pending = 0;
+  return p;
+}
+
+int parseMakeLabel2(int p, const char* text, std::int32_t n) {
+  p = parsegetnext(p + 1, text, next_slot(), PARSE_SLOTSIZE, " ;=:");
+  parseMakeLabel(p, text, n);
+  myParseline.pending = 0;
+  return p;
+}
+
+int parseMakeSetLabel(int p, const char* text, std::int32_t n) {
+  char* value = next_slot();
+  p = parsegetnext(p + 1, text, value, PARSE_SLOTSIZE, ";");
+  SourceLine* line = line_at(n);
+  if (line != nullptr) {
+    if (std::strcmp(previous_slot(), "*") == 0) {
+      line->kind = KIND_ORIGIN;
+      line->label[0] = '\0';
+    } else {
+      line->kind = KIND_ASSIGN;
+    }
+    trimString(value, PARSE_SLOTSIZE, static_cast<int>(SOURCE_OPERANDSIZE - 1));
+    text_copy(line->operand, value);
+  }
+  myParseline.pending = 0;
+  return p;
+}
+
+int parseMakeOpcode1(int p, const char* text, std::int32_t) {
+  char* word = next_slot();
+  p = parsegetnext(p, text, word, PARSE_SLOTSIZE, " #;=:.");
+  myParseline.isOpcode = static_cast<std::uint8_t>(parseCollectAdrModes(word, myParseline.modes));
+  if (myParseline.isOpcode == 1) myParseline.pending = 0;
+  return p;
+}
+
+int parseMakeOpcode2(int p, const char* text, std::int32_t n) {
+  myParseline.isOpcode = 0;
+  char* operand = next_slot();
+  p = parsegetnext(p, text, operand, PARSE_SLOTSIZE, ";");
+  trimString(operand, PARSE_SLOTSIZE, static_cast<int>(SOURCE_OPERANDSIZE - 1));
+  int mode = parseFindAdrMode2(operand, PARSE_SLOTSIZE, myParseline.modes);
+  myParseline.pending =
+      static_cast<std::uint8_t>(parseCreateOpcode(n, previous_slot(), operand, mode));
+  return p;
+}
+
+int parseMakePseudoOp1(int p, const char* text, std::int32_t n) {
+  char* name = next_slot();
+  p = parsegetnext(p + 1, text, name, PARSE_SLOTSIZE, " ");
+  myParseline.pseudoKind = parseCheckPseudo(name);
+  if (myParseline.pseudoKind != 0) {
+    SourceLine* line = line_at(n);
+    if (line != nullptr) line->kind = myParseline.pseudoKind;
+    myParseline.pending = 0;
+  }
+  return p;
+}
+
+int parseMakePseudoOp2(int p, const char* text, std::int32_t n) {
+  std::int32_t kind = myParseline.pseudoKind;
+  if (kind >= KIND_NONE && kind <= KIND_VAR && myPseudoOps[kind - KIND_NONE].hasOperand != 0) {
+    char* operand = next_slot();
+    p = parsegetnext(p, text, operand, PARSE_SLOTSIZE, ";");
+    trimString(operand, PARSE_SLOTSIZE, static_cast<int>(SOURCE_OPERANDSIZE - 1));
+    parseCreatePseudoOp(n, kind, operand);
+  }
+  myParseline.pending = 0;
+  myParseline.pseudoKind = 0;
+  return p;
+}
+
+int parseMakeComment(int p, const char* text, std::int32_t n, std::int32_t newKind) {
+  char* comment = next_slot();
+  p = parseGetLine(text, p, comment, PARSE_SLOTSIZE);
+  SourceLine* line = line_at(n);
+  if (line != nullptr) {
+    text_copy(line->comment, comment);
+    if (newKind != 0 && line->kind == KIND_NONE) line->kind = newKind;
+  }
+  myParseline.pending = 0;
+  myParseline.done = 1;
+  return p;
+}
+
+int parseCheckPseudo(const char* name) {
+  std::size_t length = std::strlen(name);
+  for (std::size_t i = 0; i < PSEUDOOP_COUNT; ++i) {
+    const char* entry = myPseudoOps[i].name;
+    if (text_length(entry, PSEUDOOP_NAMESIZE) != length) continue;
+    bool equal = true;
+    for (std::size_t c = 0; c < length && equal; ++c) equal = upper(name[c]) == entry[c];
+    if (equal) return KIND_NONE + static_cast<int>(i);
+  }
+  return 0;
+}
+
+int parseCreatePseudoOp(std::int32_t n, std::int32_t kind, const char* text) {
+  SourceLine* line = line_at(n);
+  if (line != nullptr) {
+    line->kind = kind;
+    text_copy(line->operand, text);
+  }
+  return 0;
+}
+
+int parseSkipBlank(int p, const char* text) {
+  while (text[p] != '\0' && !is_graphic(text[p])) ++p;
+  return p;
+}
+
+int parsegetnext(int p, const char* text, char* dest, std::size_t size, const char* separators) {
+  int start = p;
+  while (text[p] != '\0' && std::strchr(separators, text[p]) == nullptr) ++p;
+  text_copy(dest, size, std::string_view(text + start, static_cast<std::size_t>(p - start)));
+  return p;
+}
+
+int parseGetLine(const char* text, int p, char* dest, std::size_t size) {
+  int end = static_cast<int>(std::strlen(text));
+  if (p >= end) {
+    text_copy(dest, size, "");
+    return p;
+  }
+  text_copy(dest, size, std::string_view(text + p, static_cast<std::size_t>(end - p)));
+  return end;
+}
+
+int trimString(char* buffer, std::size_t size, int max) {
+  if (size == 0) return 0;
+  if (max < 0) max = 0;
+  if (max > static_cast<int>(size) - 1) max = static_cast<int>(size) - 1;
+  std::size_t length = text_length(buffer, size);
+  if (length == size) length = size - 1;  // an unterminated buffer is cut at its end
+  std::size_t first = 0;
+  while (first < length && !is_graphic(buffer[first])) ++first;
+  std::size_t last = length;
+  while (last > first && !is_graphic(buffer[last - 1])) --last;
+  std::size_t kept = last - first;
+  if (kept > static_cast<std::size_t>(max)) kept = static_cast<std::size_t>(max);
+  if (kept > 0 && first > 0) std::memmove(buffer, buffer + first, kept);
+  std::memset(buffer + kept, 0, static_cast<std::size_t>(max) + 1 - kept);
+  return static_cast<int>(kept);
+}
+
+int strleft(char* buffer, std::size_t size, int n) {
+  if (size == 0) return 0;
+  if (n < 0) n = 0;
+  if (n > static_cast<int>(size) - 1) n = static_cast<int>(size) - 1;
+  buffer[n] = '\0';
+  return n;
+}
