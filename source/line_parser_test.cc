@@ -1,0 +1,217 @@
+#include "source/line_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/textcopy.h"
+#include "source/instruction_tables.h"
+#include "source/source_store.h"
+
+namespace {
+
+class LineParser : public testing::Test {
+ protected:
+  void SetUp() override {
+    SrcFileInit();
+    mySource.lastLine = 2;
+  }
+};
+
+struct Record {
+  int kind;
+  std::string label;
+  std::string operand;
+  std::string comment;
+};
+
+// Parses into line 1, which first holds leftovers that must all go.
+Record parse(const std::string& text) {
+  SourceLine& line = mySourceLines[1];
+  line.address = 0xC123;
+  line.kind = 0x60;
+  text_copy(line.label, "old");
+  text_copy(line.operand, "old");
+  text_copy(line.comment, "old");
+  EXPECT_EQ(parseMakeLine(text.c_str(), 1), 0);
+  EXPECT_EQ(line.address, 0xC123);
+  return {line.kind, line.label, line.operand, line.comment};
+}
+
+void expect_record(const std::string& text, const Record& want) {
+  SCOPED_TRACE("line '" + text + "'");
+  Record got = parse(text);
+  EXPECT_EQ(got.kind, want.kind);
+  EXPECT_EQ(got.label, want.label);
+  EXPECT_EQ(got.operand, want.operand);
+  EXPECT_EQ(got.comment, want.comment);
+}
+
+TEST_F(LineParser, EdgeCaseTableRows) {
+  struct Row {
+    std::string text;
+    Record record;
+  };
+  const std::vector<Row> rows = {
+      {"", {KIND_BLANK, "", "", ""}},
+      {"   ", {KIND_NONE, "", "", ""}},
+      {"loop lda #$00", {0xA9, "loop", "$00", ""}},
+      {":loop lda #$00", {0xA9, "loop", "$00", ""}},
+      {"loop: lda #$00", {KIND_ERROR, "", "", "loop: lda #$00"}},
+      {"lda #1 ; clear", {0xA9, "", "1", "; clear"}},
+      {"; note", {KIND_COMMENT, "", "", "; note"}},
+      {"loop ; note", {KIND_LABEL, "loop", "", "; note"}},
+      {"*=$c000", {KIND_ORIGIN, "", "$c000", ""}},
+      {"* = $c000", {KIND_ORIGIN, "", "$c000", ""}},
+      {"count = 5 ; n", {KIND_ASSIGN, "count", "5", "; n"}},
+      {".byte 1,2,3", {KIND_BYTE, "", "1,2,3", ""}},
+      {"data .word $1000", {KIND_WORD, "data", "$1000", ""}},
+      {".endif", {KIND_ENDIF, "", "", ""}},
+      {".endif 5", {KIND_ERROR, "", "", ".endif 5"}},
+      {".foo", {KIND_ERROR, "", "", ".foo"}},
+      {".", {KIND_NONE, "", "", ""}},
+      {"rts", {0x60, "", "", ""}},
+      {"clc junk", {KIND_ERROR, "", "", "clc junk"}},
+      {"loop xyz", {KIND_ERROR, "", "", "loop xyz"}},
+      {"#5", {KIND_ERROR, "", "", "#5"}},
+      {"lda", {0xAD, "", "", ""}},
+  };
+  for (const Row& row : rows) expect_record(row.text, row.record);
+}
+
+TEST_F(LineParser, FurtherShapes) {
+  struct Row {
+    std::string text;
+    Record record;
+  };
+  const std::vector<Row> rows = {
+      // The mended rows, through the whole parser.
+      {"sha ($10),y", {0x93, "", "$10", ""}},
+      {"shy $1000,x", {0x9C, "", "$1000", ""}},
+      {"shx $1000,y", {0x9E, "", "$1000", ""}},
+      // A label behind a colon is a label even when it spells a mnemonic; the
+      // instruction behind it keeps its own opcode and operand.
+      {":nop asl", {0x0A, "nop", "", ""}},
+      {":asl nop ; x", {0xEA, "asl", "", "; x"}},
+      {":lsr lda #1", {0xA9, "lsr", "1", ""}},
+      {":nop", {KIND_LABEL, "nop", "", ""}},
+      // Tokens need no blank between them where a separator ends the word.
+      {"lda#1", {0xA9, "", "1", ""}},
+      {"loop.byte 1;c", {KIND_BYTE, "loop", "1", ";c"}},
+      {"count=5", {KIND_ASSIGN, "count", "5", ""}},
+      {"lda $10 ,x", {0xBD, "", "$10 ", ""}},
+      {"lda $10 , x", {0xAD, "", "$10 , x", ""}},
+      {"= 5", {KIND_ASSIGN, "", "5", ""}},
+      {"lbl .endif ; done", {KIND_ENDIF, "lbl", "", "; done"}},
+      {"lbl .endif x", {KIND_ERROR, "", "", "lbl .endif x"}},
+      {"lbl .next", {KIND_NEXT, "lbl", "", ""}},
+      {".endif;x", {KIND_ERROR, "", "", ".endif;x"}},  // only a space ends a name
+      {". ; nothing", {KIND_NONE, "", "", "; nothing"}},
+      {".BYTE", {KIND_BYTE, "", "", ""}},
+      {"lbl #5", {KIND_ERROR, "", "", "lbl #5"}},
+      {"lbl:", {KIND_ERROR, "", "", "lbl:"}},
+      {"a b c d", {KIND_ERROR, "", "", "a b c d"}},
+      {":", {KIND_LABEL, "", "", ""}},
+      {"*02", {0x02, "", "", ""}},
+      {"*b2", {KIND_LABEL, "*b2", "", ""}},  // no text finds the stored "*b2"
+      {";", {KIND_COMMENT, "", "", ";"}},
+      {"rts ;; two", {0x60, "", "", ";; two"}},
+      {"lda #1 ; a ; b", {0xA9, "", "1", "; a ; b"}},
+  };
+  for (const Row& row : rows) expect_record(row.text, row.record);
+}
+
+TEST_F(LineParser, FieldsAreCutToTheirSizes) {
+  std::string label(40, 'L');
+  expect_record(label + " rts", {0x60, std::string(33, 'L'), "", ""});
+  expect_record(":" + label, {KIND_LABEL, std::string(33, 'L'), "", ""});
+  std::string comment = "; " + std::string(198, 'c');
+  expect_record(comment, {KIND_COMMENT, "", "", comment.substr(0, 83)});
+  std::string operand(100, '1');
+  expect_record("lda #" + operand, {0xA9, "", std::string(82, '1'), ""});
+  expect_record(".byte " + operand, {KIND_BYTE, "", std::string(83, '1'), ""});
+  expect_record("x = " + operand, {KIND_ASSIGN, "x", std::string(83, '1'), ""});
+  std::string junk = "#" + std::string(120, 'j');
+  expect_record(junk, {KIND_ERROR, "", "", junk.substr(0, 83)});
+  // Texts longer than a line, handed over directly, are still cut to fit.
+  std::string huge(10000, 'w');
+  expect_record(huge, {KIND_LABEL, std::string(33, 'w'), "", ""});
+  expect_record("lda " + huge, {0xAD, "", std::string(83, 'w'), ""});
+  expect_record("; " + huge, {KIND_COMMENT, "", "", ("; " + huge).substr(0, 83)});
+}
+
+TEST_F(LineParser, LinesOutsideTheStoreAreLeftAlone) {
+  EXPECT_EQ(parseMakeLine("lda #1", -1), 0);
+  EXPECT_EQ(parseMakeLine("lda #1", SOURCE_LINES), 0);
+  EXPECT_EQ(parseCreatePseudoOp(SOURCE_LINES, KIND_BYTE, "1"), 0);
+}
+
+TEST(LineParserText, SkipBlankAndGetNext) {
+  EXPECT_EQ(parseSkipBlank(0, " \t\x7f\xa0x"), 4);
+  EXPECT_EQ(parseSkipBlank(0, "  "), 2);
+  EXPECT_EQ(parseSkipBlank(1, "a b"), 2);
+
+  char word[8];
+  EXPECT_EQ(parsegetnext(0, "lda #1", word, sizeof word, " #;=:."), 3);
+  EXPECT_STREQ(word, "lda");
+  EXPECT_EQ(parsegetnext(3, "lda #1", word, sizeof word, " #"), 3);
+  EXPECT_STREQ(word, "");
+  EXPECT_EQ(parsegetnext(0, "abcdefghijk;x", word, sizeof word, ";"), 11);
+  EXPECT_STREQ(word, "abcdefg");  // cut to the buffer, position behind the whole word
+  EXPECT_EQ(parsegetnext(0, "abc", word, sizeof word, ";"), 3);
+  EXPECT_STREQ(word, "abc");
+
+  EXPECT_EQ(parseGetLine("lda ; c", 4, word, sizeof word), 7);
+  EXPECT_STREQ(word, "; c");
+  EXPECT_EQ(parseGetLine("lda", 5, word, sizeof word), 5);
+  EXPECT_STREQ(word, "");
+}
+
+TEST(LineParserText, TrimStringAndStrleft) {
+  struct Row {
+    std::string text;
+    int max;
+    std::string result;
+  };
+  const std::vector<Row> rows = {
+      {"  lda #1 \t", 256, "lda #1"},
+      {"\x01\xff x y \x7f", 256, "x y"},
+      {"   ", 256, ""},
+      {"", 256, ""},
+      {"  abcdef", 3, "abc"},
+      {"a\tb", 256, "a\tb"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    char buffer[PARSE_SLOTSIZE];
+    std::memset(buffer, 'z', sizeof buffer);
+    text_copy(buffer, row.text);
+    EXPECT_EQ(trimString(buffer, row.max), static_cast<int>(row.result.size()));
+    EXPECT_EQ(std::string(buffer), row.result);
+    for (int i = static_cast<int>(row.result.size()); i <= row.max; ++i) {
+      ASSERT_EQ(buffer[i], '\0') << i;
+    }
+  }
+  // A max beyond the buffer stays inside it.
+  char small[4] = {' ', 'a', 'b', '\0'};
+  EXPECT_EQ(trimString(small, sizeof small, 256), 2);
+  EXPECT_STREQ(small, "ab");
+
+  char text[8] = "abcdef";
+  EXPECT_EQ(strleft(text, sizeof text, 3), 3);
+  EXPECT_STREQ(text, "abc");
+  EXPECT_EQ(strleft(text, sizeof text, 99), 7);
+}
+
+TEST(LineParserText, CheckPseudo) {
+  EXPECT_EQ(parseCheckPseudo("byte"), KIND_BYTE);
+  EXPECT_EQ(parseCheckPseudo("Macro"), KIND_MACRO);
+  EXPECT_EQ(parseCheckPseudo("VAR"), KIND_VAR);
+  EXPECT_EQ(parseCheckPseudo("bytes"), 0);
+  EXPECT_EQ(parseCheckPseudo("byt"), 0);
+  EXPECT_EQ(parseCheckPseudo(""), KIND_NONE);
+}
+
+}  // namespace
