@@ -1,0 +1,75 @@
+#include "target/simulator_startup.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "frontend/registries.h"
+#include "inifile2/inifile2.h"
+#include "platform/exit.h"
+#include "platform/numbers.h"
+#include "platform/textcopy.h"
+#include "target/memory_simulator.h"
+#include "transfer/file_transfers.h"
+
+namespace {
+
+constexpr int ROM_ELEMENTS = 3;  // file name, reserved number, load address
+
+int init_selected_model() {
+  switch (machine_id) {
+    case 1:
+      return c64_init();
+    case 2:
+      return gba_init();
+    case 4:
+      return dc_init();
+    case 6:
+      return gp32_init();
+    default:
+      return -1;
+  }
+}
+
+void load_roms() {
+  // "num" counts as signed: a negative count loads nothing.
+  const auto count = static_cast<std::int32_t>(INI_GetNValue(IniFile, "roms", "num"));
+  for (std::int32_t i = 0; i < count; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "n%d", static_cast<int>(i));
+    // Cleared for every entry, so an element an entry leaves out is empty,
+    // never the value an earlier entry had.
+    char slots[ROM_ELEMENTS][INI_TEXTSIZE] = {};
+    if (INI_GetSArray(IniFile, slots, ROM_ELEMENTS, "roms", key) < 0) {
+      // The list is numbered without gaps; a missing entry ends it, rather
+      // than looking up every key below a "num" that may be in the billions.
+      std::printf("warning: rom entry %s missing, no further roms loaded\n", key);
+      return;
+    }
+    if (slots[0][0] == '\0') {
+      std::printf("warning: rom entry %s names no file\n", key);
+      continue;
+    }
+    (void)strtoul32(slots[1]);  // reserved, without effect
+    const std::uint32_t address = strtoul32(slots[2]);
+    char path[SIMULATOR_ROMPATHSIZE];
+    text_copy(path, text_view(exepath));
+    if (!text_append(path, text_view(slots[0]))) {
+      // A cut path would name another file.
+      std::printf("warning: rom path %s%s too long\n", exepath, slots[0]);
+      continue;
+    }
+    core_sendbinfile(path, address, 0, 0);
+  }
+}
+
+}  // namespace
+
+int simulator_init() {
+  const int result = init_selected_model();
+  if (result == -1) {
+    std::printf("error: couldnt init simulator core.\n\r");
+    platform_exit(-1);
+  }
+  load_roms();
+  return result;
+}
