@@ -1,0 +1,305 @@
+#include "transfer/file_transfers.h"
+
+#include <array>
+#include <climits>
+#include <cstdio>
+
+#include "frontend/registries.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "target/target_access.h"
+
+namespace {
+
+constexpr const char* STATISTICS_FORMAT = " (%ld bytes/sec, %ld baud, %ld%% of %ld baud)\n\r";
+constexpr const char* TOOSHORT_FORMAT = "Input file '%s' too short for its header\n";
+constexpr const char* WRITEFAILED_FORMAT = "Failed to write output file '%s'\n";
+
+// The PSID fields the transfer reads lie at offsets 6 to 13.
+constexpr long SID_FIELDSOFFSET = 6;
+constexpr long SID_FIELDSEND = 14;
+
+struct TransferRange {
+  std::uint32_t start;
+  std::uint32_t end;
+  std::uint32_t size;
+  long offset;
+};
+
+// A file longer than 4 GiB is counted modulo 2^32, as the 32-bit sizes are.
+std::uint32_t length_of(std::FILE* file) {
+  const long length = platform_filelength(file);
+  return length < 0 ? 0 : static_cast<std::uint32_t>(static_cast<unsigned long>(length));
+}
+
+long length_long(std::FILE* file) {
+  const long length = platform_filelength(file);
+  return length < 0 ? 0 : length;
+}
+
+// Offsets past the two header bytes; a caller's offset near the top of the
+// range stays at the top instead of overflowing.
+long past_header(long offset) { return offset > LONG_MAX - 2 ? LONG_MAX : offset + 2; }
+
+// Figures that would not fit the printed signed 32-bit number are shown at
+// its largest value; they are never negative.
+long printable(double value) {
+  if (value >= 2147483647.0) return 2147483647L;
+  return static_cast<long>(static_cast<std::int32_t>(value));
+}
+
+void print_statistics(std::uint32_t size, PlatformTime t0, PlatformTime t1) {
+  std::uint32_t elapsed =
+      (t1.seconds * 1000u + t1.milliseconds) - (t0.seconds * 1000u + t0.milliseconds);
+  if (elapsed == 0) elapsed = 1;  // a transfer within the clock's resolution
+  const double bytes_per_second = size * 1000.0 / elapsed;
+  const std::uint32_t bits = size * 9u;
+  const double baud = bits * 1000.0 / elapsed;
+  // Without a nominal speed there is nothing to compare against.
+  const double percentage = port_speed == 0 ? 0.0 : baud * 100.0 / port_speed;
+  console_printf(STATISTICS_FORMAT, printable(bytes_per_second), printable(baud),
+                 printable(percentage), static_cast<long>(port_speed));
+}
+
+void warn_end(const char* format, const char* path, std::uint32_t end) {
+  if (end > 0xFFFF) console_printf(format, path);
+}
+
+// Steps 5 to 8 of a send: time the chunk transfer and report it.
+void send_timed(std::FILE* file, const TransferRange& range) {
+  const PlatformTime t0 = platform_timeofday();
+  target_sendfchunk(file, range.start, range.end, range.offset);
+  const PlatformTime t1 = platform_timeofday();
+  if (console_silent == 0) print_statistics(range.size, t0, t1);
+}
+
+// The 16-bit little-endian load address at the start of the file; false
+// when the file holds fewer than two bytes.
+bool read_loadaddress(std::FILE* file, std::uint32_t& address) {
+  std::array<unsigned char, 2> bytes{};
+  if (length_long(file) < 2 || std::fseek(file, 0, SEEK_SET) != 0 ||
+      std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
+    return false;
+  address = bytes[0] + 256u * bytes[1];
+  return true;
+}
+
+void cut_path(char* path, std::size_t pathsize) {
+  for (std::size_t i = 0; i < pathsize; ++i) {
+    const auto c = static_cast<unsigned char>(path[i]);
+    if (c == 0) return;
+    if (c < 0x20 || c > 0x7E) {
+      path[i] = '\0';
+      return;
+    }
+  }
+  path[pathsize - 1] = '\0';
+}
+
+// Writes init and play address to TRANSFER_SIDDATANAME; false (with its
+// message printed) when the file could not be created or written in full.
+bool write_siddata(std::uint32_t init, std::uint32_t play) {
+  FileHandle out(std::fopen(TRANSFER_SIDDATANAME, "wb"));
+  if (!out) {
+    std::fprintf(stderr, "Failed to open output file '%s'\n", TRANSFER_SIDDATANAME);
+    return false;
+  }
+  const std::array<unsigned char, 4> bytes{
+      static_cast<unsigned char>(init & 0xFF), static_cast<unsigned char>((init >> 8) & 0xFF),
+      static_cast<unsigned char>(play & 0xFF), static_cast<unsigned char>((play >> 8) & 0xFF)};
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
+  if (close_checked(out) != 0 || !written) {
+    std::fprintf(stderr, WRITEFAILED_FORMAT, TRANSFER_SIDDATANAME);
+    std::remove(TRANSFER_SIDDATANAME);
+    return false;
+  }
+  return true;
+}
+
+std::uint32_t big_endian16(const unsigned char* bytes) { return bytes[0] * 256u + bytes[1]; }
+
+}  // namespace
+
+std::uint32_t core_sendbinfile(const char* path, std::uint32_t start, std::uint32_t end,
+                               long offset) {
+  FileHandle file(platform_fopen_read(path, "rb"));
+  if (!file) {
+    std::fprintf(stderr, "Failed to open input bin file '%s'\n\r", path);
+    return 0;
+  }
+  const std::uint32_t length = length_of(file.get());
+  TransferRange range{start, end, 0, offset};
+  if (start == 0) {
+    range.end = length;
+    range.size = length;
+  } else if (end == 0) {
+    range.end = start + length;
+    range.size = length;
+  } else {
+    range.size = end - start;
+  }
+  warn_end("warning:%s end >0xffff\n\r", path, range.end);
+  if (console_silent == 0)
+    console_printf("sending binary %s (%04lx-%04lx:%04lx) ...", path,
+                   static_cast<unsigned long>(range.start), static_cast<unsigned long>(range.end),
+                   static_cast<unsigned long>(range.size));
+  send_timed(file.get(), range);
+  file.reset();
+  return range.size;
+}
+
+std::uint32_t ss_sendfile(char* path, std::size_t pathsize, std::uint32_t start, std::uint32_t end,
+                          long offset) {
+  if (pathsize == 0) {
+    std::fprintf(stderr, "Failed to open input exec file '%s'\n\r", "");
+    return 0;
+  }
+  cut_path(path, pathsize);
+  FileHandle file(platform_fopen_read(path, "rb"));
+  if (!file) {
+    std::fprintf(stderr, "Failed to open input exec file '%s'\n\r", path);
+    return 0;
+  }
+  std::uint32_t header = 0;
+  if (!read_loadaddress(file.get(), header)) {
+    file.reset();
+    std::fprintf(stderr, TOOSHORT_FORMAT, path);
+    return 0;
+  }
+  const std::uint32_t data = length_of(file.get()) - 2;
+  TransferRange range{start, end, data, past_header(offset)};
+  if (start == 0) {
+    range.start = header;
+    range.end = header + data;
+  } else if (end == 0) {
+    range.end = start + data;
+  } else {
+    range.size = end - start;
+  }
+  warn_end("warning:%s end >0xffff\n", path, range.end);
+  if (console_silent == 0)
+    console_printf("sending %s (%04lx-%04lx:%04lx) ...", path,
+                   static_cast<unsigned long>(range.start), static_cast<unsigned long>(range.end),
+                   static_cast<unsigned long>(range.size));
+  send_timed(file.get(), range);
+  file.reset();
+  return range.size;
+}
+
+std::uint32_t core_execfile(const char* path, std::uint32_t runaddress) {
+  FileHandle file(platform_fopen_read(path, "rb"));
+  if (!file) {
+    std::fprintf(stderr, "Failed to open input file '%s'\n", path);
+    return 0;
+  }
+  std::uint32_t load = 0;
+  if (!read_loadaddress(file.get(), load)) {
+    file.reset();
+    std::fprintf(stderr, TOOSHORT_FORMAT, path);
+    return 0;
+  }
+  const std::uint32_t data = length_of(file.get()) - 2;
+  const TransferRange range{load, load + data, data, 2};
+  warn_end("warning:%s end >0xffff\n", path, range.end);
+  if (console_silent == 0)
+    console_printf("sending %s (%04lx-%04lx:%04lx) ...", path,
+                   static_cast<unsigned long>(range.start), static_cast<unsigned long>(range.end),
+                   static_cast<unsigned long>(range.size));
+  send_timed(file.get(), range);
+  file.reset();
+  if (runaddress != 0)
+    core_setpc(runaddress);
+  else if (load == 0x0801)
+    core_execute(0x0801);
+  else
+    core_setpc(load);
+  return range.size;
+}
+
+std::uint32_t core_sendsidfile(const char* path) {
+  FileHandle file(platform_fopen_read(path, "rb"));
+  if (!file) {
+    std::fprintf(stderr, "Failed to open input file '%s'\n", path);
+    return 0;
+  }
+  const long length = length_long(file.get());
+  std::array<unsigned char, SID_FIELDSEND - SID_FIELDSOFFSET> fields{};
+  bool complete = length >= SID_FIELDSEND &&
+                  std::fseek(file.get(), SID_FIELDSOFFSET, SEEK_SET) == 0 &&
+                  std::fread(fields.data(), 1, fields.size(), file.get()) == fields.size();
+  const std::uint32_t dataoffset = big_endian16(&fields[0]);
+  const std::uint32_t headerload = big_endian16(&fields[2]);
+  const std::uint32_t init = big_endian16(&fields[4]);
+  const std::uint32_t play = big_endian16(&fields[6]);
+  // The data, and where the header leaves it there the load address in front
+  // of it, must lie inside the file: a size worked out from a shorter file
+  // would come out negative and wrap.
+  if (complete) complete = length >= static_cast<long>(dataoffset + (headerload == 0 ? 2 : 0));
+  if (!complete) {
+    file.reset();
+    std::fprintf(stderr, TOOSHORT_FORMAT, path);
+    return 0;
+  }
+  if (!write_siddata(init, play)) return 0;
+
+  const std::uint32_t size = static_cast<std::uint32_t>(length) - dataoffset;
+  TransferRange range{headerload, headerload + size, size, static_cast<long>(dataoffset)};
+  if (headerload == 0) {
+    std::array<unsigned char, 2> bytes{};
+    if (std::fseek(file.get(), static_cast<long>(dataoffset), SEEK_SET) != 0 ||
+        std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+      file.reset();
+      std::fprintf(stderr, TOOSHORT_FORMAT, path);
+      return 0;
+    }
+    range.start = bytes[0] + 256u * bytes[1];
+    range.end = range.start + size - 2;
+    range.offset = static_cast<long>(dataoffset) + 2;
+  }
+  warn_end("warning:%s end >0xffff\n", path, range.end);
+  if (console_silent == 0)
+    console_printf("sending %s (%04lx:%04lx:%04lx-%04lx:%04lx) ...", path,
+                   static_cast<unsigned long>(init), static_cast<unsigned long>(play),
+                   static_cast<unsigned long>(range.start), static_cast<unsigned long>(range.end),
+                   static_cast<unsigned long>(range.size));
+  send_timed(file.get(), range);
+  file.reset();
+  return range.size;
+}
+
+std::uint32_t ss_getfile(const char* path, std::uint32_t start, std::uint32_t end) {
+  FileHandle file(std::fopen(path, "wb"));
+  if (!file) {
+    std::fprintf(stderr, "Failed to open output file '%s'\n", path);
+    return 0;
+  }
+  const std::uint32_t size = end - start;
+  warn_end("warning:%s end >0xffff\n", path, end);
+  if (console_silent == 0)
+    console_printf("getting %s (%04lx-%04lx:%04lx) ...", path, static_cast<unsigned long>(start),
+                   static_cast<unsigned long>(end), static_cast<unsigned long>(size));
+  const PlatformTime t0 = platform_timeofday();
+  std::fputc(static_cast<int>(start & 0xFF), file.get());
+  std::fputc(static_cast<int>((start >> 8) & 0xFF), file.get());
+  target_getfchunk(file.get(), start, end);
+  const PlatformTime t1 = platform_timeofday();
+  if (console_silent == 0) print_statistics(size, t0, t1);
+  // A full disk or a size limit often shows only when the buffered data is
+  // flushed, so the close counts as much as the writes.
+  const bool written = std::ferror(file.get()) == 0;
+  if (close_checked(file) != 0 || !written) {
+    std::fprintf(stderr, WRITEFAILED_FORMAT, path);
+    return 0;
+  }
+  return size;
+}
+
+void core_memfill(std::uint32_t start, std::uint32_t end, int value) {
+  if (start > end) return;
+  target_memfill(start, value & 0xFF, end - start + 1);
+}
+
+void core_setpc(std::uint32_t address) { target_setpc(address); }
+
+void core_execute(std::uint32_t address) { target_execute(address); }

@@ -1,0 +1,105 @@
+// File transfers: whole files into and out of target memory, with a line of
+// transfer statistics for each, and the program-counter requests.
+//
+// Every byte travels through the chunk transfers of target/target_access.h
+// (target_sendfchunk, target_getfchunk), so it reaches the simulator only
+// while `target_simulator` selects it; announcements and statistics are
+// printed either way.
+//
+// Course of every transfer: open the file (an open failure prints the
+// operation's message on standard error and gives 0, nothing else is printed
+// or moved); work out start, end, size and file offset; when the exclusive end
+// lies above 0xFFFF, print "warning:%s end >0xffff" on the console whatever
+// `console_silent` says; unless `console_silent` is set, print the
+// announcement; read the clock (platform_timeofday); move the bytes; read the
+// clock again; unless `console_silent` is set, complete the console line with
+//   " (%ld bytes/sec, %ld baud, %ld%% of %ld baud)\n\r"
+// (bytes per second, baud at nine bits per byte, percentage of `port_speed`,
+// `port_speed`); close the file and return the size.
+//
+// Statistics: the elapsed milliseconds are formed modulo 2^32, 0 counting as
+// 1. A figure beyond the signed 32-bit range is printed as 2147483647 (the
+// figures are never negative). With a `port_speed` of 0 the percentage is
+// printed as 0.
+//
+// Files too short for their headers are refused before anything is printed
+// on the console or moved: "Input file '%s' too short for its header\n" on
+// standard error and a result of 0 (core_execfile then requests nothing).
+// That is a load-address file of fewer than 2 bytes, and a SID file of fewer
+// than 14 bytes, or shorter than its data offset (plus the two load-address
+// bytes where the header's load address is 0).
+//
+// The operations keep no state between calls; they are not re-entrant.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The name under which core_sendsidfile leaves a tune's init and play
+// addresses, in the current working directory.
+constexpr const char* TRANSFER_SIDDATANAME = "qv.dat";
+
+// Sends the raw binary file `path`. A start of 0 sends the whole file to
+// address 0 (the caller's end is ignored: end = size = file length); a start
+// with an end of 0 sends the file length from start; a start and an end send
+// end - start bytes (modulo 2^32). The file is read from `offset` on; bytes
+// past its end arrive as 0xFF. Returns the size; 0 when the file cannot be
+// opened ("Failed to open input bin file '%s'\n\r").
+std::uint32_t core_sendbinfile(const char* path, std::uint32_t start, std::uint32_t end,
+                               long offset);
+
+// Sends the load-address file `path` (two bytes of little-endian load address
+// H, then data). The path is first cut in place at its first character
+// outside 0x20..0x7E (a trailing line end ends it there); the messages show
+// the cut path. Never looks at or writes beyond `pathsize` bytes: a text
+// without a terminator inside them is cut at pathsize - 1.
+// start 0: H .. H + L - 2; start with end 0: start .. start + L - 2; start
+// and end: as given, end - start bytes. The data is read from offset + 2.
+// Returns the size; 0 when the file cannot be opened ("Failed to open input
+// exec file '%s'\n\r") or is too short for its header.
+std::uint32_t ss_sendfile(char* path, std::size_t pathsize, std::uint32_t start, std::uint32_t end,
+                          long offset);
+template <std::size_t N>
+std::uint32_t ss_sendfile(char (&path)[N], std::uint32_t start, std::uint32_t end, long offset) {
+  return ss_sendfile(path, N, start, end, offset);
+}
+
+// Sends the load-address file `path` to its load address H (H .. H + L - 2)
+// and then, once the file is closed: with a run address not 0, core_setpc of
+// it; else with H 0x0801, core_execute(0x0801); else core_setpc(H). Returns
+// the size; 0 when the file cannot be opened ("Failed to open input file
+// '%s'\n") or is too short for its header, and then nothing is requested.
+std::uint32_t core_execfile(const char* path, std::uint32_t runaddress);
+
+// Sends the data of the SID tune `path` (PSID layout: big-endian data offset,
+// load, init and play addresses at offsets 6 to 13) to its load address and
+// writes TRANSFER_SIDDATANAME as init then play address, little-endian,
+// replacing any earlier one. A header load address of 0 takes the load
+// address from the first two data bytes (little-endian), which count in the
+// size but are not sent. The announcement is
+// "sending %s (%04lx:%04lx:%04lx-%04lx:%04lx) ..." (init, play, start, end,
+// size). Returns the size; 0 when the file cannot be opened ("Failed to open
+// input file '%s'\n"), is too short for its header, or when the tune's
+// addresses cannot be kept: TRANSFER_SIDDATANAME that cannot be created
+// ("Failed to open output file '%s'\n") or written and closed in full
+// ("Failed to write output file '%s'\n", and the incomplete file is removed).
+// Such a tune is not sent, so memory never holds a tune whose addresses are
+// missing or left over from an earlier one.
+std::uint32_t core_sendsidfile(const char* path);
+
+// Creates (or empties) the load-address file `path` and writes the low and
+// high byte of start, then the bytes of start .. end - 1. Returns the size,
+// end - start (modulo 2^32); 0 when the file cannot be created ("Failed to
+// open output file '%s'\n"), and 0 as well when a write or the close fails:
+// the statistics line is completed and "Failed to write output file '%s'\n"
+// follows on standard error; the incomplete file is left as it is.
+std::uint32_t ss_getfile(const char* path, std::uint32_t start, std::uint32_t end);
+
+// Fills start .. end (inclusive) with the low 8 bits of `value`; nothing when
+// start > end. The count end - start + 1 is formed modulo 2^32, so start 0
+// with end 0xFFFFFFFF fills nothing.
+void core_memfill(std::uint32_t start, std::uint32_t end, int value);
+
+// Pass the address on to target_setpc / target_execute.
+void core_setpc(std::uint32_t address);
+void core_execute(std::uint32_t address);
