@@ -1,0 +1,127 @@
+#include "source/image_files.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+#include "platform/files.h"
+#include "platform/textcopy.h"
+#include "source/instruction_tables.h"
+#include "source/source_store.h"
+#include "target/target_access.h"
+
+namespace {
+
+// The file side of an image moves in blocks of this size.
+constexpr std::size_t IMAGE_BLOCKSIZE = 0x10000;
+std::array<unsigned char, IMAGE_BLOCKSIZE> image_block;
+
+char mem_text[IMAGE_MEMTEXTSIZE];
+char hex2_text[3];
+char hex4_text[5];
+
+void set_status(std::string_view message, const char* path) {
+  text_copy(myStatus, message);
+  text_append(myStatus, path);
+}
+
+char hex_digit(std::int32_t v, int shift) {
+  return HexNumbers[(static_cast<std::uint32_t>(v) >> shift) & 0xF];
+}
+
+}  // namespace
+
+std::int32_t readBinary(const char* path, std::int32_t& loadaddress) {
+  FileHandle file(platform_fopen_read(path, "rb"));
+  const long length = file ? platform_filelength(file.get()) : -1;
+  std::array<unsigned char, 2> header{};
+  // A file without a complete load address has nowhere to put its bytes.
+  if (!file || length < 2 ||
+      std::fread(header.data(), 1, header.size(), file.get()) != header.size()) {
+    file.reset();
+    set_status("error reading file:", path);
+    return 0;
+  }
+  const std::int32_t count = static_cast<std::int32_t>(std::min<long>(length - 2, INT32_MAX));
+  const std::int32_t load = header[0] + 256 * header[1];
+  std::uint32_t address = static_cast<std::uint32_t>(load);
+  for (std::int32_t done = 0; done < count;) {
+    const std::size_t wanted =
+        std::min<std::size_t>(IMAGE_BLOCKSIZE, static_cast<std::size_t>(count - done));
+    const std::size_t got = std::fread(image_block.data(), 1, wanted, file.get());
+    // A byte that cannot be read is the end-of-file marker, whose low 8 bits
+    // are 0xFF.
+    std::fill(image_block.begin() + static_cast<std::ptrdiff_t>(got),
+              image_block.begin() + static_cast<std::ptrdiff_t>(wanted),
+              static_cast<unsigned char>(0xFF));
+    for (std::size_t i = 0; i < wanted; ++i) target_writebyte(address++, image_block[i]);
+    done += static_cast<std::int32_t>(wanted);
+  }
+  file.reset();
+  loadaddress = load;
+  return count;
+}
+
+std::int32_t writeBinary(const char* path, std::int32_t start, std::int32_t end) {
+  FileHandle file(std::fopen(path, "wb"));
+  if (!file) {
+    set_status("error writing file:", path);
+    return 0;
+  }
+  const std::array<unsigned char, 2> header{static_cast<unsigned char>(start & 0xFF),
+                                            static_cast<unsigned char>((start >> 8) & 0xFF)};
+  bool written = std::fwrite(header.data(), 1, header.size(), file.get()) == header.size();
+  std::int64_t remaining = std::int64_t{end} - start;
+  std::uint32_t address = static_cast<std::uint32_t>(start);
+  while (remaining > 0) {
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::min<std::int64_t>(remaining, IMAGE_BLOCKSIZE));
+    for (std::size_t i = 0; i < wanted; ++i) image_block[i] = target_readbyte(address++);
+    written = std::fwrite(image_block.data(), 1, wanted, file.get()) == wanted && written;
+    remaining -= static_cast<std::int64_t>(wanted);
+  }
+  // Data that stays in the stream's buffer can still fail at the close.
+  if (close_checked(file) != 0 || !written) {
+    set_status("error writing file:", path);
+    return 0;
+  }
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(end) -
+                                   static_cast<std::uint32_t>(start));
+}
+
+const char* makeMEM(std::int32_t n, std::int32_t count, std::int32_t width) {
+  mem_text[0] = '\0';
+  std::int32_t k = 0;
+  const bool line_known =
+      mySourceLines != nullptr && n >= 0 && n <= mySource.lastLine && n < SOURCE_LINES;
+  if (line_known && mySourceLines[n].kind < 256) {
+    const SourceLine& line = mySourceLines[n];
+    text_append(mem_text, makeHEX2(line.kind));
+    text_append(mem_text, " ");
+    // Stop once the text is full; the remaining bytes would be cut anyway.
+    for (k = 1; k < count && text_length(mem_text, IMAGE_MEMTEXTSIZE) + 3 < IMAGE_MEMTEXTSIZE;
+         ++k) {
+      text_append(mem_text, makeHEX2(target_readbyte(std::uint32_t{line.address} +
+                                                     static_cast<std::uint32_t>(k))));
+      text_append(mem_text, " ");
+    }
+  }
+  const std::string_view fill = text_view(myEditor.fill);
+  for (; k < width / 3; ++k) {
+    if (!text_append(mem_text, fill) || !text_append(mem_text, fill) || !text_append(mem_text, " "))
+      break;
+  }
+  return mem_text;
+}
+
+const char* makeHEX2(std::int32_t v) {
+  std::snprintf(hex2_text, sizeof hex2_text, "%c%c", hex_digit(v, 4), hex_digit(v, 0));
+  return hex2_text;
+}
+
+const char* makeHEX4(std::int32_t v) {
+  std::snprintf(hex4_text, sizeof hex4_text, "%c%c%c%c", hex_digit(v, 12), hex_digit(v, 8),
+                hex_digit(v, 4), hex_digit(v, 0));
+  return hex4_text;
+}
