@@ -18,3 +18,26 @@
 #include "frontend/program_paths.h"
 #include "frontend/registries.h"
 #include "inifile2/inifile2.h"
+
+// Symbol tables
+#include "symbols/linker_map_reader.h"
+#include "symbols/plain_list_reader.h"
+#include "symbols/symbol_ini_reader.h"
+#include "symbols/symbol_loading.h"
+#include "symbols/symbol_store.h"
+
+// Assembler source model
+#include "source/image_files.h"
+#include "source/instruction_tables.h"
+#include "source/line_parser.h"
+#include "source/operand_modes.h"
+#include "source/source_store.h"
+#include "source/source_text.h"
+
+// Target and machine memory
+#include "target/memory_simulator.h"
+#include "target/simulator_startup.h"
+#include "target/target_access.h"
+
+// Transfers
+#include "transfer/file_transfers.h"
