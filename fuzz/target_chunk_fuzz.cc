@@ -28,21 +28,6 @@ std::uint32_t take(const std::uint8_t* data, int count) {
   for (int i = 0; i < count; ++i) value |= std::uint32_t{data[i]} << (8 * i);
   return value;
 }
-
-int init_model(std::uint8_t id) {
-  switch (id) {
-    case 1:
-      return c64_init();
-    case 2:
-      return gba_init();
-    case 4:
-      return dc_init();
-    case 6:
-      return gp32_init();
-    default:
-      return -1;
-  }
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -63,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(file);
   }
   const bool selected = target_simulator == 1 || target_simulator == 2;
-  init_model(machine_id);
+  simulator_initmodel();
   const std::uint32_t end = start + length;  // exclusive; a wrapped end moves nothing
   const std::uint32_t moved = selected && end > start ? length : 0;
 

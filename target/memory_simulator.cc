@@ -141,6 +141,21 @@ std::uint8_t gp32_readbyte(std::uint32_t address) { return gp32_vmem_readbyte(ad
 
 // Simulator level
 
+int simulator_initmodel() {
+  switch (machine_id) {
+    case 1:
+      return c64_init();
+    case 2:
+      return gba_init();
+    case 4:
+      return dc_init();
+    case 6:
+      return gp32_init();
+    default:
+      return -1;
+  }
+}
+
 int simulator_deinit() {
   switch (machine_id) {
     case 1:

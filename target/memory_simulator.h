@@ -59,6 +59,10 @@ extern std::uint8_t* gp32_memory[GP32_SLOTS];
 // Simulator level: dispatch on machine_id.
 // The selected model's deinit result (0); -1, releasing nothing, when
 // machine_id selects no model.
+// The init of the model that `machine_id` selects (c64_init, gba_init,
+// dc_init or gp32_init): its result, or -1 when no model is selected.
+// simulator_init (target/simulator_startup.h) calls it before loading ROMs.
+int simulator_initmodel();
 int simulator_deinit();
 // Writes the low 8 bits of `value`; nothing when machine_id selects no model.
 void simulator_writebyte(std::uint32_t address, int value);

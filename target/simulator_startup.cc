@@ -15,21 +15,6 @@ namespace {
 
 constexpr int ROM_ELEMENTS = 3;  // file name, reserved number, load address
 
-int init_selected_model() {
-  switch (machine_id) {
-    case 1:
-      return c64_init();
-    case 2:
-      return gba_init();
-    case 4:
-      return dc_init();
-    case 6:
-      return gp32_init();
-    default:
-      return -1;
-  }
-}
-
 void load_roms() {
   // "num" counts as signed: a negative count loads nothing.
   const auto count = static_cast<std::int32_t>(INI_GetNValue(IniFile, "roms", "num"));
@@ -65,7 +50,7 @@ void load_roms() {
 }  // namespace
 
 int simulator_init() {
-  const int result = init_selected_model();
+  const int result = simulator_initmodel();
   if (result == -1) {
     std::printf("error: couldnt init simulator core.\n\r");
     platform_exit(-1);
