@@ -119,6 +119,30 @@ bool write_siddata(std::uint32_t init, std::uint32_t play) {
 
 std::uint32_t big_endian16(const unsigned char* bytes) { return bytes[0] * 256u + bytes[1]; }
 
+// Opens a load-address file and reads its header address; an empty handle,
+// with `open_failure` or the too-short message printed, when it cannot.
+FileHandle open_loadfile(const char* path, const char* open_failure, std::uint32_t& header) {
+  FileHandle file(platform_fopen_read(path, "rb"));
+  if (!file) {
+    std::fprintf(stderr, open_failure, path);
+  } else if (!read_loadaddress(file.get(), header)) {
+    file.reset();
+    std::fprintf(stderr, TOOSHORT_FORMAT, path);
+  }
+  return file;
+}
+
+// Steps 3 to 8 of sending a load-address file: the end warning, the
+// announcement and the timed chunk transfer.
+void send_loadfile(std::FILE* file, const char* path, const TransferRange& range) {
+  warn_end("warning:%s end >0xffff\n", path, range.end);
+  if (console_silent == 0)
+    console_printf("sending %s (%04lx-%04lx:%04lx) ...", path,
+                   static_cast<unsigned long>(range.start), static_cast<unsigned long>(range.end),
+                   static_cast<unsigned long>(range.size));
+  send_timed(file, range);
+}
+
 }  // namespace
 
 std::uint32_t core_sendbinfile(const char* path, std::uint32_t start, std::uint32_t end,
@@ -156,17 +180,9 @@ std::uint32_t ss_sendfile(char* path, std::size_t pathsize, std::uint32_t start,
     return 0;
   }
   cut_path(path, pathsize);
-  FileHandle file(platform_fopen_read(path, "rb"));
-  if (!file) {
-    std::fprintf(stderr, "Failed to open input exec file '%s'\n\r", path);
-    return 0;
-  }
   std::uint32_t header = 0;
-  if (!read_loadaddress(file.get(), header)) {
-    file.reset();
-    std::fprintf(stderr, TOOSHORT_FORMAT, path);
-    return 0;
-  }
+  FileHandle file = open_loadfile(path, "Failed to open input exec file '%s'\n\r", header);
+  if (!file) return 0;
   const std::uint32_t data = length_of(file.get()) - 2;
   TransferRange range{start, end, data, past_header(offset)};
   if (start == 0) {
@@ -177,36 +193,18 @@ std::uint32_t ss_sendfile(char* path, std::size_t pathsize, std::uint32_t start,
   } else {
     range.size = end - start;
   }
-  warn_end("warning:%s end >0xffff\n", path, range.end);
-  if (console_silent == 0)
-    console_printf("sending %s (%04lx-%04lx:%04lx) ...", path,
-                   static_cast<unsigned long>(range.start), static_cast<unsigned long>(range.end),
-                   static_cast<unsigned long>(range.size));
-  send_timed(file.get(), range);
+  send_loadfile(file.get(), path, range);
   file.reset();
   return range.size;
 }
 
 std::uint32_t core_execfile(const char* path, std::uint32_t runaddress) {
-  FileHandle file(platform_fopen_read(path, "rb"));
-  if (!file) {
-    std::fprintf(stderr, "Failed to open input file '%s'\n", path);
-    return 0;
-  }
   std::uint32_t load = 0;
-  if (!read_loadaddress(file.get(), load)) {
-    file.reset();
-    std::fprintf(stderr, TOOSHORT_FORMAT, path);
-    return 0;
-  }
+  FileHandle file = open_loadfile(path, "Failed to open input file '%s'\n", load);
+  if (!file) return 0;
   const std::uint32_t data = length_of(file.get()) - 2;
   const TransferRange range{load, load + data, data, 2};
-  warn_end("warning:%s end >0xffff\n", path, range.end);
-  if (console_silent == 0)
-    console_printf("sending %s (%04lx-%04lx:%04lx) ...", path,
-                   static_cast<unsigned long>(range.start), static_cast<unsigned long>(range.end),
-                   static_cast<unsigned long>(range.size));
-  send_timed(file.get(), range);
+  send_loadfile(file.get(), path, range);
   file.reset();
   if (runaddress != 0)
     core_setpc(runaddress);
