@@ -12,6 +12,7 @@
 #include "source/instruction_tables.h"
 #include "source/source_store.h"
 #include "target/memory_simulator.h"
+#include "target/simulated_memory_test.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -47,17 +48,6 @@ class ImageFilesTest : public ::testing::Test {
     SrcFileInit();
     text_copy(myStatus, "untouched");
   }
-  static std::string memory(std::uint32_t start, std::size_t count) {
-    std::string text;
-    for (std::size_t i = 0; i < count; ++i)
-      text.push_back(static_cast<char>(simulator_readbyte(start + static_cast<std::uint32_t>(i))));
-    return text;
-  }
-  static bool memory_untouched() {
-    for (std::uint32_t a = 0; a < 0x10000; ++a)
-      if (simulator_readbyte(a) != 0) return false;
-    return true;
-  }
   TempDir dir;
 };
 
@@ -66,14 +56,14 @@ TEST_F(ImageFilesTest, ReadBinaryLoadsAtTheLoadAddress) {
   std::int32_t load = -1;
   EXPECT_EQ(readBinary(dir.write("a.prg", bytes({0x01, 0x08}) + data).c_str(), load), 100);
   EXPECT_EQ(load, 0x0801);
-  EXPECT_EQ(memory(0x0801, 101), data + std::string(1, '\0'));
-  EXPECT_EQ(memory(0x0800, 1), std::string(1, '\0'));
+  EXPECT_EQ(simulated_memory(0x0801, 101), data + std::string(1, '\0'));
+  EXPECT_EQ(simulated_memory(0x0800, 1), std::string(1, '\0'));
   EXPECT_STREQ(myStatus, "untouched");
 
   ASSERT_EQ(c64_init(), 0);
   EXPECT_EQ(readBinary(dir.write("b.prg", bytes({0x00, 0xC0})).c_str(), load), 0);
   EXPECT_EQ(load, 0xC000);
-  EXPECT_TRUE(memory_untouched());
+  EXPECT_TRUE(simulated_memory_is_clear());
 }
 
 TEST_F(ImageFilesTest, ReadBinaryDoesNotWrapAboveFfff) {
@@ -96,7 +86,7 @@ TEST_F(ImageFilesTest, ReadBinaryRefusesWhatItCannotLoad) {
     EXPECT_EQ(load, 0x1234);
     EXPECT_EQ(std::string(myStatus),
               ("error reading file:" + path).substr(0, SOURCE_STATUSSIZE - 1));
-    EXPECT_TRUE(memory_untouched());
+    EXPECT_TRUE(simulated_memory_is_clear());
   }
 }
 
@@ -105,7 +95,7 @@ TEST_F(ImageFilesTest, WriteBinaryWritesHeaderAndRange) {
     simulator_writebyte(a, static_cast<int>(a ^ 0x5A));
   const std::string path = dir.file("out.prg");
   EXPECT_EQ(writeBinary(path.c_str(), 0x0801, 0x0865), 100);
-  EXPECT_EQ(dir.read("out.prg"), bytes({0x01, 0x08}) + memory(0x0801, 100));
+  EXPECT_EQ(dir.read("out.prg"), bytes({0x01, 0x08}) + simulated_memory(0x0801, 100));
   EXPECT_EQ(writeBinary(path.c_str(), 0x0801, 0x0801), 0);
   EXPECT_EQ(dir.read("out.prg"), bytes({0x01, 0x08}));
   EXPECT_EQ(writeBinary(path.c_str(), 0xC000, 0xBFF0), -16);

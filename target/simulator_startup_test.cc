@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/textcopy.h"
 #include "target/memory_simulator.h"
+#include "target/simulated_memory_test.h"
 #include "target/target_access.h"
 #include "tests/support/fatal_trap.h"
 #include "tests/support/temp_dir.h"
@@ -70,12 +71,6 @@ class StartupTest : public ::testing::Test {
     for (int ch; (ch = std::fgetc(console)) != EOF;) o.console.push_back(static_cast<char>(ch));
     return o;
   }
-  std::string memory(std::uint32_t address, std::uint32_t count) {
-    std::string bytes;
-    for (std::uint32_t i = 0; i < count; ++i)
-      bytes.push_back(static_cast<char>(simulator_readbyte(address + i)));
-    return bytes;
-  }
   TempDir dir;
   std::FILE* console = nullptr;
 };
@@ -129,8 +124,8 @@ TEST_F(StartupTest, RomsLoadInOrderAndLaterOnesWin) {
   EXPECT_EQ(o.result, 0);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "");
-  EXPECT_EQ(memory(0xE000, 9), std::string("AAbbAAAA\0", 9));
-  EXPECT_EQ(memory(0x0000, 3), std::string("zp\0", 3));
+  EXPECT_EQ(simulated_memory(0xE000, 9), std::string("AAbbAAAA\0", 9));
+  EXPECT_EQ(simulated_memory(0x0000, 3), std::string("zp\0", 3));
   EXPECT_NE(o.console.find("kernal.bin"), std::string::npos);
   EXPECT_LT(o.console.find("kernal.bin"), o.console.find("patch.bin"));
 }
@@ -141,8 +136,8 @@ TEST_F(StartupTest, MissingRomFileIsPassedOver) {
   const Outcome o = start();
   EXPECT_EQ(o.result, 0);
   EXPECT_EQ(o.err, "Failed to open input bin file '" + dir.file("absent.bin") + "'\n\r");
-  EXPECT_EQ(memory(0xA000, 5), "BASIC");
-  EXPECT_EQ(memory(0x8000, 1), std::string(1, '\0'));
+  EXPECT_EQ(simulated_memory(0xA000, 5), "BASIC");
+  EXPECT_EQ(simulated_memory(0x8000, 1), std::string(1, '\0'));
 }
 
 TEST_F(StartupTest, RomsReachMemoryOnlyThroughTheSimulatorSelection) {
@@ -151,7 +146,7 @@ TEST_F(StartupTest, RomsReachMemoryOnlyThroughTheSimulatorSelection) {
   target_simulator = 0;
   const Outcome o = start();
   EXPECT_EQ(o.result, 0);
-  EXPECT_EQ(memory(0xD000, 2), std::string(2, '\0'));
+  EXPECT_EQ(simulated_memory(0xD000, 2), std::string(2, '\0'));
   EXPECT_NE(o.console.find("char.bin"),
             std::string::npos);  // announced all the same
 }
@@ -193,7 +188,7 @@ TEST_F(StartupTest, MissingEntryEndsTheListOnce) {
   const Outcome o = start();
   EXPECT_EQ(o.result, 0);
   EXPECT_EQ(o.out, "warning: rom entry n1 missing, no further roms loaded\n");
-  EXPECT_EQ(memory(0x10, 3), std::string("a\0\0", 3));
+  EXPECT_EQ(simulated_memory(0x10, 3), std::string("a\0\0", 3));
 }
 
 TEST_F(StartupTest, ShortEntriesTakeEmptyElementsNeverEarlierOnes) {
@@ -213,10 +208,10 @@ TEST_F(StartupTest, ShortEntriesTakeEmptyElementsNeverEarlierOnes) {
             "warning: rom entry n2 names no file\n"
             "warning: rom entry n3 names no file\n");
   EXPECT_EQ(o.err, "");
-  EXPECT_EQ(memory(0x2000, 2), std::string("a\0", 2));
-  EXPECT_EQ(memory(0x0000, 1), "b");
-  EXPECT_EQ(memory(0x3000, 1), std::string(1, '\0'));
-  EXPECT_EQ(memory(0x4000, 1), std::string(1, '\0'));  // beyond num
+  EXPECT_EQ(simulated_memory(0x2000, 2), std::string("a\0", 2));
+  EXPECT_EQ(simulated_memory(0x0000, 1), "b");
+  EXPECT_EQ(simulated_memory(0x3000, 1), std::string(1, '\0'));
+  EXPECT_EQ(simulated_memory(0x4000, 1), std::string(1, '\0'));  // beyond num
 }
 
 TEST_F(StartupTest, JoinedPathLongerThanItsBufferIsRefused) {
@@ -229,10 +224,10 @@ TEST_F(StartupTest, JoinedPathLongerThanItsBufferIsRefused) {
   configure("[roms]\nnum=2\nn0=" + fits + ",0,0x100\nn1=" + too_long + ",0,0x200\n");
   const Outcome o = start();
   EXPECT_EQ(o.result, 0);
-  EXPECT_EQ(memory(0x100, 1), "F");
+  EXPECT_EQ(simulated_memory(0x100, 1), "F");
   EXPECT_EQ(o.out, "warning: rom path " + std::string(exepath) + too_long + " too long\n");
   EXPECT_EQ(o.err, "");  // refused, not cut and tried
-  EXPECT_EQ(memory(0x200, 1), std::string(1, '\0'));
+  EXPECT_EQ(simulated_memory(0x200, 1), std::string(1, '\0'));
 }
 
 TEST_F(StartupTest, RomFilesUsersHave) {
@@ -248,9 +243,9 @@ TEST_F(StartupTest, RomFilesUsersHave) {
   const Outcome o = start();
   EXPECT_EQ(o.result, 0);
   EXPECT_EQ(o.err, "Failed to open input bin file '" + dir.file("dir.bin") + "'\n\r");
-  EXPECT_EQ(memory(0x30, 5), std::string("\0\r\n\0\xff", 5));
-  EXPECT_EQ(memory(0xFFFE, 2), "TO");
-  EXPECT_EQ(memory(0x0000, 2), "PS");  // the c64 keeps the low 16 bits
+  EXPECT_EQ(simulated_memory(0x30, 5), std::string("\0\r\n\0\xff", 5));
+  EXPECT_EQ(simulated_memory(0xFFFE, 2), "TO");
+  EXPECT_EQ(simulated_memory(0x0000, 2), "PS");  // the c64 keeps the low 16 bits
   EXPECT_NE(o.console.find("end >0xffff"), std::string::npos);
 }
 

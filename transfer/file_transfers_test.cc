@@ -23,6 +23,7 @@
 #include "source/image_files.h"
 #include "source/source_store.h"
 #include "target/memory_simulator.h"
+#include "target/simulated_memory_test.h"
 #include "target/target_access.h"
 #include "tests/support/temp_dir.h"
 
@@ -127,17 +128,6 @@ class TransferTest : public ::testing::Test {
     EXPECT_EQ(ftruncate(fileno(console_file), 0), 0);
     return text;
   }
-  static std::string memory(std::uint32_t start, std::size_t count) {
-    std::string text;
-    for (std::size_t i = 0; i < count; ++i)
-      text.push_back(static_cast<char>(simulator_readbyte(start + static_cast<std::uint32_t>(i))));
-    return text;
-  }
-  static bool memory_untouched() {
-    for (std::uint32_t a = 0; a < 0x10000; ++a)
-      if (simulator_readbyte(a) != 0) return false;
-    return true;
-  }
   TempDir dir;
   std::filesystem::path previous_dir;
   std::FILE* console_file = nullptr;
@@ -151,7 +141,7 @@ TEST_F(TransferTest, DemoBinConsoleLine) {
   EXPECT_EQ(console(),
             "sending binary demo.bin (1000-3000:2000) ... "
             "(4096 bytes/sec, 36864 baud, 96% of 38400 baud)\n\r");
-  EXPECT_EQ(memory(0x1000, 8192), pattern(8192));
+  EXPECT_EQ(simulated_memory(0x1000, 8192), pattern(8192));
 }
 
 TEST_F(TransferTest, StatisticsFigures) {
@@ -233,7 +223,7 @@ TEST_F(TransferTest, SendBinFileRanges) {
     EXPECT_EQ(core_sendbinfile("r.bin", c.start, c.end, c.offset), c.size);
     const std::string text = console();
     EXPECT_EQ(text.substr(0, text.find(" ...") + 4), c.console);
-    EXPECT_EQ(memory(c.check_at, c.expected.size()), c.expected);
+    EXPECT_EQ(simulated_memory(c.check_at, c.expected.size()), c.expected);
   }
 }
 
@@ -264,7 +254,7 @@ TEST_F(TransferTest, SendFileRanges) {
     EXPECT_EQ(ss_sendfile(path, c.start, c.end, c.offset), c.size);
     const std::string text = console();
     EXPECT_EQ(text.substr(0, text.find(" ...") + 4), c.console);
-    EXPECT_EQ(memory(c.check_at, c.expected.size()), c.expected);
+    EXPECT_EQ(simulated_memory(c.check_at, c.expected.size()), c.expected);
   }
 }
 
@@ -324,7 +314,7 @@ TEST_F(TransferTest, ExecFileRunDecision) {
     EXPECT_EQ(target_lastcontrol.count, 1u);
     // Nothing was requested while the bytes moved.
     EXPECT_EQ(controls_at_clock, (std::vector<std::uint32_t>{0, 0}));
-    EXPECT_EQ(memory(c.load, 16), pattern(16));
+    EXPECT_EQ(simulated_memory(c.load, 16), pattern(16));
     char expected[64];
     std::snprintf(expected, sizeof expected, "sending run.prg (%04x-%04x:0010) ...", c.load,
                   c.load + 16);
@@ -342,7 +332,7 @@ TEST_F(TransferTest, SidTuneWithHeaderLoadAddress) {
             "sending tune.sid (1000:1003:1000-1800:0800) ... "
             "(2048000 bytes/sec, 18432000 baud, 1843200000% of 1 baud)\n\r");
   EXPECT_EQ(dir.read("qv.dat"), bytes({0x00, 0x10, 0x03, 0x10}));
-  EXPECT_EQ(memory(0x1000, 0x801), data + std::string(1, '\0'));
+  EXPECT_EQ(simulated_memory(0x1000, 0x801), data + std::string(1, '\0'));
 }
 
 TEST_F(TransferTest, SidTuneWithLoadAddressInData) {
@@ -355,7 +345,7 @@ TEST_F(TransferTest, SidTuneWithLoadAddressInData) {
             "sending tune.sid (1000:1003:1000-1800:0802) ...");
   EXPECT_EQ(dir.read("qv.dat"), bytes({0x00, 0x10, 0x03, 0x10}));
   // The data comes from file offset 0x7E: the address bytes are not sent.
-  EXPECT_EQ(memory(0x1000, 0x801), data + std::string(1, '\0'));
+  EXPECT_EQ(simulated_memory(0x1000, 0x801), data + std::string(1, '\0'));
 }
 
 TEST_F(TransferTest, SidTuneEndAboveFfffWarnsEvenWhenSilent) {
@@ -363,8 +353,8 @@ TEST_F(TransferTest, SidTuneEndAboveFfffWarnsEvenWhenSilent) {
   console_silent = 1;
   EXPECT_EQ(core_sendsidfile("high.sid"), 0x200u);
   EXPECT_EQ(console(), "warning:high.sid end >0xffff\n");
-  EXPECT_EQ(memory(0xFF00, 0x100), pattern(0x200).substr(0, 0x100));
-  EXPECT_EQ(memory(0, 0x100), pattern(0x200).substr(0x100));
+  EXPECT_EQ(simulated_memory(0xFF00, 0x100), pattern(0x200).substr(0, 0x100));
+  EXPECT_EQ(simulated_memory(0, 0x100), pattern(0x200).substr(0x100));
 }
 
 TEST_F(TransferTest, SidTuneIsNotSentWithoutItsAddressFile) {
@@ -374,7 +364,7 @@ TEST_F(TransferTest, SidTuneIsNotSentWithoutItsAddressFile) {
   EXPECT_EQ(core_sendsidfile("tune.sid"), 0u);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to open output file 'qv.dat'\n");
   EXPECT_EQ(console(), "");
-  EXPECT_TRUE(memory_untouched());
+  EXPECT_TRUE(simulated_memory_is_clear());
 }
 
 TEST_F(TransferTest, GetFileWritesHeaderAndRange) {
@@ -388,7 +378,7 @@ TEST_F(TransferTest, GetFileWritesHeaderAndRange) {
   const std::string out = dir.read("out.prg");
   ASSERT_EQ(out.size(), 2u + 0xFF);
   EXPECT_EQ(out.substr(0, 2), bytes({0x01, 0x08}));
-  EXPECT_EQ(out.substr(2), memory(0x0801, 0xFF));
+  EXPECT_EQ(out.substr(2), simulated_memory(0x0801, 0xFF));
   // An empty range leaves the header alone.
   EXPECT_EQ(ss_getfile("empty.prg", 0xC000, 0xC000), 0u);
   EXPECT_EQ(dir.read("empty.prg"), bytes({0x00, 0xC0}));
@@ -396,7 +386,8 @@ TEST_F(TransferTest, GetFileWritesHeaderAndRange) {
   console();
   EXPECT_EQ(ss_getfile("top.prg", 0xFFFF, 0x10001), 2u);
   EXPECT_EQ(console().substr(0, 28), "warning:top.prg end >0xffff\n");
-  EXPECT_EQ(dir.read("top.prg"), bytes({0xFF, 0xFF}) + memory(0xFFFF, 1) + memory(0, 1));
+  EXPECT_EQ(dir.read("top.prg"),
+            bytes({0xFF, 0xFF}) + simulated_memory(0xFFFF, 1) + simulated_memory(0, 1));
 }
 
 TEST_F(TransferTest, BadInputIsRefused) {
@@ -467,7 +458,7 @@ TEST_F(TransferTest, BadInputIsRefused) {
     EXPECT_EQ(c.run(), 0u);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.error);
     EXPECT_EQ(console(), "");
-    EXPECT_TRUE(memory_untouched());
+    EXPECT_TRUE(simulated_memory_is_clear());
     EXPECT_EQ(target_lastcontrol.count, 0u);
     EXPECT_FALSE(std::filesystem::exists(dir.file("qv.dat")));
   }
@@ -509,7 +500,7 @@ TEST_F(TransferTest, NothingMovesWithoutTheSimulatorSelected) {
   target_simulator = 0;
   EXPECT_EQ(core_sendbinfile("r.bin", 0x1000, 0, 0), 16u);
   EXPECT_EQ(console().substr(0, 41), "sending binary r.bin (1000-1010:0010) ...");
-  EXPECT_TRUE(memory_untouched());
+  EXPECT_TRUE(simulated_memory_is_clear());
 }
 
 TEST_F(TransferTest, MemFill) {
@@ -557,7 +548,7 @@ TEST_F(TransferTest, RealProgramRoundTrip) {
 
   char path[256] = "hello.prg\n";
   EXPECT_EQ(ss_sendfile(path, 0, 0, 0), data);
-  EXPECT_EQ(memory(0x0801, data), original.substr(2));
+  EXPECT_EQ(simulated_memory(0x0801, data), original.substr(2));
   EXPECT_EQ(ss_getfile("fetched.prg", 0x0801, 0x0801 + data), data);
   EXPECT_EQ(dir.read("fetched.prg"), original);
 
