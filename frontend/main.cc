@@ -1,5 +1,6 @@
 // The redod program: reads qv.ini beside itself, checks the configured CPU,
-// brings up the CPU tables, prints its banner and usage, and ends.
+// brings up the CPU tables, the source store and the symbol tables, prints
+// its banner and usage, and ends.
 
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "platform/exit.h"
 #include "platform/textcopy.h"
 #include "source/source_store.h"
+#include "symbols/symbol_loading.h"
 
 namespace {
 constexpr const char* kVersion = "0.2";
@@ -48,6 +50,7 @@ int main(int argc, char** argv) {
 
   cpu_init();
   SrcFileInit();
+  symbols_init();
 
   std::printf("REDOD v%s [built %s, %s for %s] %s\n\r", kVersion, __DATE__, __TIME__, kPlatform,
               kAuthors);

@@ -1,0 +1,37 @@
+// INI-format symbol files: four sections of numbered lists,
+//
+//   [labels]     n<i>=tag,address,name,comment        Symbol, SYM_LABEL
+//   [registers]  n<i>=tag,address,name,comment        Symbol, SYM_REGISTER
+//   [datazones]  n<i>=tag,start,end,name,comment      DataZone, SYM_ZONE
+//   [syscalls]   n<i>=number,address,name,comment,x   Symbol, SYM_SYSCALL,
+//                                                     tag = number
+//
+// each with "num" entries n0, n1, ... Numbers take a base prefix (0x, leading
+// 0) and read as unsigned 32-bit values; "$0801" reads 0.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "inifile2/inifile2.h"
+#include "symbols/symbol_store.h"
+
+// Fetches the elements of list entry `index` ("n" and the index in decimal)
+// of `section` into `count` slots. Every slot is emptied first, so elements
+// the entry lacks read as empty texts. 0 when the key exists; -1 when it is
+// missing, after printing on standard output
+// "warning: ini file %s: couldnt find key %s in section %s\n" (the store's
+// file name, the key, the section): the caller then ends the list, so a
+// "num" of billions with no entries costs nothing. A missing section ends the
+// program through the INI store.
+int symbols_readlistentry(IniStore& store, std::string_view section, std::uint32_t index,
+                          char (*slots)[INI_TEXTSIZE], int count);
+
+// Reads the INI-format symbol file at `path` into a store of this module's
+// own (replacing what it held) and adds its labels, registers, zones and
+// system calls to `file`, in that order of sections, each list in index
+// order up to its first missing key. -1, adding nothing, when the INI store
+// cannot read the file (it has printed its warning); 0 otherwise. A missing
+// section ends the program with the INI store's section error, after the
+// sections before it were added. Not re-entrant.
+int sym_ini_readfile(SymbolFile* file, const char* path);

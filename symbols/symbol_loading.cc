@@ -1,0 +1,65 @@
+#include "symbols/symbol_loading.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "frontend/program_paths.h"
+#include "inifile2/inifile2.h"
+#include "platform/textcopy.h"
+#include "symbols/linker_map_reader.h"
+#include "symbols/plain_list_reader.h"
+#include "symbols/symbol_ini_reader.h"
+
+int symbols_init() {
+  core_symboltable = symbols_makefile(nullptr);
+  std::uint32_t num = INI_GetNValue(IniFile, "symbols", "num");
+  for (std::uint32_t i = 0; i < num; ++i) {
+    char slot[1][INI_TEXTSIZE];
+    if (symbols_readlistentry(IniFile, "symbols", i, slot, 1) != 0) break;
+    std::string_view directory = text_view(exepath);
+    std::string_view name = text_view(slot[0]);
+    if (directory.size() + name.size() >= static_cast<std::size_t>(SYMBOLS_PATHSIZE)) {
+      std::printf("warning: symbol file path too long: %s%s\n", exepath, slot[0]);
+      continue;
+    }
+    char path[SYMBOLS_PATHSIZE];
+    text_copy(path, directory);
+    text_append(path, name);
+    symbols_loadsymfile(core_symboltable, path);
+  }
+  return 0;
+}
+
+int symbols_deinit() { return 0; }
+
+int symbols_loadsymfile(SymbolFile* file, const char* path) {
+  symbols_readsymfile(file, path, symbols_guessfiletype(path));
+  return 0;
+}
+
+int symbols_guessfiletype(const char* path) {
+  std::string_view text(path);
+  std::size_t dot = text.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) dot = 0;
+  std::string_view extension = dot + 1 <= text.size() ? text.substr(dot + 1, 3) : "";
+  if (extension == "ini") return SYMFILE_INI;
+  if (extension == "map") return SYMFILE_PLAINLIST;
+  return SYMFILE_INI;
+}
+
+int symbols_readsymfile(SymbolFile* file, const char* path, int type) {
+  switch (type) {
+    case SYMFILE_INI:
+      sym_ini_readfile(file, path);
+      break;
+    case SYMFILE_LINKERMAP:
+      sym_katanamap_readfile(file, path);
+      break;
+    case SYMFILE_PLAINLIST:
+      sym_vemo_readfile(file, path);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
