@@ -2,7 +2,7 @@
 # Runs every fuzz target of a fuzz build for a bounded time on a copy of its
 # seed corpus. Usage: fuzz/run.sh BUILD_DIR [SECONDS]
 set -euo pipefail
-build=${1:?usage: fuzz/run.sh BUILD_DIR [SECONDS]}
+build=$(cd "${1:?usage: fuzz/run.sh BUILD_DIR [SECONDS]}" && pwd)
 seconds=${2:-60}
 here=$(cd "$(dirname "$0")" && pwd)
 status=0
