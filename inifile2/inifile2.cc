@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/exit.h"
@@ -38,6 +39,14 @@ void ini_release(IniStore& store) {
 std::string_view field_text(std::string_view text) {
   text = text.substr(0, text.find('\0'));
   return text.substr(0, std::min<std::size_t>(text.size(), INI_TEXTSIZE - 1));
+}
+
+// Whether a stored name or key is exactly `text`, looking no further into the
+// field than `text` reaches.
+template <std::size_t N>
+bool field_equals(const char (&field)[N], std::string_view text) {
+  return text.size() < N && std::memcmp(field, text.data(), text.size()) == 0 &&
+         field[text.size()] == '\0';
 }
 
 bool is_line_end(char c) { return c == '\r' || c == '\n'; }
@@ -88,7 +97,7 @@ void INI_Init(IniStore& store, std::string_view filename) {
 IniSection* INI_FindSection(IniStore& store, std::string_view name) {
   for (ini_section_cursor = store.sections; ini_section_cursor != nullptr;
        ini_section_cursor = ini_section_cursor->next) {
-    if (text_view(ini_section_cursor->name) == name) return ini_section_cursor;
+    if (field_equals(ini_section_cursor->name, name)) return ini_section_cursor;
   }
   return nullptr;
 }
@@ -97,7 +106,7 @@ IniItem* INI_FindItem(IniStore& /*store*/, IniSection* section, std::string_view
   if (section == nullptr) return nullptr;
   for (ini_item_cursor = section->items; ini_item_cursor != nullptr;
        ini_item_cursor = ini_item_cursor->next) {
-    if (text_view(ini_item_cursor->key) == key) return ini_item_cursor;
+    if (field_equals(ini_item_cursor->key, key)) return ini_item_cursor;
   }
   return nullptr;
 }
@@ -122,15 +131,19 @@ IniItem* INI_AddItem2Section(IniStore& store, std::string_view sectionname, std:
   if (key.empty() || sectionname.empty()) return nullptr;
   IniSection* section = INI_FindSection(store, sectionname);
   if (section == nullptr) return nullptr;
-  if (IniItem* existing = INI_FindItem(store, section, key)) {
-    text_copy(existing->value, value);
-    return existing;
+  // One walk finds the key or, when it is not there, the tail to append to.
+  IniItem** tail = &section->items;
+  for (ini_item_cursor = section->items; ini_item_cursor != nullptr;
+       ini_item_cursor = ini_item_cursor->next) {
+    if (field_equals(ini_item_cursor->key, key)) {
+      text_copy(ini_item_cursor->value, value);
+      return ini_item_cursor;
+    }
+    tail = &ini_item_cursor->next;
   }
   IniItem* item = platform_new<IniItem>();
   text_copy(item->key, key);
   text_copy(item->value, value);
-  IniItem** tail = &section->items;
-  while (*tail != nullptr) tail = &(*tail)->next;
   *tail = item;
   return item;
 }
