@@ -242,3 +242,15 @@ int INI_GetNArray(IniStore& store, std::int32_t* values, int maxcount, std::stri
                      values[index] = strtol32(text.c_str());
                    });
 }
+
+int INI_GetListEntry(IniStore& store, std::string_view section, std::uint32_t index,
+                     char (*slots)[INI_TEXTSIZE], int count) {
+  for (int i = 0; i < count; ++i) slots[i][0] = '\0';
+  char key[16];
+  std::snprintf(key, sizeof key, "n%lu", static_cast<unsigned long>(index));
+  if (INI_GetSArray(store, slots, count, section, key) >= 0) return 0;
+  std::string name(section);
+  std::printf("warning: ini file %s: couldnt find key %s in section %s\n", store.filename, key,
+              name.c_str());
+  return -1;
+}

@@ -96,3 +96,15 @@ int INI_GetSArray(IniStore& store, char (*slots)[INI_TEXTSIZE], int maxcount,
 // key gives 0.
 int INI_GetNArray(IniStore& store, std::int32_t* values, int maxcount, std::string_view section,
                   std::string_view key);
+
+// Fetches the elements of list entry `index` of `section` (the key "n" and
+// the index in decimal) into `count` slots, as INI_GetSArray splits them.
+// Every slot is emptied first, so elements the entry lacks read as empty
+// texts and never as an earlier entry's. 0 when the key exists; -1 when it is
+// missing, after printing on standard output
+// "warning: ini file %s: couldnt find key %s in section %s\n" (the store's
+// file name, the key, the section): lists are numbered without gaps, so the
+// caller ends its list there, and a "num" in the billions with no entries
+// behind it costs nothing. A missing section ends the program.
+int INI_GetListEntry(IniStore& store, std::string_view section, std::uint32_t index,
+                     char (*slots)[INI_TEXTSIZE], int count);

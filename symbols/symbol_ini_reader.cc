@@ -28,25 +28,13 @@ constexpr ListSection kSections[] = {
 };
 }  // namespace
 
-int symbols_readlistentry(IniStore& store, std::string_view section, std::uint32_t index,
-                          char (*slots)[INI_TEXTSIZE], int count) {
-  for (int i = 0; i < count; ++i) slots[i][0] = '\0';
-  char key[16];
-  std::snprintf(key, sizeof key, "n%ld", static_cast<long>(index));
-  if (INI_GetSArray(store, slots, count, section, key) >= 0) return 0;
-  std::string name(section);
-  std::printf("warning: ini file %s: couldnt find key %s in section %s\n", store.filename, key,
-              name.c_str());
-  return -1;
-}
-
 int sym_ini_readfile(SymbolFile* file, const char* path) {
   if (INI_ReadFile(path, symbol_ini) != 0) return -1;
   for (const ListSection& section : kSections) {
     std::uint32_t num = INI_GetNValue(symbol_ini, section.name, "num");
     for (std::uint32_t i = 0; i < num; ++i) {
       char e[5][INI_TEXTSIZE];
-      if (symbols_readlistentry(symbol_ini, section.name, i, e, section.elements) != 0) break;
+      if (INI_GetListEntry(symbol_ini, section.name, i, e, section.elements) != 0) break;
       std::uint32_t tag = strtoul32(e[0]);
       std::uint32_t address = strtoul32(e[1]);
       if (section.kind == ListKind::kZone) {

@@ -16,17 +16,6 @@
 #include "inifile2/inifile2.h"
 #include "symbols/symbol_store.h"
 
-// Fetches the elements of list entry `index` ("n" and the index in decimal)
-// of `section` into `count` slots. Every slot is emptied first, so elements
-// the entry lacks read as empty texts. 0 when the key exists; -1 when it is
-// missing, after printing on standard output
-// "warning: ini file %s: couldnt find key %s in section %s\n" (the store's
-// file name, the key, the section): the caller then ends the list, so a
-// "num" of billions with no entries costs nothing. A missing section ends the
-// program through the INI store.
-int symbols_readlistentry(IniStore& store, std::string_view section, std::uint32_t index,
-                          char (*slots)[INI_TEXTSIZE], int count);
-
 // Reads the INI-format symbol file at `path` into a store of this module's
 // own (replacing what it held) and adds its labels, registers, zones and
 // system calls to `file`, in that order of sections, each list in index

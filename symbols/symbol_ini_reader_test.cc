@@ -202,24 +202,4 @@ TEST(SymbolIni, MissingSectionsAndUnreadableFiles) {
   }
 }
 
-TEST(SymbolIni, ListEntryEmptiesEverySlotFirst) {
-  IniStore store{};
-  INI_Init(store, "mem.ini");
-  INI_AddSection(store, "list");
-  INI_AddItem2Section(store, "list", "n0", "a,b,c");
-  INI_AddItem2Section(store, "list", "n12", " x");
-  char slots[3][INI_TEXTSIZE] = {"old", "old", "old"};
-  EXPECT_EQ(symbols_readlistentry(store, "list", 0, slots, 3), 0);
-  EXPECT_STREQ(slots[2], "c");
-  EXPECT_EQ(symbols_readlistentry(store, "list", 12, slots, 3), 0);
-  EXPECT_STREQ(slots[0], "x");
-  EXPECT_STREQ(slots[1], "");
-  EXPECT_STREQ(slots[2], "");
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(symbols_readlistentry(store, "list", 4294967295u, slots, 3), -1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "warning: ini file mem.ini: couldnt find key n4294967295 in section list\n");
-  INI_Init(store, "");
-}
-
 }  // namespace

@@ -15,7 +15,7 @@ int symbols_init() {
   std::uint32_t num = INI_GetNValue(IniFile, "symbols", "num");
   for (std::uint32_t i = 0; i < num; ++i) {
     char slot[1][INI_TEXTSIZE];
-    if (symbols_readlistentry(IniFile, "symbols", i, slot, 1) != 0) break;
+    if (INI_GetListEntry(IniFile, "symbols", i, slot, 1) != 0) break;
     std::string_view directory = text_view(exepath);
     std::string_view name = text_view(slot[0]);
     if (directory.size() + name.size() >= static_cast<std::size_t>(SYMBOLS_PATHSIZE)) {

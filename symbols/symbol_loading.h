@@ -25,7 +25,7 @@ constexpr int SYMBOLS_PATHSIZE = 132;
 
 // Creates core_symboltable (a root named "default") and loads each file of
 // the configuration's "symbols" list in index order. The list ends at its
-// first missing key, with symbols_readlistentry's warning. A joined path of
+// first missing key, with INI_GetListEntry's warning. A joined path of
 // more than 131 characters is passed over with
 // "warning: symbol file path too long: %s\n" (the whole joined path) on
 // standard output. A configuration without a "symbols" section ends the

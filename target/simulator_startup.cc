@@ -19,19 +19,11 @@ void load_roms() {
   // "num" counts as signed: a negative count loads nothing.
   const auto count = static_cast<std::int32_t>(INI_GetNValue(IniFile, "roms", "num"));
   for (std::int32_t i = 0; i < count; ++i) {
-    char key[16];
-    std::snprintf(key, sizeof key, "n%d", static_cast<int>(i));
-    // Cleared for every entry, so an element an entry leaves out is empty,
-    // never the value an earlier entry had.
-    char slots[ROM_ELEMENTS][INI_TEXTSIZE] = {};
-    if (INI_GetSArray(IniFile, slots, ROM_ELEMENTS, "roms", key) < 0) {
-      // The list is numbered without gaps; a missing entry ends it, rather
-      // than looking up every key below a "num" that may be in the billions.
-      std::printf("warning: rom entry %s missing, no further roms loaded\n", key);
+    char slots[ROM_ELEMENTS][INI_TEXTSIZE];
+    if (INI_GetListEntry(IniFile, "roms", static_cast<std::uint32_t>(i), slots, ROM_ELEMENTS) != 0)
       return;
-    }
     if (slots[0][0] == '\0') {
-      std::printf("warning: rom entry %s names no file\n", key);
+      std::printf("warning: rom entry n%d names no file\n", static_cast<int>(i));
       continue;
     }
     (void)strtoul32(slots[1]);  // reserved, without effect

@@ -23,8 +23,7 @@ constexpr std::size_t SIMULATOR_ROMPATHSIZE = FRONTEND_PATHSIZE;
 // An entry that holds fewer than three elements takes the missing ones as
 // empty (an empty address is 0); an entry with an empty file name is passed
 // over with "warning: rom entry %s names no file\n" on standard output. A
-// missing entry ends the list there with
-// "warning: rom entry %s missing, no further roms loaded\n". A joined path
+// missing entry ends the list there with INI_GetListEntry's warning. A joined path
 // longer than SIMULATOR_ROMPATHSIZE-1 characters is passed over with
 // "warning: rom path %s%s too long\n". A ROM file that cannot be opened
 // gives core_sendbinfile's open-failure message and loading goes on.

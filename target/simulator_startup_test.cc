@@ -187,7 +187,8 @@ TEST_F(StartupTest, MissingEntryEndsTheListOnce) {
   configure("[roms]\nnum=2000000000\nn0=a.bin,0,0x10\nn2=c.bin,0,0x12\n");
   const Outcome o = start();
   EXPECT_EQ(o.result, 0);
-  EXPECT_EQ(o.out, "warning: rom entry n1 missing, no further roms loaded\n");
+  EXPECT_EQ(o.out,
+            "warning: ini file " + dir.file("qv.ini") + ": couldnt find key n1 in section roms\n");
   EXPECT_EQ(simulated_memory(0x10, 3), std::string("a\0\0", 3));
 }
 
