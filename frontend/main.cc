@@ -10,6 +10,7 @@
 #include "frontend/registries.h"
 #include "inifile2/inifile2.h"
 #include "platform/exit.h"
+#include "platform/memory.h"
 #include "platform/textcopy.h"
 #include "source/source_store.h"
 #include "symbols/symbol_loading.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   // Standard output and standard error often share one pipe; unbuffered
   // output keeps the messages in the order the program writes them.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
+  platform_catch_allocation_failures();
 
   std::string_view program = argc > 0 && argv[0] != nullptr ? argv[0] : "";
   if (frontend_setpaths(program) != 0) {

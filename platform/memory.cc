@@ -10,6 +10,8 @@ void platform_alloc_failed() {
   platform_exit(-1);
 }
 
+void platform_catch_allocation_failures() { std::set_new_handler(platform_alloc_failed); }
+
 void* platform_calloc(std::size_t size) {
   void* block = std::calloc(size == 0 ? 1 : size, 1);
   if (block == nullptr) platform_alloc_failed();

@@ -10,6 +10,11 @@
 
 [[noreturn]] void platform_alloc_failed();
 
+// Makes every failing operator new (the standard library's strings included)
+// end the program the same way. The program calls it first thing; a library
+// caller may too.
+void platform_catch_allocation_failures();
+
 // Zero-filled block of `size` bytes (at least one byte is allocated); release
 // with platform_free. Never returns nullptr.
 void* platform_calloc(std::size_t size);

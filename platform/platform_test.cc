@@ -110,6 +110,16 @@ TEST(Memory, AnAllocationThatFailsEndsTheProgramWithTheMessage) {
   std::optional<int> status = trap.status_of([] { platform_calloc(SIZE_MAX / 2); });
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "error: couldn't allocate memory.\n");
   EXPECT_EQ(status, -1);
+
+  platform_catch_allocation_failures();
+  testing::internal::CaptureStdout();
+  status = trap.status_of([] {
+    std::string huge;
+    huge.reserve(SIZE_MAX / 4);
+  });
+  std::set_new_handler(nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "error: couldn't allocate memory.\n");
+  EXPECT_EQ(status, -1);
 }
 #endif
 }  // namespace
