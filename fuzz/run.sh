@@ -10,7 +10,7 @@ for target in "$build"/fuzz/*_fuzz; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
   work=$(mktemp -d)
-  if [ -d "$here/corpus/$name" ]; then cp -r "$here/corpus/$name/." "$work/"; fi
+  if [ -d "$here/corpus/$name" ]; then cp -rL "$here/corpus/$name/." "$work/"; fi
   echo "== $name: ${seconds}s"
   if ! (cd "$work" && "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=0 "$work" >"$work.log" 2>&1); then

@@ -44,7 +44,7 @@ class ImageFilesTest : public ::testing::Test {
     simulator_deinit();
     machine_id = id;
     target_simulator = 1;
-    ASSERT_EQ(id == 1 ? c64_init() : gba_init(), 0);
+    ASSERT_EQ(simulator_initmodel(), 0);
     SrcFileInit();
     text_copy(myStatus, "untouched");
   }

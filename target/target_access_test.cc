@@ -35,11 +35,7 @@ class TargetTest : public ::testing::Test {
     machine_id = id;
     target_simulator = 1;
     target_addressbits = 16;
-    const int result = id == 1   ? c64_init()
-                       : id == 2 ? gba_init()
-                       : id == 4 ? dc_init()
-                                 : gp32_init();
-    ASSERT_EQ(result, 0);
+    ASSERT_EQ(simulator_initmodel(), 0);
   }
   static void fill_c64_pattern() {
     for (std::uint32_t a = 0; a < 0x10000; ++a) simulator_writebyte(a, pattern(a));
