@@ -36,13 +36,18 @@ char* previous_slot() {
   return myParseline.slots[(myParseline.current + PARSE_SLOTS - 1) % PARSE_SLOTS];
 }
 
+// The line's end or its comment has been reached, and nothing is pending.
+void finish_line() {
+  myParseline.pending = 0;
+  myParseline.done = 1;
+}
+
 // One position of the line, by the character at p, for the positions that
 // take the same handlers.
 void parse_second(int& p, const char* text, std::int32_t n) {
   switch (text[p]) {
     case '\0':
-      myParseline.pending = 0;
-      myParseline.done = 1;
+      finish_line();
       break;
     case '.':
       p = parseMakePseudoOp1(p, text, n);
@@ -85,8 +90,7 @@ int parseMakeLine(const char* text, std::int32_t n) {
   int p = parseSkipBlank(0, text);
   switch (text[p]) {
     case '\0':
-      myParseline.pending = 0;
-      myParseline.done = 1;
+      finish_line();
       break;
     case '.':
       p = parseMakePseudoOp1(p, text, n);
@@ -127,8 +131,7 @@ int parseMakeLine(const char* text, std::int32_t n) {
     } else if (myParseline.pseudoKind != 0) {
       p = parseMakePseudoOp2(p, text, n);
     } else if (text[p] == '\0') {
-      myParseline.pending = 0;
-      myParseline.done = 1;
+      finish_line();
     } else if (text[p] == ';') {
       p = parseMakeComment(p, text, n, 0);
     }
@@ -139,12 +142,10 @@ int parseMakeLine(const char* text, std::int32_t n) {
     myParseline.pending = 1;
     p = parseSkipBlank(p, text);
     if (text[p] == '\0') {
-      myParseline.pending = 0;
-      myParseline.done = 1;
+      finish_line();
     } else if (text[p] == ';') {
       parseMakeComment(p, text, n, 0);
-      myParseline.pending = 0;
-      myParseline.done = 1;
+      finish_line();
     }
   }
 
@@ -244,8 +245,7 @@ int parseMakeComment(int p, const char* text, std::int32_t n, std::int32_t newKi
     text_copy(line->comment, comment);
     if (newKind != 0 && line->kind == KIND_NONE) line->kind = newKind;
   }
-  myParseline.pending = 0;
-  myParseline.done = 1;
+  finish_line();
   return p;
 }
 

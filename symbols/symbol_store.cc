@@ -20,6 +20,16 @@ void set_text(char*& field, const char* text) {
 
 // A blank record from symbols_makesym or symbols_makezone has no texts yet.
 const char* text_or_empty(const char* text) { return text != nullptr ? text : ""; }
+
+// Appends a blank record behind the list's tail and makes it the tail.
+template <typename Record>
+Record* append_blank(Record*& tail) {
+  Record* record = platform_new<Record>();
+  record->prev = tail;
+  if (tail != nullptr) tail->next = record;
+  tail = record;
+  return record;
+}
 }  // namespace
 
 SymbolFile* symbols_makefile(SymbolFile* behind) {
@@ -35,13 +45,7 @@ SymbolFile* symbols_makefile(SymbolFile* behind) {
 
 void symbols_filesetname(SymbolFile* file, const char* name) { set_text(file->name, name); }
 
-Symbol* symbols_makesym(SymbolFile* file) {
-  Symbol* sym = platform_new<Symbol>();
-  sym->prev = file->symbols;
-  if (file->symbols != nullptr) file->symbols->next = sym;
-  file->symbols = sym;
-  return sym;
-}
+Symbol* symbols_makesym(SymbolFile* file) { return append_blank(file->symbols); }
 
 void symbols_symsetname(Symbol* sym, const char* name) { set_text(sym->name, name); }
 void symbols_symsetcomment(Symbol* sym, const char* comment) { set_text(sym->comment, comment); }
@@ -57,13 +61,7 @@ Symbol* symbols_addsym(SymbolFile* file, std::uint32_t address, std::uint32_t ta
   return sym;
 }
 
-DataZone* symbols_makezone(SymbolFile* file) {
-  DataZone* zone = platform_new<DataZone>();
-  zone->prev = file->zones;
-  if (file->zones != nullptr) file->zones->next = zone;
-  file->zones = zone;
-  return zone;
-}
+DataZone* symbols_makezone(SymbolFile* file) { return append_blank(file->zones); }
 
 void symbols_zonesetname(DataZone* zone, const char* name) { set_text(zone->name, name); }
 void symbols_zonesetcomment(DataZone* zone, const char* comment) {
