@@ -1,0 +1,82 @@
+#include "monitor/command_table.h"
+
+#include <string>
+
+#include "monitor/file_commands.h"
+#include "monitor/memory_commands.h"
+#include "monitor/symbol_commands.h"
+
+// clang-format off
+const MonitorCommand monitor_commands[] = {
+  // name       min max               handler              usage                  help
+  {"machine",   1,  1,                monitor_cmd_machine, "NAME",                "set up c64, gba, dc or gp32 anew (memory cleared)"},
+  {"load",      1,  2,                monitor_cmd_load,    "FILE [ADDR]",         "load a SID tune, or a load-address file (at ADDR)"},
+  {"bload",     2,  2,                monitor_cmd_bload,   "FILE ADDR",           "load a whole file as raw bytes at ADDR"},
+  {"save",      3,  3,                monitor_cmd_save,    "FILE START END",      "save START..END as a load-address file (to FFFF)"},
+  {"bsave",     3,  3,                monitor_cmd_bsave,   "FILE START END",      "save the bytes of START..END, no load address"},
+  {"fill",      3,  3,                monitor_cmd_fill,    "START END BYTE",      "fill START..END with BYTE"},
+  {"write",     2,  MONITOR_ANYCOUNT, monitor_cmd_write,   "ADDR BYTE...",        "store the bytes from ADDR on"},
+  {"copy",      3,  3,                monitor_cmd_copy,    "START END DEST",      "copy START..END to DEST (overlaps too)"},
+  {"compare",   3,  3,                monitor_cmd_compare, "START END DEST",      "list where START..END and DEST differ"},
+  {"hunt",      3,  MONITOR_ANYCOUNT, monitor_cmd_hunt,    "START END BYTE...",   "list where the bytes lie in START..END"},
+  {"mem",       1,  2,                monitor_cmd_mem,     "START [END]",         "hex dump of START..END (128 bytes)"},
+  {"dis",       1,  2,                monitor_cmd_dis,     "START [END]",         "disassemble START..END (64 bytes), with names"},
+  {"src",       3,  3,                monitor_cmd_src,     "FILE START END",      "write START..END as assembler source"},
+  {"sym",       1,  1,                monitor_cmd_sym,     "ADDR | .name",        "name and comment of ADDR, or address of a name"},
+  {"labels",    1,  1,                monitor_cmd_labels,  "FILE",                "load a label file (al ADDR .name lines)"},
+  {"symfile",   1,  1,                monitor_cmd_symfile, "FILE",                "load a symbol file (INI, or .map plain list)"},
+  {"help",      0,  1,                monitor_cmd_help,    "[COMMAND]",           "list the commands, or tell what one does"},
+  {"quit",      0,  0,                monitor_cmd_quit,    "",                    "stop reading commands"},
+};
+// clang-format on
+const std::size_t monitor_commandcount = sizeof monitor_commands / sizeof monitor_commands[0];
+
+namespace {
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
+std::string usage_of(const MonitorCommand& command) {
+  std::string text = command.name;
+  if (command.usage[0] != '\0') text += std::string(" ") + command.usage;
+  return text;
+}
+}  // namespace
+
+const MonitorCommand* monitor_findcommand(std::string_view name) {
+  for (const MonitorCommand& command : std::span(monitor_commands, monitor_commandcount))
+    if (same_name(name, command.name)) return &command;
+  return nullptr;
+}
+
+int monitor_cmd_help(MonitorState& state, MonitorWords args) {
+  if (args.size() == 1) {
+    const MonitorCommand* command = monitor_findcommand(args[0].text);
+    if (command == nullptr)
+      return monitor_error(state, "unknown command '%s'", monitor_shown(args[0].text).c_str());
+    monitor_write(state, "usage: " + usage_of(*command) + "\n" + command->help + "\n");
+    return MONITOR_OK;
+  }
+  std::string text = "commands:\n";
+  for (const MonitorCommand& command : std::span(monitor_commands, monitor_commandcount)) {
+    std::string line = "  " + usage_of(command);
+    line.resize(std::max<std::size_t>(line.size() + 1, 26), ' ');
+    text += line + command.help + "\n";
+  }
+  text +=
+      "Addresses and bytes are hexadecimal ($ or 0x in front is allowed), .name is the\n"
+      "address of a symbol, ranges include both ends, ';' begins a comment.\n";
+  monitor_write(state, text);
+  return MONITOR_OK;
+}
+
+int monitor_cmd_quit(MonitorState&, MonitorWords) { return MONITOR_QUIT; }
+
+int monitor_cmd_machine(MonitorState& state, MonitorWords args) {
+  return monitor_setupmachine(state, args[0].text);
+}

@@ -1,0 +1,41 @@
+// The monitor's commands: one row each, looked up by name.
+//
+// A row gives the name, how many argument words the command takes, the
+// handler, the usage line and a one-line description; `help` prints them.
+// A handler is called only with an argument count inside the row's bounds
+// and returns MONITOR_OK, MONITOR_QUIT, or MONITOR_ERROR once it has
+// reported the error through monitor_error. A handler checks every argument
+// before it changes anything, so a refused command leaves the machine and
+// the symbol table as they were.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "monitor/command_words.h"
+#include "monitor/monitor.h"
+
+using monitor_handler = int (*)(MonitorState& state, MonitorWords args);
+
+constexpr int MONITOR_ANYCOUNT = -1;  // maxargs of a command without an upper bound
+
+struct MonitorCommand {
+  const char* name;
+  int minargs;
+  int maxargs;  // MONITOR_ANYCOUNT: no upper bound
+  monitor_handler handler;
+  const char* usage;  // the arguments, as "FILE START END"
+  const char* help;   // what the command does, one line
+};
+
+extern const MonitorCommand monitor_commands[];
+extern const std::size_t monitor_commandcount;
+
+// The row named exactly `name`, or null.
+const MonitorCommand* monitor_findcommand(std::string_view name);
+
+// Handlers of the commands of this file (the others are in
+// memory_commands.h, file_commands.h and symbol_commands.h).
+int monitor_cmd_help(MonitorState& state, MonitorWords args);
+int monitor_cmd_quit(MonitorState& state, MonitorWords args);
+int monitor_cmd_machine(MonitorState& state, MonitorWords args);

@@ -1,0 +1,167 @@
+#include "monitor/command_words.h"
+
+#include <cstring>
+
+#include "target/target_access.h"
+
+namespace {
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+int hexdigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+int beyond_machine(MonitorState& state, std::string_view what, std::uint64_t address) {
+  const std::uint32_t largest = core_getlargestaddr();
+  char shown[24];
+  std::snprintf(shown, sizeof shown, largest == 0xFFFF ? "%04llX" : "%08llX",
+                static_cast<unsigned long long>(address));
+  return monitor_error(state, "%.*s %s is beyond the largest address %s",
+                       static_cast<int>(what.size()), what.data(), shown,
+                       monitor_hexaddress(largest).c_str());
+}
+}  // namespace
+
+int monitor_splitline(std::string_view line, std::vector<MonitorWord>& words, std::string& error) {
+  words.clear();
+  std::size_t at = 0;
+  while (true) {
+    while (at < line.size() && is_blank(line[at])) ++at;
+    if (at == line.size() || line[at] == ';') return 0;
+    if (line[at] == '"') {
+      const std::size_t close = line.find('"', at + 1);
+      if (close == std::string_view::npos) {
+        error = "the quoted name " + monitor_shown(line.substr(at)) + " has no closing quote";
+        return -1;
+      }
+      words.push_back({std::string(line.substr(at + 1, close - at - 1)), true});
+      at = close + 1;
+      if (at < line.size() && !is_blank(line[at]) && line[at] != ';') {
+        error = "blank expected after the quoted name \"" + monitor_shown(words.back().text) + "\"";
+        return -1;
+      }
+      continue;
+    }
+    const std::size_t begin = at;
+    while (at < line.size() && !is_blank(line[at]) && line[at] != ';') ++at;
+    words.push_back({std::string(line.substr(begin, at - begin)), false});
+  }
+}
+
+bool monitor_hexvalue(std::string_view text, std::uint32_t* value) {
+  if (text.starts_with('$')) {
+    text.remove_prefix(1);
+  } else if (text.starts_with("0x") || text.starts_with("0X")) {
+    text.remove_prefix(2);
+  }
+  if (text.empty()) return false;
+  std::uint64_t result = 0;
+  for (char c : text) {
+    const int digit = hexdigit(c);
+    if (digit < 0) return false;
+    result = result * 16 + static_cast<std::uint64_t>(digit);
+    if (result > 0xFFFFFFFFu) return false;
+  }
+  *value = static_cast<std::uint32_t>(result);
+  return true;
+}
+
+bool monitor_decimalvalue(std::string_view text, std::uint32_t* value) {
+  if (text.empty()) return false;
+  std::uint64_t result = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    result = result * 10 + static_cast<std::uint64_t>(c - '0');
+    if (result > 0xFFFFFFFFu) return false;
+  }
+  *value = static_cast<std::uint32_t>(result);
+  return true;
+}
+
+bool monitor_findname(SymbolFile* file, std::string_view name, std::uint32_t* address) {
+  if (file == nullptr) return false;
+  for (const Symbol* sym = file->symbols; sym != nullptr; sym = sym->prev) {
+    if (sym->name != nullptr && name == sym->name) {
+      *address = sym->address;
+      return true;
+    }
+  }
+  for (const DataZone* zone = file->zones; zone != nullptr; zone = zone->prev) {
+    if (zone->name != nullptr && name == zone->name) {
+      *address = zone->start;
+      return true;
+    }
+  }
+  return false;
+}
+
+int monitor_address(MonitorState& state, const MonitorWord& word, std::uint32_t* address) {
+  std::uint32_t value = 0;
+  if (!word.quoted && word.text.size() > 1 && word.text[0] == '.') {
+    const std::string_view name = std::string_view(word.text).substr(1);
+    if (!monitor_findname(state.symbols, name, &value))
+      return monitor_error(state, "no symbol named '%s' is loaded", monitor_shown(name).c_str());
+  } else if (word.quoted || !monitor_hexvalue(word.text, &value)) {
+    return monitor_error(state, "'%s' is not a hexadecimal address or .name",
+                         monitor_shown(word.text).c_str());
+  }
+  if (value > core_getlargestaddr()) return beyond_machine(state, "address", value);
+  *address = value;
+  return MONITOR_OK;
+}
+
+int monitor_byte(MonitorState& state, const MonitorWord& word, std::uint8_t* value) {
+  std::uint32_t number = 0;
+  if (word.quoted || !monitor_hexvalue(word.text, &number) || number > 0xFF)
+    return monitor_error(state, "'%s' is not a byte value (00 to FF)",
+                         monitor_shown(word.text).c_str());
+  *value = static_cast<std::uint8_t>(number);
+  return MONITOR_OK;
+}
+
+int monitor_count(MonitorState& state, const MonitorWord& word, std::uint32_t* count) {
+  if (word.quoted || !monitor_decimalvalue(word.text, count))
+    return monitor_error(state, "'%s' is not a decimal count", monitor_shown(word.text).c_str());
+  return MONITOR_OK;
+}
+
+int monitor_range(MonitorState& state, const MonitorWord& start, const MonitorWord& end,
+                  std::uint32_t* first, std::uint32_t* last) {
+  std::uint32_t a = 0;
+  std::uint32_t b = 0;
+  if (monitor_address(state, start, &a) != MONITOR_OK) return MONITOR_ERROR;
+  if (monitor_address(state, end, &b) != MONITOR_OK) return MONITOR_ERROR;
+  if (b < a)
+    return monitor_error(state, "the range %s-%s ends before it starts",
+                         monitor_hexaddress(a).c_str(), monitor_hexaddress(b).c_str());
+  if (a == 0 && b == 0xFFFFFFFFu)
+    return monitor_error(state, "the range %s-%s holds 2^32 bytes, more than a command takes",
+                         monitor_hexaddress(a).c_str(), monitor_hexaddress(b).c_str());
+  *first = a;
+  *last = b;
+  return MONITOR_OK;
+}
+
+int monitor_bytes(MonitorState& state, MonitorWords words, std::vector<std::uint8_t>* bytes) {
+  bytes->clear();
+  for (const MonitorWord& word : words) {
+    std::uint8_t value = 0;
+    if (monitor_byte(state, word, &value) != MONITOR_OK) return MONITOR_ERROR;
+    bytes->push_back(value);
+  }
+  return MONITOR_OK;
+}
+
+int monitor_fits(MonitorState& state, std::uint32_t first, std::uint64_t length, const char* what) {
+  const std::uint64_t last = std::uint64_t{first} + length - 1;
+  if (last > core_getlargestaddr()) {
+    const std::string from = monitor_hexaddress(first);
+    return beyond_machine(state, std::string(what) + " from " + from + " ends at", last);
+  }
+  return MONITOR_OK;
+}

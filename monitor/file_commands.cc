@@ -1,0 +1,215 @@
+#include "monitor/file_commands.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/files.h"
+#include "source/disassembler.h"
+#include "source/source_store.h"
+#include "symbols/address_map.h"
+#include "target/target_access.h"
+#include "transfer/file_transfers.h"
+
+namespace {
+constexpr std::size_t kSidHeaderBytes = 14;  // up to and including the play address
+constexpr std::uint32_t kLoadFileLimit = 0xFFFF;
+constexpr std::uint32_t kBsaveBlock = 0x10000;
+
+std::uint16_t big16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
+std::uint16_t little16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+const char* shown(const std::string& path) {
+  static std::string text;
+  text = monitor_shown(path);
+  return text.c_str();
+}
+
+// Reads `count` bytes at `offset` of an input that monitor_checkinput passed.
+bool read_at(const std::string& path, long offset, std::uint8_t* bytes, std::size_t count) {
+  FileHandle file(platform_fopen_read(path.c_str(), "rb"));
+  return file != nullptr && std::fseek(file.get(), offset, SEEK_SET) == 0 &&
+         std::fread(bytes, 1, count, file.get()) == count;
+}
+
+int load_sid(MonitorState& state, const std::string& path, std::uint64_t length) {
+  std::array<std::uint8_t, kSidHeaderBytes> header{};
+  if (length < kSidHeaderBytes || !read_at(path, 0, header.data(), header.size()))
+    return monitor_error(state, "'%s' is too short for a SID header", shown(path));
+  const std::uint32_t offset = big16(&header[6]);
+  std::uint32_t load = big16(&header[8]);
+  std::uint64_t data = 0;  // the bytes that reach memory
+  if (load == 0) {
+    std::uint8_t address[2];
+    if (length < offset + 2u || !read_at(path, offset, address, 2))
+      return monitor_error(state, "'%s' ends before the load address of its data", shown(path));
+    load = little16(address);
+    data = length - offset - 2;
+  } else {
+    if (length < offset) return monitor_error(state, "'%s' ends before its data", shown(path));
+    data = length - offset;
+  }
+  if (data > 0 && monitor_fits(state, load, data, "the tune") != MONITOR_OK) return MONITOR_ERROR;
+  // The transfer has printed why when it gives nothing for a tune with data.
+  if (core_sendsidfile(path.c_str()) == 0 && length > offset)
+    return monitor_error(state, "the tune '%s' was not loaded", shown(path));
+  return MONITOR_OK;
+}
+}  // namespace
+
+int monitor_checktransfername(MonitorState& state, const std::string& path) {
+  if (path.empty()) return monitor_error(state, "the file name is empty");
+  for (char c : path) {
+    if (c < 0x20 || c > 0x7E)
+      return monitor_error(state, "the file name '%s' holds a byte outside 20-7E", shown(path));
+  }
+  return MONITOR_OK;
+}
+
+int monitor_checkinput(MonitorState& state, const std::string& path, std::uint64_t* length) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0)
+    return monitor_error(state, "cannot open '%s': %s", shown(path), std::strerror(errno));
+  if (!S_ISREG(info.st_mode))
+    return monitor_error(state, "'%s' is not a regular file", shown(path));
+  FileHandle file(platform_fopen_read(path.c_str(), "rb"));
+  if (file == nullptr)
+    return monitor_error(state, "cannot open '%s': %s", shown(path), std::strerror(errno));
+  *length = static_cast<std::uint64_t>(info.st_size);
+  return MONITOR_OK;
+}
+
+int monitor_checkoutput(MonitorState& state, const std::string& path) {
+  if (path.empty()) return monitor_error(state, "the file name is empty");
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    return monitor_error(state, "'%s' is not a regular file", shown(path));
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK, 0666);
+  if (fd < 0)
+    return monitor_error(state, "cannot create '%s': %s", shown(path), std::strerror(errno));
+  close(fd);
+  return MONITOR_OK;
+}
+
+int monitor_cmd_load(MonitorState& state, MonitorWords args) {
+  const std::string& path = args[0].text;
+  std::uint32_t address = 0;
+  std::uint64_t length = 0;
+  if (monitor_checktransfername(state, path) != MONITOR_OK) return MONITOR_ERROR;
+  if (args.size() == 2) {
+    if (monitor_address(state, args[1], &address) != MONITOR_OK) return MONITOR_ERROR;
+    if (address == 0)
+      return monitor_error(state,
+                           "load cannot move a file to 0000 (an address of 0 means its own)");
+  }
+  if (monitor_checkinput(state, path, &length) != MONITOR_OK) return MONITOR_ERROR;
+
+  std::uint8_t magic[4] = {};
+  const bool tune = length >= sizeof magic && read_at(path, 0, magic, sizeof magic) &&
+                    (std::memcmp(magic, "PSID", 4) == 0 || std::memcmp(magic, "RSID", 4) == 0);
+  if (tune) {
+    if (args.size() == 2)
+      return monitor_error(state, "'%s' is a SID tune, which loads at its own address",
+                           shown(path));
+    return load_sid(state, path, length);
+  }
+
+  std::uint8_t header[2];
+  if (length < 2 || !read_at(path, 0, header, 2))
+    return monitor_error(state, "'%s' is too short for a load address", shown(path));
+  const std::uint32_t start = args.size() == 2 ? address : little16(header);
+  if (length > 2 && monitor_fits(state, start, length - 2, "the file's data") != MONITOR_OK)
+    return MONITOR_ERROR;
+  std::vector<char> name(path.begin(), path.end());
+  name.push_back('\0');
+  ss_sendfile(name.data(), name.size(), address, 0, 0);
+  return MONITOR_OK;
+}
+
+int monitor_cmd_bload(MonitorState& state, MonitorWords args) {
+  const std::string& path = args[0].text;
+  std::uint32_t address = 0;
+  std::uint64_t length = 0;
+  if (monitor_checktransfername(state, path) != MONITOR_OK ||
+      monitor_address(state, args[1], &address) != MONITOR_OK ||
+      monitor_checkinput(state, path, &length) != MONITOR_OK)
+    return MONITOR_ERROR;
+  if (length > 0 && monitor_fits(state, address, length, "the file") != MONITOR_OK)
+    return MONITOR_ERROR;
+  core_sendbinfile(path.c_str(), address, 0, 0);
+  return MONITOR_OK;
+}
+
+int monitor_cmd_save(MonitorState& state, MonitorWords args) {
+  const std::string& path = args[0].text;
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+  if (monitor_checktransfername(state, path) != MONITOR_OK ||
+      monitor_range(state, args[1], args[2], &first, &last) != MONITOR_OK)
+    return MONITOR_ERROR;
+  if (last > kLoadFileLimit)
+    return monitor_error(state,
+                         "save ends at FFFF at most, the reach of a load address; bsave writes "
+                         "%s-%s without one",
+                         monitor_hexaddress(first).c_str(), monitor_hexaddress(last).c_str());
+  if (monitor_checkoutput(state, path) != MONITOR_OK) return MONITOR_ERROR;
+  // The transfer has printed why when the file falls short.
+  if (ss_getfile(path.c_str(), first, last + 1) != last - first + 1)
+    return monitor_error(state, "'%s' was not written in full", shown(path));
+  return MONITOR_OK;
+}
+
+int monitor_cmd_bsave(MonitorState& state, MonitorWords args) {
+  const std::string& path = args[0].text;
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+  if (monitor_checktransfername(state, path) != MONITOR_OK ||
+      monitor_range(state, args[1], args[2], &first, &last) != MONITOR_OK ||
+      monitor_checkoutput(state, path) != MONITOR_OK)
+    return MONITOR_ERROR;
+  FileHandle file(std::fopen(path.c_str(), "wb"));
+  bool written = file != nullptr;
+  int reason = errno;
+  std::vector<std::uint8_t> block(kBsaveBlock);
+  for (std::uint64_t at = first; written && at <= last; at += kBsaveBlock) {
+    const std::uint64_t count = std::min<std::uint64_t>(kBsaveBlock, last - at + 1);
+    const auto from = static_cast<std::uint32_t>(at);
+    _target_readblock(block, from, static_cast<std::uint32_t>(at + count - 1));
+    written = std::fwrite(block.data(), 1, count, file.get()) == count;
+    reason = errno;
+  }
+  if (written) {
+    written = close_checked(file) == 0;
+    reason = errno;
+  }
+  if (!written) {
+    file.reset();
+    std::remove(path.c_str());
+    return monitor_error(state, "cannot write '%s': %s", shown(path), std::strerror(reason));
+  }
+  return MONITOR_OK;
+}
+
+int monitor_cmd_src(MonitorState& state, MonitorWords args) {
+  const std::string& path = args[0].text;
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+  if (monitor_range(state, args[1], args[2], &first, &last) != MONITOR_OK) return MONITOR_ERROR;
+  if (last > kLoadFileLimit)
+    return monitor_error(state, "src ends at FFFF at most, the reach of a source line's address");
+  if (monitor_checkoutput(state, path) != MONITOR_OK) return MONITOR_ERROR;
+  if (mySourceLines == nullptr) SrcFileInit();
+  SymbolAddressMap names;
+  addrmap_build(&names, state.symbols);
+  const int written = disasm_writesource(path.c_str(), first, last, &names);
+  addrmap_release(&names);
+  if (written != 0) return monitor_error(state, "cannot write '%s'", shown(path));
+  return MONITOR_OK;
+}

@@ -1,0 +1,173 @@
+#include "monitor/memory_commands.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "source/disassembler.h"
+#include "source/instruction_tables.h"
+#include "symbols/address_map.h"
+#include "target/target_access.h"
+#include "transfer/file_transfers.h"
+
+namespace {
+constexpr std::uint32_t kMemRowBytes = 16;
+constexpr std::uint32_t kMemDefaultLength = 0x80;
+constexpr std::uint32_t kDisDefaultLength = 0x40;
+
+// START [END] of mem and dis: END defaults to START + length - 1, cut at the
+// largest address.
+int start_and_end(MonitorState& state, MonitorWords args, std::uint32_t length,
+                  std::uint32_t* first, std::uint32_t* last) {
+  if (args.size() == 2) return monitor_range(state, args[0], args[1], first, last);
+  if (monitor_address(state, args[0], first) != MONITOR_OK) return MONITOR_ERROR;
+  const std::uint64_t end = std::uint64_t{*first} + length - 1;
+  *last = static_cast<std::uint32_t>(std::min<std::uint64_t>(end, core_getlargestaddr()));
+  return MONITOR_OK;
+}
+
+// The length of START .. END, which monitor_range keeps below 2^32.
+std::uint32_t length_of(std::uint32_t first, std::uint32_t last) { return last - first + 1; }
+}  // namespace
+
+int monitor_cmd_fill(MonitorState& state, MonitorWords args) {
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+  std::uint8_t value = 0;
+  if (monitor_range(state, args[0], args[1], &first, &last) != MONITOR_OK ||
+      monitor_byte(state, args[2], &value) != MONITOR_OK)
+    return MONITOR_ERROR;
+  core_memfill(first, last, value);
+  return MONITOR_OK;
+}
+
+int monitor_cmd_write(MonitorState& state, MonitorWords args) {
+  std::uint32_t address = 0;
+  std::vector<std::uint8_t> bytes;
+  if (monitor_address(state, args[0], &address) != MONITOR_OK ||
+      monitor_bytes(state, args.subspan(1), &bytes) != MONITOR_OK ||
+      monitor_fits(state, address, bytes.size(), "the bytes") != MONITOR_OK)
+    return MONITOR_ERROR;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    target_writebyte(address + static_cast<std::uint32_t>(i), bytes[i]);
+  return MONITOR_OK;
+}
+
+int monitor_cmd_copy(MonitorState& state, MonitorWords args) {
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+  std::uint32_t dest = 0;
+  if (monitor_range(state, args[0], args[1], &first, &last) != MONITOR_OK ||
+      monitor_address(state, args[2], &dest) != MONITOR_OK)
+    return MONITOR_ERROR;
+  const std::uint32_t length = length_of(first, last);
+  if (monitor_fits(state, dest, length, "the destination") != MONITOR_OK) return MONITOR_ERROR;
+  // A destination above the source would overwrite bytes not yet copied if
+  // the copy ran upwards; it runs downwards then.
+  if (dest > first) {
+    for (std::uint32_t i = length; i-- > 0;) target_writebyte(dest + i, target_readbyte(first + i));
+  } else {
+    for (std::uint32_t i = 0; i < length; ++i)
+      target_writebyte(dest + i, target_readbyte(first + i));
+  }
+  return MONITOR_OK;
+}
+
+int monitor_cmd_compare(MonitorState& state, MonitorWords args) {
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+  std::uint32_t dest = 0;
+  if (monitor_range(state, args[0], args[1], &first, &last) != MONITOR_OK ||
+      monitor_address(state, args[2], &dest) != MONITOR_OK)
+    return MONITOR_ERROR;
+  const std::uint32_t length = length_of(first, last);
+  if (monitor_fits(state, dest, length, "the destination") != MONITOR_OK) return MONITOR_ERROR;
+  std::string out;
+  char bytes[16];
+  for (std::uint32_t i = 0; i < length; ++i) {
+    const std::uint8_t a = target_readbyte(first + i);
+    const std::uint8_t b = target_readbyte(dest + i);
+    if (a == b) continue;
+    out += monitor_hexaddress(first + i);
+    std::snprintf(bytes, sizeof bytes, "  %02X  ", a);
+    out += bytes;
+    out += monitor_hexaddress(dest + i);
+    std::snprintf(bytes, sizeof bytes, "  %02X\n", b);
+    out += bytes;
+  }
+  monitor_write(state, out);
+  return MONITOR_OK;
+}
+
+int monitor_cmd_hunt(MonitorState& state, MonitorWords args) {
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+  std::vector<std::uint8_t> wanted;
+  if (monitor_range(state, args[0], args[1], &first, &last) != MONITOR_OK ||
+      monitor_bytes(state, args.subspan(2), &wanted) != MONITOR_OK)
+    return MONITOR_ERROR;
+  std::string out;
+  for (std::uint64_t at = first; at + wanted.size() - 1 <= last; ++at) {
+    std::size_t i = 0;
+    while (i < wanted.size() && target_readbyte(static_cast<std::uint32_t>(at + i)) == wanted[i])
+      ++i;
+    if (i == wanted.size()) out += monitor_hexaddress(static_cast<std::uint32_t>(at)) + "\n";
+  }
+  monitor_write(state, out);
+  return MONITOR_OK;
+}
+
+void monitor_hexdump(std::uint32_t first, std::uint32_t last, std::string* out) {
+  std::uint64_t row = first;
+  while (row <= last) {
+    const std::uint32_t count =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(kMemRowBytes, last - row + 1));
+    std::string hex;
+    std::string text;
+    for (std::uint32_t i = 0; i < kMemRowBytes; ++i) {
+      if (i > 0) hex += ' ';
+      if (i >= count) {
+        hex += "  ";
+        continue;
+      }
+      const std::uint8_t byte = target_readbyte(static_cast<std::uint32_t>(row + i));
+      hex += HexNumbers[byte >> 4];
+      hex += HexNumbers[byte & 0xF];
+      text += byte >= 0x20 && byte <= 0x7E ? static_cast<char>(byte) : '.';
+    }
+    *out += monitor_hexaddress(static_cast<std::uint32_t>(row));
+    *out += "  ";
+    *out += hex;
+    *out += "  ";
+    *out += text;
+    *out += '\n';
+    row += kMemRowBytes;
+  }
+}
+
+int monitor_cmd_mem(MonitorState& state, MonitorWords args) {
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+  if (start_and_end(state, args, kMemDefaultLength, &first, &last) != MONITOR_OK)
+    return MONITOR_ERROR;
+  std::string out;
+  monitor_hexdump(first, last, &out);
+  monitor_write(state, out);
+  return MONITOR_OK;
+}
+
+int monitor_cmd_dis(MonitorState& state, MonitorWords args) {
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+  if (start_and_end(state, args, kDisDefaultLength, &first, &last) != MONITOR_OK)
+    return MONITOR_ERROR;
+  // One walk of the store names the whole listing; the map lives for this
+  // command only, since the records may change before the next one.
+  SymbolAddressMap names;
+  addrmap_build(&names, state.symbols);
+  std::string out;
+  disasm_listing(first, last, &names, &out);
+  addrmap_release(&names);
+  monitor_write(state, out);
+  return MONITOR_OK;
+}

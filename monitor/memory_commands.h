@@ -1,0 +1,30 @@
+// Commands over the machine's memory: fill, write, copy, compare, hunt, mem
+// and dis. All memory is read and written through the target access layer.
+#pragma once
+
+#include "monitor/command_words.h"
+#include "monitor/monitor.h"
+
+// fill START END BYTE: core_memfill of the range.
+int monitor_cmd_fill(MonitorState& state, MonitorWords args);
+// write ADDR BYTE...: the bytes from ADDR on; all of them must fit.
+int monitor_cmd_write(MonitorState& state, MonitorWords args);
+// copy START END DEST: as if the range were read whole and then written at
+// DEST, so overlapping ranges copy correctly.
+int monitor_cmd_copy(MonitorState& state, MonitorWords args);
+// compare START END DEST: one line "ADDR  BB  DEST  BB" for each byte of the
+// range that differs from its counterpart at DEST.
+int monitor_cmd_compare(MonitorState& state, MonitorWords args);
+// hunt START END BYTE...: the address of each place in the range where the
+// whole byte string lies, one a line.
+int monitor_cmd_hunt(MonitorState& state, MonitorWords args);
+// mem START [END]: the hex dump, 16 bytes a row; END defaults to START + $7F,
+// cut at the largest address.
+int monitor_cmd_mem(MonitorState& state, MonitorWords args);
+// dis START [END]: the disassembly (disasm_listing) with the names of one
+// address map built for the command; END defaults to START + $3F, cut at the
+// largest address.
+int monitor_cmd_dis(MonitorState& state, MonitorWords args);
+
+// The mem rows of first .. last, each ended by "\n", appended to `out`.
+void monitor_hexdump(std::uint32_t first, std::uint32_t last, std::string* out);

@@ -1,0 +1,146 @@
+// The monitor: a command language over the toolkit's machines, transfers,
+// symbol tables and disassembler, one command a line.
+//
+// A MonitorState is the one record every operation of the monitor works on:
+// the machine it set up, the configuration it read, the symbol table, where
+// the command being run came from (for error messages) and the streams the
+// output and the errors go to. The toolkit's modules keep their own state in
+// process-wide variables (machine_id, core_symboltable, IniFile, ...), so one
+// MonitorState is live at a time: monitor_start claims them, monitor_stop
+// gives them back.
+//
+// Output. Command output goes to `out`, and so does the console text of the
+// transfers (console_setstream), so the two keep their order. Errors and
+// warnings go to `err`, `out` being flushed first:
+//   redod-mon: WHERE:LINE: message
+// WHERE is "-c", the script's name, "stdin", "-l" or "-s"; LINE is the line
+// of the script, or the position of the option among those of its kind
+// (counted from 1). Without a WHERE (start-up) the prefix is "redod-mon: ".
+// The readers and transfers of the toolkit print their own messages where
+// their modules say (standard output, standard error, the console).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontend/registries.h"
+#include "symbols/symbol_store.h"
+
+struct M6510;  // a CPU core that commands may drive; none is attached yet
+
+// Results of the operations that run commands.
+constexpr int MONITOR_OK = 0;
+constexpr int MONITOR_ERROR = -1;
+constexpr int MONITOR_QUIT = 1;  // the quit command: stop reading commands
+
+constexpr std::uint32_t MONITOR_DEFAULTSPEED = 38400;
+
+// Where the configuration comes from.
+enum class MonitorConfig : std::uint8_t {
+  beside_program,  // qv.ini beside the program, when there is one
+  file,            // a file the user names (--config)
+  none,            // --no-config
+};
+
+// What the program's options ask for (monitor/options.h fills it).
+struct MonitorSetup {
+  std::string machine = "c64";
+  MonitorConfig config = MonitorConfig::beside_program;
+  std::string configpath;  // MonitorConfig::file: the file
+  bool quiet = false;      // console_silent: no transfer announcements or notices
+  std::uint32_t speed = MONITOR_DEFAULTSPEED;
+};
+
+struct MonitorState {
+  std::FILE* out = stdout;
+  std::FILE* err = stderr;
+  char machine[REGISTRY_NAMESIZE] = "";  // name of the machine set up
+  std::string config;                    // the configuration read; empty for none
+  bool roms = false;                     // it has a "roms" section, loaded at every set-up
+  bool quiet = false;
+  SymbolFile* symbols = nullptr;  // core_symboltable, which every load extends
+  std::string where;              // origin of the command being run
+  long line = 0;                  // its line or position; 0 for none
+  M6510* cpu = nullptr;           // owned by whoever attaches it
+};
+
+// One row of the machine table: what `-m` and `machine` accept.
+struct MonitorMachine {
+  const char* name;
+  std::uint8_t addressbits;  // target_addressbits
+};
+
+extern const MonitorMachine monitor_machines[];
+extern const std::size_t monitor_machinecount;
+
+// The row for `name` (exactly as written), or null.
+const MonitorMachine* monitor_findmachine(std::string_view name);
+
+// Sets the toolkit up for the monitor: target_simulator 1, port_speed,
+// console_silent, console text to state.out; reads the configuration (see
+// below); creates core_symboltable, through symbols_init when the
+// configuration has a "symbols" section and with symbols_makefile(nullptr)
+// otherwise; sets the machine up (monitor_setupmachine). `program` is argv[0],
+// from which frontend_setpaths finds the qv.ini beside the program.
+//
+// Configuration: beside_program reads that qv.ini when it is a regular,
+// non-empty file and otherwise reads none, printing nothing. file reads the
+// named file (relative names in it count from its directory, exepath); one
+// that is not a readable regular file is an error. An empty file has no
+// sections. "target" is never read.
+//
+// 0; -1 after reporting the error, with nothing set up, for a machine name
+// that monitor_findmachine does not know or a configuration that cannot be
+// read. Problems inside the configuration end the program as they end redod.
+int monitor_start(MonitorState& state, const MonitorSetup& setup, std::string_view program);
+
+// Releases the machine's memory and the symbol table (core_symboltable
+// becomes null), empties IniFile and returns the console to its default.
+void monitor_stop(MonitorState& state);
+
+// Redirects output and errors (and the console text) to other streams.
+void monitor_setstreams(MonitorState& state, std::FILE* out, std::FILE* err);
+
+// Deinits the simulated machine and sets `machine` up in its place: the
+// machine's memory model, with the configured ROM images when the
+// configuration has a "roms" section. Memory starts cleared; symbols stay.
+// 0, or -1 after reporting an unknown machine (the current one then stays).
+int monitor_setupmachine(MonitorState& state, std::string_view machine);
+
+// Runs one command line. MONITOR_OK, MONITOR_QUIT, or MONITOR_ERROR after
+// the error was reported (nothing the command had not yet done is done).
+int monitor_command(MonitorState& state, std::string_view line);
+
+// Runs the lines of `in` as commands, with state.where set to `where` and
+// state.line counting the lines (LF, CR LF or CR end a line). Interactive:
+// prompts on state.out before each line and goes on after an error; 0 at the
+// end of the input. Otherwise the first error ends the run with
+// MONITOR_ERROR; MONITOR_OK at the end of the input. MONITOR_QUIT either way
+// when a quit command ran.
+int monitor_runstream(MonitorState& state, std::FILE* in, std::string_view where, bool interactive);
+
+// Loads a label file / a symbol file of the toolkit's formats into
+// state.symbols (as the labels and symfile commands do).
+int monitor_loadlabels(MonitorState& state, const std::string& path);
+int monitor_loadsymfile(MonitorState& state, const std::string& path);
+
+// Reports an error (see the header comment) and returns MONITOR_ERROR.
+int monitor_error(MonitorState& state, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+// The same with "warning: " before the message; the command goes on.
+void monitor_warning(MonitorState& state, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+// Writes command output.
+void monitor_write(MonitorState& state, std::string_view text);
+
+// `text` made fit for a one-line message: bytes outside 0x20..0x7E as \xNN,
+// and cut to 60 characters with "..." when longer.
+std::string monitor_shown(std::string_view text);
+
+// Address as the monitor prints it: %04X when core_getlargestaddr() is
+// 0xFFFF, else %08X.
+std::string monitor_hexaddress(std::uint32_t address);

@@ -1,0 +1,26 @@
+// Commands over the symbol table: sym, labels, symfile.
+//
+// A file is loaded into a scratch SymbolFile first. The toolkit's readers end
+// the program on a broken file (through platform_exit); while one reads, the
+// exit is turned into a return to the monitor, which releases the scratch
+// file and reports the error. Only a file read to its end has its records
+// appended to the symbol table, behind those already there, so the latest
+// file wins in a lookup and nothing loaded before is lost.
+#pragma once
+
+#include "monitor/command_words.h"
+#include "monitor/monitor.h"
+
+// sym ADDR: "ADDR  NAME" (as symbol_addr2symstr names it) and, when there is
+// one, "  ; COMMENT"; "ADDR  (no symbol)" for an address without a name.
+// sym .name: "ADDR  name" of the record the name stands for, with its
+// comment likewise.
+int monitor_cmd_sym(MonitorState& state, MonitorWords args);
+// labels FILE: monitor_loadlabels.
+int monitor_cmd_labels(MonitorState& state, MonitorWords args);
+// symfile FILE: monitor_loadsymfile.
+int monitor_cmd_symfile(MonitorState& state, MonitorWords args);
+
+// Moves every Symbol and DataZone of `from` behind the newest of `to`,
+// keeping their order; `from` is left with empty lists.
+void monitor_appendrecords(SymbolFile* to, SymbolFile* from);
