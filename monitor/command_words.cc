@@ -16,14 +16,11 @@ int hexdigit(char c) {
   return -1;
 }
 
-int beyond_machine(MonitorState& state, std::string_view what, std::uint64_t address) {
-  const std::uint32_t largest = core_getlargestaddr();
-  char shown[24];
-  std::snprintf(shown, sizeof shown, largest == 0xFFFF ? "%04llX" : "%08llX",
+std::string shown_address(std::uint64_t address) {
+  char text[24];
+  std::snprintf(text, sizeof text, core_getlargestaddr() == 0xFFFF ? "%04llX" : "%08llX",
                 static_cast<unsigned long long>(address));
-  return monitor_error(state, "%.*s %s is beyond the largest address %s",
-                       static_cast<int>(what.size()), what.data(), shown,
-                       monitor_hexaddress(largest).c_str());
+  return text;
 }
 }  // namespace
 
@@ -110,7 +107,10 @@ int monitor_address(MonitorState& state, const MonitorWord& word, std::uint32_t*
     return monitor_error(state, "'%s' is not a hexadecimal address or .name",
                          monitor_shown(word.text).c_str());
   }
-  if (value > core_getlargestaddr()) return beyond_machine(state, "address", value);
+  if (value > core_getlargestaddr())
+    return monitor_error(state, "address %s is beyond the largest address %s",
+                         shown_address(value).c_str(),
+                         shown_address(core_getlargestaddr()).c_str());
   *address = value;
   return MONITOR_OK;
 }
@@ -159,9 +159,9 @@ int monitor_bytes(MonitorState& state, MonitorWords words, std::vector<std::uint
 
 int monitor_fits(MonitorState& state, std::uint32_t first, std::uint64_t length, const char* what) {
   const std::uint64_t last = std::uint64_t{first} + length - 1;
-  if (last > core_getlargestaddr()) {
-    const std::string from = monitor_hexaddress(first);
-    return beyond_machine(state, std::string(what) + " from " + from + " ends at", last);
-  }
+  if (last > core_getlargestaddr())
+    return monitor_error(state, "%s %s-%s ends beyond the largest address %s", what,
+                         shown_address(first).c_str(), shown_address(last).c_str(),
+                         shown_address(core_getlargestaddr()).c_str());
   return MONITOR_OK;
 }

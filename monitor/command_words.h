@@ -56,6 +56,6 @@ int monitor_range(MonitorState& state, const MonitorWord& start, const MonitorWo
                   std::uint32_t* first, std::uint32_t* last);
 // A byte string of one or more words.
 int monitor_bytes(MonitorState& state, MonitorWords words, std::vector<std::uint8_t>* bytes);
-// That `length` bytes from `first` lie at or below the largest address
-// (`what` names the bytes in the error, as "destination"). `length` >= 1.
+// That `length` bytes from `first` lie at or below the largest address;
+// `what` names them in the error ("the destination"). `length` >= 1.
 int monitor_fits(MonitorState& state, std::uint32_t first, std::uint64_t length, const char* what);

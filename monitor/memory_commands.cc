@@ -46,7 +46,7 @@ int monitor_cmd_write(MonitorState& state, MonitorWords args) {
   std::vector<std::uint8_t> bytes;
   if (monitor_address(state, args[0], &address) != MONITOR_OK ||
       monitor_bytes(state, args.subspan(1), &bytes) != MONITOR_OK ||
-      monitor_fits(state, address, bytes.size(), "the bytes") != MONITOR_OK)
+      monitor_fits(state, address, bytes.size(), "the data") != MONITOR_OK)
     return MONITOR_ERROR;
   for (std::size_t i = 0; i < bytes.size(); ++i)
     target_writebyte(address + static_cast<std::uint32_t>(i), bytes[i]);

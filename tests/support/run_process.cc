@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <stdexcept>
 
 namespace {
@@ -24,7 +25,9 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
   if (argv.empty()) throw std::invalid_argument("run_process: no program");
   int out_pipe[2];
   int err_pipe[2];
+  int in_pipe[2] = {-1, -1};
   if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
+  if (!options.input.empty() && pipe(in_pipe) != 0) throw std::runtime_error("pipe failed");
 
   std::vector<std::string> args = argv;
   if (!options.argv0.empty()) args.front() = options.argv0;
@@ -36,18 +39,38 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     setsid();  // no controlling terminal
-    int devnull = open("/dev/null", O_RDONLY);
-    dup2(devnull, 0);
+    if (in_pipe[0] >= 0) {
+      dup2(in_pipe[0], 0);
+      close(in_pipe[0]);
+      close(in_pipe[1]);
+    } else {
+      int devnull = open("/dev/null", O_RDONLY);
+      dup2(devnull, 0);
+    }
     dup2(out_pipe[1], 1);
     dup2(options.merge_output ? out_pipe[1] : err_pipe[1], 2);
     close(out_pipe[0]);
     close(err_pipe[0]);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(127);
+    if (options.unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(126);
     execv(argv.front().c_str(), raw.data());
     _exit(127);
   }
   close(out_pipe[1]);
   close(err_pipe[1]);
+  if (in_pipe[0] >= 0) {
+    // The input is written whole before the output is read: callers give
+    // less than a pipe holds, so the child never waits on its output.
+    close(in_pipe[0]);
+    std::signal(SIGPIPE, SIG_IGN);
+    for (std::size_t at = 0; at < options.input.size();) {
+      const ssize_t n = write(in_pipe[1], options.input.data() + at, options.input.size() - at);
+      if (n <= 0 && errno != EINTR) break;
+      if (n > 0) at += static_cast<std::size_t>(n);
+    }
+    close(in_pipe[1]);
+  }
 
   ProcessResult result;
   bool out_open = true;

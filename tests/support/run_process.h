@@ -14,9 +14,13 @@ struct ProcessOptions {
   std::string cwd;            // working directory; empty keeps the test's
   bool merge_output = false;  // standard error into the standard output pipe
   std::string argv0;          // argv[0] as passed; empty uses argv.front()
+  std::string input;          // standard input through a pipe; empty: /dev/null
+  bool unprivileged = false;  // run as nobody when the tests run as root, so
+                              // file permissions bind
 };
 
 // Runs argv.front() with the arguments argv (argv[0] replaced by
-// options.argv0 when given). Standard input is /dev/null; the child has no
-// controlling terminal, so console text goes to standard error.
+// options.argv0 when given). Standard input is options.input (a pipe) or
+// /dev/null; the child has no controlling terminal, so console text goes to
+// standard error.
 ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options = {});
