@@ -114,6 +114,23 @@ int addrmap_symstr(SymbolAddressMap* map, std::uint32_t address, char* out, std:
   return -1;
 }
 
+int addrmap_appendname(SymbolAddressMap* map, std::uint32_t address, std::string* out) {
+  if (Symbol* sym = addrmap_symbol(map, address); sym != nullptr) {
+    out->append(text_or_empty(sym->name));
+    sym->type |= SYM_REFERENCED;
+    return 0;
+  }
+  if (DataZone* zone = find_zone(map, address); zone != nullptr) {
+    char offset[16];
+    std::snprintf(offset, sizeof offset, "+$%04lx",
+                  static_cast<unsigned long>(address - zone->start));
+    out->append(text_or_empty(zone->name)).append(offset);
+    zone->type |= SYM_REFERENCED;
+    return 0;
+  }
+  return -1;
+}
+
 Symbol* addrmap_symbol(const SymbolAddressMap* map, std::uint32_t address) {
   auto entry = std::lower_bound(
       map->symbols.begin(), map->symbols.end(), address,
