@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "symbols/symbol_store.h"
@@ -53,6 +54,10 @@ template <std::size_t N>
 int addrmap_symstr(SymbolAddressMap* map, std::uint32_t address, char (&out)[N]) {
   return addrmap_symstr(map, address, out, N);
 }
+
+// The same name, uncut, appended to `out`; the same flag is set. Returns 0,
+// or -1 with `out` unchanged when the address has no name.
+int addrmap_appendname(SymbolAddressMap* map, std::uint32_t address, std::string* out);
 
 // As symbol_lookupsymbol(file, address, 0): the newest Symbol at `address`,
 // or null. Sets no flag.

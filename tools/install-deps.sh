@@ -15,6 +15,14 @@ if [ "${REDOD_FUZZ_DEPS:-0}" = 1 ]; then
   ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
     need+=(libclang-rt-dev)
 fi
+# The peer toolchains that rebuild the test fixtures and run the checks
+# beside them (symbols/testdata, source/testdata); the tests themselves use
+# the committed files and need none of them.
+if [ "${REDOD_TOOLCHAIN_DEPS:-0}" = 1 ]; then
+  command -v cl65 >/dev/null || need+=(cc65)
+  command -v 64tass >/dev/null || need+=(64tass)
+  command -v acme >/dev/null || need+=(acme)
+fi
 
 if [ ${#need[@]} -eq 0 ]; then
   exit 0
