@@ -124,9 +124,9 @@ int monitor_loadlabels(MonitorState& state, const std::string& path) {
                          monitor_shown(path).c_str());
   if (count < 0) return monitor_error(state, "cannot open '%s'", monitor_shown(path).c_str());
   if (skipped > 0)
-    monitor_warning(state, "%d %s of '%s' %s not labels and %s skipped", skipped,
-                    skipped == 1 ? "line" : "lines", monitor_shown(path).c_str(),
-                    skipped == 1 ? "is" : "are", skipped == 1 ? "was" : "were");
+    monitor_warning(state, "%d %s of '%s' %s skipped", skipped, skipped == 1 ? "line" : "lines",
+                    monitor_shown(path).c_str(),
+                    skipped == 1 ? "is not a label and was" : "are not labels and were");
   if (!state.quiet) {
     char notice[64];
     std::snprintf(notice, sizeof notice, "%d %s loaded from '", count,
