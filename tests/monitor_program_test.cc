@@ -337,4 +337,231 @@ TEST(MonitorProgram, FailedWritesAreErrors) {
   EXPECT_EQ(r.status, 1);
 }
 
+const std::string kTryHelp = "Try 'redod-mon --help' for more information.\n";
+
+TEST(MonitorProgram, HelpVersionAndCommandLinesItCannotUse) {
+  MonitorDir dir;
+  ProcessResult r = dir.run({"--help"});
+  EXPECT_TRUE(r.out.starts_with("usage: redod-mon [-m MACHINE] [--config FILE | --no-config]"));
+  for (const char* option : {"-m MACHINE", "--config FILE", "--no-config", "-q", "--speed BAUD",
+                             "-l LABELFILE", "-s SYMBOLFILE", "-c COMMAND", "--help", "--version"})
+    EXPECT_NE(r.out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+
+  r = dir.run({"--version"});
+  EXPECT_EQ(r.out, "redod-mon (redod) 0.2\n");
+  EXPECT_EQ(r.status, 0);
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {{"-x"}, "unknown option '-x'"},
+      {{"-m", "c128"}, "unknown machine 'c128' (c64, gba, dc or gp32)"},
+      {{"--speed", "fast"}, "--speed takes a decimal number of baud above 0, not 'fast'"},
+      {{"-c"}, "option -c needs a value"},
+      {{"a.mon", "b.mon"}, "one SCRIPT at most: 'a.mon' and 'b.mon'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    r = dir.run(c.args);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "redod-mon: " + c.error + "\n" + kTryHelp);
+    EXPECT_EQ(r.status, 2);
+  }
+  r = dir.run({"--config", "missing.ini", "-c", "mem 0 0"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "redod-mon: cannot read the configuration 'missing.ini': No such file or directory\n");
+  EXPECT_EQ(r.status, 2);
+}
+
+// A configuration with a symbol file and a ROM image, named relative to the
+// configuration's own directory.
+void write_configuration(const TempDir& dir, const std::string& folder) {
+  fs::create_directories(dir.path() / folder / "syms");
+  fs::create_directories(dir.path() / folder / "roms");
+  fs::copy_file(kSource / "monitor/testdata/c64.ini", dir.path() / folder / "syms/c64.ini");
+  dir.write(folder + "/roms/kernal.bin", "\x78\xA2\xFF\x9A\xD8\x20\x02\xFD");
+  dir.write(folder + "/qv.ini",
+            "[target]\ncpu=6510\n[symbols]\nnum=1\nn0=syms/c64.ini\n[roms]\nnum=1\n"
+            "n0=roms/kernal.bin,0,0xe000\n");
+}
+
+const std::string kRomRow = "E000  78 A2 FF 9A D8 20 02 FD" + std::string(24, ' ') + "  x.... ..\n";
+
+TEST(MonitorProgram, ConfigurationBesideTheProgramOrNamed) {
+  MonitorDir dir;
+  write_configuration(dir, ".");
+  fs::create_directory(dir.path() / "work");
+  const std::vector<std::string> commands = {"-q", "-c", "mem E000 E007", "-c", "sym d020"};
+  ProcessOptions elsewhere;
+  elsewhere.cwd = dir.file("work");
+
+  ProcessResult r = dir.run(commands, elsewhere);  // qv.ini beside the program
+  EXPECT_EQ(r.out, kRomRow + "D020  border  ; border colour\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+
+  write_configuration(dir, "work/conf");
+  std::vector<std::string> named = {"--config", "conf/qv.ini"};
+  named.insert(named.end(), commands.begin(), commands.end());
+  fs::remove(dir.path() / "qv.ini");
+  r = dir.run(named, elsewhere);
+  EXPECT_EQ(r.out, kRomRow + "D020  border  ; border colour\n");
+  EXPECT_EQ(r.err, "");
+
+  // Announcements name the ROM by its path from the configuration's directory.
+  r = dir.run({"--config", "conf/qv.ini", "-c", "machine c64"}, elsewhere);
+  EXPECT_EQ(mask_statistics(r.out),
+            "sending binary conf/roms/kernal.bin (e000-e008:0008) ... (<statistics>)\n\r"
+            "sending binary conf/roms/kernal.bin (e000-e008:0008) ... (<statistics>)\n\r");
+
+  std::vector<std::string> none = {"--config", "conf/qv.ini", "--no-config"};
+  none.insert(none.end(), commands.begin(), commands.end());
+  r = dir.run(none, elsewhere);
+  EXPECT_EQ(r.out, "E000  00 00 00 00 00 00 00 00" + std::string(24, ' ') + "  ........\n" +
+                       "D020  (no symbol)\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(MonitorProgram, MissingSectionsAndFilesGiveNoWarnings) {
+  for (const char* ini : {"<none>", "", "[target]\ncpu=6510\n", "[roms]\nnum=0\n"}) {
+    SCOPED_TRACE(ini);
+    MonitorDir dir;
+    if (std::string(ini) != "<none>") dir.write("qv.ini", ini);
+    const ProcessResult r = dir.run({"-c", "write 0801 01", "-c", "mem 0801 0801"});
+    EXPECT_EQ(r.out, "0801  01" + std::string(45, ' ') + "  .\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+// A broken configured symbol file ends the program as it ends redod.
+TEST(MonitorProgram, ABrokenConfigurationEndsTheProgramAsRedodEnds) {
+  MonitorDir dir;
+  dir.write("qv.ini", "[symbols]\nnum=1\nn0=bad.ini\n");
+  dir.write("bad.ini", "[labels]\n");
+  const ProcessResult r = dir.run({"-c", "mem 0 0"});
+  EXPECT_EQ(r.out,
+            "error in ini file " + dir.file("bad.ini") + ": couldnt find section registers\n");
+  EXPECT_EQ(r.status, 255);
+}
+
+TEST(MonitorProgram, StartupFilesLoadInOrderAndAreLocated) {
+  MonitorDir dir;
+  ProcessResult r = dir.run({"--no-config", "-s", "c64.ini", "-l", "demo.lbl", "-c", "sym 080D"});
+  EXPECT_EQ(r.out,
+            "5 symbols and 1 zone loaded from 'c64.ini'\n16 labels loaded from 'demo.lbl'\n"
+            "080D  start\n");
+  r = dir.run({"--no-config", "-q", "-l", "demo.lbl", "-s", "c64.ini", "-c", "sym 080D"});
+  EXPECT_EQ(r.out, "080D  main  ; program entry\n");  // the later file wins
+
+  r = dir.run({"--no-config", "-q", "-l", "demo.lbl", "-s", "c64.ini", "-l", "nothing.lbl", "-s",
+               "kernal.map", "-c", "mem 0 0"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "redod-mon: -l:2: cannot open 'nothing.lbl': No such file or directory\n");
+  EXPECT_EQ(r.status, 1);
+  r = dir.run({"--no-config", "-q", "-s", "c64.ini", "-s", "nothing.map", "-c", "mem 0 0"});
+  EXPECT_EQ(r.err, "redod-mon: -s:2: cannot open 'nothing.map': No such file or directory\n");
+}
+
+TEST(MonitorProgram, CommandsRunFromCThenTheScript) {
+  MonitorDir dir;
+  dir.write("script.mon", "mem 1000 1001\n");
+  ProcessResult r =
+      dir.run({"--no-config", "-c", "write 1000 AA", "-c", "write 1001 BB", "script.mon"});
+  EXPECT_EQ(r.out, "1000  AA BB" + std::string(42, ' ') + "  ..\n");
+  EXPECT_EQ(r.status, 0);
+
+  r = dir.run({"--no-config", "-c", "mem 0 0", "-c", "bad", "-c", "mem 1 1", "script.mon"});
+  EXPECT_EQ(r.out, "0000  00" + std::string(45, ' ') + "  .\n");
+  EXPECT_EQ(r.err, "redod-mon: -c:2: unknown command 'bad' (help lists the commands)\n");
+  EXPECT_EQ(r.status, 1);
+
+  r = dir.run({"--no-config", "-c", "quit", "-c", "mem 0 0", "script.mon"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.status, 0);
+
+  r = dir.run({"--no-config", "no.mon"});
+  EXPECT_EQ(r.err, "redod-mon: cannot open the script 'no.mon': No such file or directory\n");
+  EXPECT_EQ(r.status, 1);
+  fs::create_directory(dir.path() / "folder");
+  r = dir.run({"--no-config", "folder"});
+  EXPECT_EQ(r.err, "redod-mon: folder: cannot read: Is a directory\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST(MonitorProgram, ScriptsMayComeFromPipes) {
+  MonitorDir dir;
+  ProcessOptions piped;
+  piped.input = "write 1000 41\nmem 1000 1000\nbad\nmem 1 1\n";
+  const std::string row = "1000  41" + std::string(45, ' ') + "  A\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--no-config"}, std::vector<std::string>{"--no-config", "-"}}) {
+    const ProcessResult r = dir.run(args, piped);
+    EXPECT_EQ(r.out, row);  // no prompt: piped input is a script
+    EXPECT_EQ(r.err, "redod-mon: stdin:3: unknown command 'bad' (help lists the commands)\n");
+    EXPECT_EQ(r.status, 1);
+  }
+  EXPECT_EQ(dir.run({"--no-config"}).status, 0);  // no input at all
+
+  const ProcessResult fifo =
+      run_process({"/bin/bash", "-c",
+                   "exec ./redod-mon --no-config <(printf 'write 1000 41\\nmem 1000 1000\\n')"},
+                  [&] {
+                    ProcessOptions o;
+                    o.cwd = dir.path().string();
+                    return o;
+                  }());
+  EXPECT_EQ(fifo.out, row);
+  EXPECT_EQ(fifo.status, 0);
+}
+
+TEST(MonitorProgram, SpeedAndQuietShapeTheTransferLines) {
+  MonitorDir dir;
+  ProcessResult r = dir.run({"--no-config", "--speed", "9600", "-c", "load demo.prg"});
+  EXPECT_TRUE(r.out.starts_with("sending demo.prg (0801-0842:0041) ... ("));
+  EXPECT_TRUE(r.out.ends_with("% of 9600 baud)\n\r"));
+  r = dir.run(
+      {"--no-config", "-q", "-l", "demo.lbl", "-c", "load demo.prg", "-c", "load tune.sid"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+}
+
+// At a terminal the monitor prompts, reports each error and goes on, and an
+// error keeps everything loaded before it.
+TEST(MonitorProgram, AtATerminalErrorsAreReportedAndTheSessionGoesOn) {
+  MonitorDir dir;
+  dir.write("cut.map", "#\r\n0x00000801=cut_label\r\n0x00000900=no_line_end");
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(127);
+    execl(dir.program().c_str(), "redod-mon", "--no-config", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const std::string typed =
+      "labels demo.lbl\nsymfile cut.map\nsym 080D\nbad\nwrite 1000 4B\nmem 1000 1000\nquit\n";
+  ASSERT_EQ(write(terminal, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  std::string seen;
+  char block[4096];
+  for (ssize_t got; (got = read(terminal, block, sizeof block)) > 0;) seen.append(block, got);
+  close(terminal);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (const char* expected :
+       {"> ", "16 labels loaded from 'demo.lbl'\r\n",
+        "redod-mon: stdin:2: 'cut.map' is not a valid symbol file; nothing was loaded from it\r\n",
+        "080D  start\r\n",
+        "redod-mon: stdin:4: unknown command 'bad' (help lists the commands)\r\n", "1000  4B"}) {
+    EXPECT_NE(seen.find(expected), std::string::npos) << expected << "\nin:\n" << seen;
+  }
+}
+
 }  // namespace
