@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <string>
@@ -194,6 +195,124 @@ TEST_F(DisassemblerTest, ListsARealProgramWithItsLabels) {
   SymbolAddressMap map;
   addrmap_build(&map, f.file);
   expect_golden(listing(0x080D, 0x083A, &map), "program/demo.dis");
+}
+
+}  // namespace
+
+namespace {
+
+class SourceOutputTest : public DisassemblerTest {
+ protected:
+  void SetUp() override {
+    DisassemblerTest::SetUp();
+    SrcFileInit();
+  }
+  void TearDown() override {
+    SrcFileDeInit();
+    DisassemblerTest::TearDown();
+  }
+};
+
+TEST_F(SourceOutputTest, WritesWhatAnAssemblerWouldEncodeDifferentlyAsBytes) {
+  poke(0x0800, {0xA9, 0x0A,        // lda #$0A
+                0x8D, 0x28, 0x04,  // sta screen+$0028
+                0xAD, 0x10, 0x00,  // lda $0010: an assembler picks lda $10
+                0xB9, 0x10, 0x00,  // lda $0010,y: there is no lda $10,y
+                0xBE, 0x10, 0x00,  // ldx $0010,y: an assembler picks ldx $10,y
+                0x9D, 0x10, 0x00,  // sta $0010,x: an assembler picks sta $10,x
+                0x20, 0x10, 0x00,  // jsr $0010: there is no other
+                0x07, 0xFB,        // slo $FB: undocumented
+                0xEB, 0x01,        // sbc #$01 in its undocumented byte
+                0x02,              // jam
+                0x0A,              // asl a
+                0xD0, 0xE4,        // bne start
+                0x60,              // rts
+                0xAD, 0x34});      // cut by the end of the range
+  ScopedSymbolFile f;
+  symbols_addsym(f.file, 0x0800, 0, "start", "", SYM_LABEL);
+  symbols_addsym(f.file, 0x0818, 0, "jam", "", SYM_LABEL);
+  symbols_addsym(f.file, 0x081D, 0, "tail", "", SYM_LABEL);
+  symbols_addzone(f.file, 0x0400, 0x07E7, 0, "screen", "", SYM_ZONE);
+  SymbolAddressMap map;
+  addrmap_build(&map, f.file);
+  std::string path = dir.file("out.s");
+  ASSERT_EQ(disasm_writesource(path.c_str(), 0x0800, 0x081E, &map), 0);
+  // 64tass assembles this text back to the same bytes (with screen = $0400).
+  EXPECT_EQ(read_file(path),
+            "                    *= $0800                                    \n"
+            "start:             lda #$0A                                     \n"
+            "                   sta screen+$0028                             \n"
+            "                 .byte $AD,$10,$00                              \n"
+            "                   lda $0010,Y                                  \n"
+            "                 .byte $BE,$10,$00                              \n"
+            "                 .byte $9D,$10,$00                              \n"
+            "                   jsr $0010                                    \n"
+            "                 .byte $07,$FB                                  \n"
+            "                 .byte $EB,$01                                  \n"
+            "jam:             .byte $02                                      \n"
+            "                   asl A                                        \n"
+            "                   bne start                                    \n"
+            "                   rts                                          \n"
+            "tail:            .byte $AD,$34                                  \n");
+  EXPECT_EQ(mySource.lastLine, 14);
+  EXPECT_EQ(mySourceLines[0].address, 0x0800);
+  EXPECT_STREQ(mySourceLines[0].operand, "$0800");
+  EXPECT_EQ(mySourceLines[2].kind, 0x8D);
+  EXPECT_EQ(mySourceLines[2].address, 0x0802);
+  EXPECT_STREQ(mySourceLines[2].operand, "screen+$0028");
+  EXPECT_EQ(mySourceLines[14].kind, KIND_BYTE);
+  EXPECT_EQ(mySourceLines[14].address, 0x081D);
+}
+
+// The 64tass-built program of testdata/src (build.sh there); src_check.sh
+// checks that 64tass assembles the committed source back to its bytes.
+TEST_F(SourceOutputTest, RealProgramBecomesSourceThatAssemblesBack) {
+  std::int32_t load = 0;
+  std::int32_t size = readBinary((kTestdata + "src/allmodes.prg").c_str(), load);
+  ASSERT_GT(size, 0);
+  ScopedSymbolFile f;
+  int skipped = -1;
+  ASSERT_GT(labels_readfile((kTestdata + "src/allmodes.lbl").c_str(), f.file, &skipped), 0);
+  EXPECT_EQ(skipped, 0);
+  SymbolAddressMap map;
+  addrmap_build(&map, f.file);
+  std::string path = dir.file("allmodes.s");
+  auto start = static_cast<std::uint32_t>(load);
+  ASSERT_EQ(disasm_writesource(path.c_str(), start, start + size - 1, &map), 0);
+  expect_golden(read_file(path), "src/allmodes.s");
+}
+
+TEST_F(SourceOutputTest, RefusesWhatItCannotWrite) {
+  poke(0x0800, {0x60});
+  std::string path = dir.file("missing/out.s");
+  EXPECT_EQ(disasm_writesource(path.c_str(), 0x0800, 0x0800, nullptr), -1);
+  EXPECT_EQ(std::string(myStatus), "error writing file:" + path);
+
+  // 65536 one-byte instructions and the origin line do not fit the store's
+  // 65536 lines: nothing is written then.
+  target_memfill(0, 0xEA, 0x10000);
+  path = dir.file("all.s");
+  EXPECT_EQ(disasm_writesource(path.c_str(), 0, 0xFFFF, nullptr), -1);
+  EXPECT_EQ(std::string(myStatus), "too many lines in ascii-file:" + path);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  // One byte fewer fits exactly.
+  ASSERT_EQ(disasm_writesource(path.c_str(), 1, 0xFFFF, nullptr), 0);
+  EXPECT_EQ(mySource.lastLine, SOURCE_LINES - 1);
+}
+
+TEST_F(SourceOutputTest, LabelsAreCutToTheirFieldAndWideOriginsKeepEightDigits) {
+  use_machine("gba", 32);
+  poke(0x08000000, {0x60});
+  ScopedSymbolFile f;
+  std::string name(40, 'n');
+  symbols_addsym(f.file, 0x08000000, 0, name.c_str(), "", SYM_LABEL);
+  SymbolAddressMap map;
+  addrmap_build(&map, f.file);
+  std::string path = dir.file("wide.s");
+  ASSERT_EQ(disasm_writesource(path.c_str(), 0x08000000, 0x08000000, &map), 0);
+  EXPECT_STREQ(mySourceLines[0].operand, "$08000000");
+  EXPECT_EQ(mySourceLines[1].label, name.substr(0, SOURCE_LABELSIZE - 1));
+  EXPECT_EQ(mySourceLines[1].kind, 0x60);
 }
 
 }  // namespace
