@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -562,6 +563,43 @@ TEST(MonitorProgram, AtATerminalErrorsAreReportedAndTheSessionGoesOn) {
         "redod-mon: stdin:4: unknown command 'bad' (help lists the commands)\r\n", "1000  4B"}) {
     EXPECT_NE(seen.find(expected), std::string::npos) << expected << "\nin:\n" << seen;
   }
+}
+
+// The examples of the manual page work as written: each command line runs
+// in a shell with the program on PATH, and the script example runs with -q.
+TEST(MonitorProgram, ManualPageExamplesWork) {
+  const std::string page = read_file(kSource / "monitor/redod-mon.1");
+  std::vector<std::string> examples;
+  for (std::size_t at = 0; (at = page.find(".EX\n", at)) != std::string::npos;) {
+    const std::size_t end = page.find(".EE\n", at);
+    std::string text = page.substr(at + 4, end - at - 4);
+    for (const auto& [roff, plain] : {std::pair{"\\-", "-"}, std::pair{"\\(aq", "'"}})
+      for (std::size_t i; (i = text.find(roff)) != std::string::npos;)
+        text.replace(i, std::strlen(roff), plain);
+    examples.push_back(text);
+    at = end;
+  }
+  ASSERT_EQ(examples.size(), 4u);
+  MonitorDir dir;
+  ProcessOptions options;
+  options.cwd = dir.path().string();
+  for (const std::string& example : examples) {
+    SCOPED_TRACE(example);
+    std::string command = example;
+    if (!example.starts_with("redod-mon ")) {
+      dir.write("example.mon", example);
+      command = "redod-mon -q example.mon";
+    }
+    const ProcessResult r =
+        run_process({"/bin/sh", "-c", "PATH=\"$PWD:$PATH\"; " + command}, options);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out, "");
+  }
+  EXPECT_EQ(dir.read("tune.prg"), bytes({0x00, 0x10}) + dir.read("tune.sid").substr(0x7E));
+  std::string patched = dir.read("demo.prg");
+  patched[0x34] = 0x02;
+  EXPECT_EQ(dir.read("patched.prg"), patched);
 }
 
 }  // namespace
