@@ -1,0 +1,106 @@
+// Arbitrary bytes as a monitor script on a c64, with a few files to load in
+// the working directory (run.sh gives each target a scratch one). Every
+// command that is refused must leave memory and the symbol table as they
+// were.
+//
+// Lines that switch the machine are dropped, since a 32-bit machine makes
+// a single command cover gigabytes; so are lines holding '/', which keeps
+// every file the script writes inside the working directory.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_support.h"
+#include "monitor/monitor.h"
+#include "target/memory_simulator.h"
+
+namespace {
+
+void put(const char* name, std::string_view content) {
+  std::FILE* file = std::fopen(name, "wb");
+  if (file == nullptr) return;
+  std::fwrite(content.data(), 1, content.size(), file);
+  std::fclose(file);
+}
+
+// The files a script may name, written once into the working directory.
+void write_files() {
+  static const bool written = [] {
+    put("demo.prg", std::string_view("\x01\x08\xA9\x00\x85\xFB\x4C\x0D\x08\x02\x60", 11));
+    put("demo.lbl", "al C:0801 .start\nal C:00fb .ptr\njunk\nal 080D .loop:inner\n");
+    std::string sid(0x7C, '\0');
+    sid.replace(0, 4, "PSID");
+    sid[5] = 2;
+    sid[7] = 0x7C;
+    sid[10] = 0x10;
+    sid[12] = 0x10;
+    sid[13] = 0x03;
+    put("tune.sid", sid + std::string("\x00\x10\x60\xEE\x20\xD0\x60", 7));
+    put("c64.ini",
+        "[labels]\nnum=1\nn0=0,0x0801,basic,\n[registers]\nnum=1\nn0=0,0xd020,border,x\n"
+        "[datazones]\nnum=1\nn0=0,0x0400,0x07e7,screen,s\n[syscalls]\n");
+    put("broken.ini", "[labels]\nnum=1\nn0=0,0x0801,lost,\n");
+    put("kernal.map", "#\r\n0x0000ffd2=chrout\r\n0x0000d000l0x0000d02e\r\n0xffffffff\r\n");
+    put("cut.map", "#\r\n0x00000801=cut");
+    return true;
+  }();
+  (void)written;
+}
+
+std::size_t count_records(const SymbolFile* file) {
+  std::size_t count = 0;
+  for (const Symbol* s = file->symbols; s != nullptr; s = s->prev) ++count;
+  for (const DataZone* z = file->zones; z != nullptr; z = z->prev) ++count;
+  return count;
+}
+
+// The c64's 64 KiB as the simulator holds them.
+std::string memory() {
+  return std::string(reinterpret_cast<const char*>(c64_memory[0]), C64_MAINSIZE);
+}
+
+bool dropped(std::string_view line) {
+  if (line.find('/') != std::string_view::npos) return true;
+  const std::size_t first = line.find_first_not_of(" \t\v\f\"");
+  if (first == std::string_view::npos) return false;
+  std::string word;
+  for (std::size_t i = first; i < line.size() && word.size() < 8; ++i)
+    word += static_cast<char>(line[i] | 0x20);
+  return word.starts_with("machine");
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz_trap_exits();
+  fuzz_quiet_output();
+  write_files();
+  if (size > 4096) return 0;
+  static std::FILE* sink = std::fopen("/dev/null", "w");
+  MonitorState state;
+  state.out = sink;
+  state.err = sink;
+  MonitorSetup setup;
+  setup.config = MonitorConfig::none;
+  if (monitor_start(state, setup, "") != 0) __builtin_trap();
+  state.where = "fuzz";
+
+  const std::string_view script(reinterpret_cast<const char*>(data), size);
+  std::size_t at = 0;
+  while (at <= script.size()) {
+    std::size_t end = script.find_first_of("\n\r", at);
+    if (end == std::string_view::npos) end = script.size();
+    const std::string_view line = script.substr(at, end - at);
+    at = end + 1;
+    ++state.line;
+    if (dropped(line)) continue;
+    const std::string before = memory();
+    const std::size_t records = count_records(state.symbols);
+    const int result = monitor_command(state, line);
+    if (result == MONITOR_QUIT) break;
+    if (result == MONITOR_ERROR && (memory() != before || count_records(state.symbols) != records))
+      __builtin_trap();
+  }
+  monitor_stop(state);
+  return 0;
+}
