@@ -2,7 +2,8 @@
 //
 // Include this header and link redod::redod_core to drive every module: the
 // configuration store, the registries and settings, the symbol tables, the
-// assembler source model, the target memory and the file transfers.
+// assembler source model, the target memory, the file transfers and the
+// monitor's commands.
 #pragma once
 
 // Platform layer
@@ -41,3 +42,8 @@
 
 // Transfers
 #include "transfer/file_transfers.h"
+
+// Monitor: the command language of redod-mon
+#include "monitor/command_table.h"
+#include "monitor/monitor.h"
+#include "monitor/options.h"
