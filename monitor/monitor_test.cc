@@ -405,4 +405,38 @@ TEST(MonitorStream, QuitEndsTheRun) {
   EXPECT_EQ(simulated_memory(0x1000, 2), bytes({1, 0}));
 }
 
+// Each dis names from the table as it is when the command runs.
+TEST(MonitorSymbols, DisNamesFromTheTableOfTheMoment) {
+  MonitorSession mon;
+  ASSERT_EQ(mon.run("write 1000 20 D2 FF 60"), MONITOR_OK);
+  ASSERT_EQ(mon.run("dis 1000 1003"), MONITOR_OK);
+  EXPECT_EQ(mon.out(), "1000  20 D2 FF  JSR $FFD2\n1003  60        RTS\n");
+  Symbol* chrout = symbols_addsym(mon.state.symbols, 0xFFD2, 0, "chrout", "", SYM_LABEL);
+  symbols_addsym(mon.state.symbols, 0x1003, 0, "done", "", SYM_LABEL);
+  ASSERT_EQ(mon.run("dis 1000 1003"), MONITOR_OK);
+  EXPECT_EQ(mon.out(), "1000  20 D2 FF  JSR chrout\ndone:\n1003  60        RTS\n");
+  EXPECT_NE(chrout->type & SYM_REFERENCED, 0u);  // as symbol_addr2symstr marks it
+  symbols_symsetname(chrout, "print");
+  ASSERT_EQ(mon.run("dis 1000 1000"), MONITOR_OK);
+  EXPECT_EQ(mon.out(), "1000  20 D2 FF  JSR print\n");
+  ASSERT_EQ(mon.run("dis FFFF"), MONITOR_OK);  // the default end is cut at the top
+  EXPECT_EQ(mon.out(), "FFFF  00        BRK\n");
+}
+
+TEST(MonitorSymbols, SrcWritesTheRangeAsSource) {
+  MonitorSession mon;
+  ASSERT_EQ(mon.run("write C000 A9 01 8D 20 D0 60"), MONITOR_OK);
+  symbols_addsym(mon.state.symbols, 0xC000, 0, "main", "", SYM_LABEL);
+  symbols_addsym(mon.state.symbols, 0xD020, 0, "border", "", SYM_REGISTER);
+  ASSERT_EQ(mon.run("src out.s C000 C005"), MONITOR_OK);
+  EXPECT_EQ(mon.out(), "");
+  const std::string source = mon.dir.read("out.s");
+  EXPECT_NE(source.find("*= $C000"), std::string::npos) << source;
+  EXPECT_NE(source.find("main:"), std::string::npos) << source;
+  EXPECT_NE(source.find("sta border"), std::string::npos) << source;
+  EXPECT_EQ(mon.run("src out.s C005 C000"), MONITOR_ERROR);
+  EXPECT_EQ(mon.err(), "redod-mon: test:1: the range C005-C000 ends before it starts\n");
+  EXPECT_EQ(mon.dir.read("out.s"), source);
+}
+
 }  // namespace

@@ -602,4 +602,15 @@ TEST(MonitorProgram, ManualPageExamplesWork) {
   EXPECT_EQ(dir.read("patched.prg"), patched);
 }
 
+// src of the cc65-built program with its labels, against the golden source.
+TEST(MonitorProgram, SrcWritesTheGoldenSource) {
+  MonitorDir dir;
+  const ProcessResult r = dir.run(
+      {"--no-config", "-q", "-l", "demo.lbl", "-c", "load demo.prg", "-c", "src demo.s 0801 0841"});
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  expect_golden("demo.s", dir.read("demo.s"));
+}
+
 }  // namespace
