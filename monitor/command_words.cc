@@ -1,6 +1,6 @@
 #include "monitor/command_words.h"
 
-#include <cstring>
+#include <cstdio>
 
 #include "target/target_access.h"
 

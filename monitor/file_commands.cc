@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -26,12 +27,6 @@ std::uint16_t little16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
 
-const char* shown(const std::string& path) {
-  static std::string text;
-  text = monitor_shown(path);
-  return text.c_str();
-}
-
 // Reads `count` bytes at `offset` of an input that monitor_checkinput passed.
 bool read_at(const std::string& path, long offset, std::uint8_t* bytes, std::size_t count) {
   FileHandle file(platform_fopen_read(path.c_str(), "rb"));
@@ -42,24 +37,26 @@ bool read_at(const std::string& path, long offset, std::uint8_t* bytes, std::siz
 int load_sid(MonitorState& state, const std::string& path, std::uint64_t length) {
   std::array<std::uint8_t, kSidHeaderBytes> header{};
   if (length < kSidHeaderBytes || !read_at(path, 0, header.data(), header.size()))
-    return monitor_error(state, "'%s' is too short for a SID header", shown(path));
+    return monitor_error(state, "'%s' is too short for a SID header", monitor_shown(path).c_str());
   const std::uint32_t offset = big16(&header[6]);
   std::uint32_t load = big16(&header[8]);
   std::uint64_t data = 0;  // the bytes that reach memory
   if (load == 0) {
     std::uint8_t address[2];
     if (length < offset + 2u || !read_at(path, offset, address, 2))
-      return monitor_error(state, "'%s' ends before the load address of its data", shown(path));
+      return monitor_error(state, "'%s' ends before the load address of its data",
+                           monitor_shown(path).c_str());
     load = little16(address);
     data = length - offset - 2;
   } else {
-    if (length < offset) return monitor_error(state, "'%s' ends before its data", shown(path));
+    if (length < offset)
+      return monitor_error(state, "'%s' ends before its data", monitor_shown(path).c_str());
     data = length - offset;
   }
   if (data > 0 && monitor_fits(state, load, data, "the tune") != MONITOR_OK) return MONITOR_ERROR;
   // The transfer has printed why when it gives nothing for a tune with data.
   if (core_sendsidfile(path.c_str()) == 0 && length > offset)
-    return monitor_error(state, "the tune '%s' was not loaded", shown(path));
+    return monitor_error(state, "the tune '%s' was not loaded", monitor_shown(path).c_str());
   return MONITOR_OK;
 }
 }  // namespace
@@ -68,7 +65,8 @@ int monitor_checktransfername(MonitorState& state, const std::string& path) {
   if (path.empty()) return monitor_error(state, "the file name is empty");
   for (char c : path) {
     if (c < 0x20 || c > 0x7E)
-      return monitor_error(state, "the file name '%s' holds a byte outside 20-7E", shown(path));
+      return monitor_error(state, "the file name '%s' holds a byte outside 20-7E",
+                           monitor_shown(path).c_str());
   }
   return MONITOR_OK;
 }
@@ -76,12 +74,14 @@ int monitor_checktransfername(MonitorState& state, const std::string& path) {
 int monitor_checkinput(MonitorState& state, const std::string& path, std::uint64_t* length) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0)
-    return monitor_error(state, "cannot open '%s': %s", shown(path), std::strerror(errno));
+    return monitor_error(state, "cannot open '%s': %s", monitor_shown(path).c_str(),
+                         std::strerror(errno));
   if (!S_ISREG(info.st_mode))
-    return monitor_error(state, "'%s' is not a regular file", shown(path));
+    return monitor_error(state, "'%s' is not a regular file", monitor_shown(path).c_str());
   FileHandle file(platform_fopen_read(path.c_str(), "rb"));
   if (file == nullptr)
-    return monitor_error(state, "cannot open '%s': %s", shown(path), std::strerror(errno));
+    return monitor_error(state, "cannot open '%s': %s", monitor_shown(path).c_str(),
+                         std::strerror(errno));
   *length = static_cast<std::uint64_t>(info.st_size);
   return MONITOR_OK;
 }
@@ -90,10 +90,11 @@ int monitor_checkoutput(MonitorState& state, const std::string& path) {
   if (path.empty()) return monitor_error(state, "the file name is empty");
   struct stat info {};
   if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-    return monitor_error(state, "'%s' is not a regular file", shown(path));
+    return monitor_error(state, "'%s' is not a regular file", monitor_shown(path).c_str());
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK, 0666);
   if (fd < 0)
-    return monitor_error(state, "cannot create '%s': %s", shown(path), std::strerror(errno));
+    return monitor_error(state, "cannot create '%s': %s", monitor_shown(path).c_str(),
+                         std::strerror(errno));
   close(fd);
   return MONITOR_OK;
 }
@@ -117,13 +118,14 @@ int monitor_cmd_load(MonitorState& state, MonitorWords args) {
   if (tune) {
     if (args.size() == 2)
       return monitor_error(state, "'%s' is a SID tune, which loads at its own address",
-                           shown(path));
+                           monitor_shown(path).c_str());
     return load_sid(state, path, length);
   }
 
   std::uint8_t header[2];
   if (length < 2 || !read_at(path, 0, header, 2))
-    return monitor_error(state, "'%s' is too short for a load address", shown(path));
+    return monitor_error(state, "'%s' is too short for a load address",
+                         monitor_shown(path).c_str());
   const std::uint32_t start = args.size() == 2 ? address : little16(header);
   if (length > 2 && monitor_fits(state, start, length - 2, "the file's data") != MONITOR_OK)
     return MONITOR_ERROR;
@@ -162,7 +164,7 @@ int monitor_cmd_save(MonitorState& state, MonitorWords args) {
   if (monitor_checkoutput(state, path) != MONITOR_OK) return MONITOR_ERROR;
   // The transfer has printed why when the file falls short.
   if (ss_getfile(path.c_str(), first, last + 1) != last - first + 1)
-    return monitor_error(state, "'%s' was not written in full", shown(path));
+    return monitor_error(state, "'%s' was not written in full", monitor_shown(path).c_str());
   return MONITOR_OK;
 }
 
@@ -192,7 +194,8 @@ int monitor_cmd_bsave(MonitorState& state, MonitorWords args) {
   if (!written) {
     file.reset();
     std::remove(path.c_str());
-    return monitor_error(state, "cannot write '%s': %s", shown(path), std::strerror(reason));
+    return monitor_error(state, "cannot write '%s': %s", monitor_shown(path).c_str(),
+                         std::strerror(reason));
   }
   return MONITOR_OK;
 }
@@ -210,6 +213,6 @@ int monitor_cmd_src(MonitorState& state, MonitorWords args) {
   addrmap_build(&names, state.symbols);
   const int written = disasm_writesource(path.c_str(), first, last, &names);
   addrmap_release(&names);
-  if (written != 0) return monitor_error(state, "cannot write '%s'", shown(path));
+  if (written != 0) return monitor_error(state, "cannot write '%s'", monitor_shown(path).c_str());
   return MONITOR_OK;
 }
