@@ -1,7 +1,9 @@
 // Running a program as a child process and collecting what it prints.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ProcessResult {
@@ -14,6 +16,8 @@ struct ProcessOptions {
   std::string cwd;            // working directory; empty keeps the test's
   bool merge_output = false;  // standard error into the standard output pipe
   std::string argv0;          // argv[0] as passed; empty uses argv.front()
+  // Environment changes for the child: a value sets the variable, none unsets it.
+  std::vector<std::pair<std::string, std::optional<std::string>>> env;
 };
 
 // Runs argv.front() with the arguments argv (argv[0] replaced by
