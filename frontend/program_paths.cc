@@ -1,9 +1,9 @@
-#include "frontend/program_paths.h"
+#include "redod/frontend/program_paths.h"
 
 #include <string>
 
-#include "platform/program_search.h"
-#include "platform/textcopy.h"
+#include "redod/platform/program_search.h"
+#include "redod/platform/textcopy.h"
 
 char exepath[FRONTEND_PATHSIZE] = "";
 char ininame[FRONTEND_PATHSIZE] = "";

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "inifile2/inifile2.h"
+#include "redod/inifile2/inifile2.h"
 
 constexpr int FRONTEND_PATHSIZE = 256;
 

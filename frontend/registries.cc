@@ -1,8 +1,8 @@
-#include "frontend/registries.h"
+#include "redod/frontend/registries.h"
 
 #include <span>
 
-#include "platform/textcopy.h"
+#include "redod/platform/textcopy.h"
 
 const char cpu_names[6][REGISTRY_NAMESIZE] = {"6510", "arm7", "sh4"};
 const char target_names[6][REGISTRY_NAMESIZE] = {"c64qv", "pc64qv", "ddh", "psxar", "gbaqv"};

@@ -1,4 +1,4 @@
-#include "frontend/registries.h"
+#include "redod/frontend/registries.h"
 
 #include <gtest/gtest.h>
 

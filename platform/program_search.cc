@@ -1,4 +1,4 @@
-#include "platform/program_search.h"
+#include "redod/platform/program_search.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/program_search.h"
+#include "redod/platform/program_search.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,11 +1,11 @@
-#include "target/target_access.h"
+#include "redod/target/target_access.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 
-#include "frontend/registries.h"
-#include "target/memory_simulator.h"
+#include "redod/frontend/registries.h"
+#include "redod/target/memory_simulator.h"
 
 TargetControlRecord target_lastcontrol;
 
