@@ -17,6 +17,7 @@
 // Front end and configuration
 #include "redod/frontend/program_paths.h"
 #include "redod/frontend/registries.h"
+#include "redod/frontend/settings.h"
 #include "redod/inifile2/inifile2.h"
 
 // Symbol tables

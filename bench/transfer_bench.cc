@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "redod/frontend/registries.h"
+#include "redod/frontend/settings.h"
 #include "redod/platform/console.h"
 #include "redod/target/memory_simulator.h"
 #include "redod/transfer/file_transfers.h"

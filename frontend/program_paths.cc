@@ -7,7 +7,6 @@
 
 char exepath[FRONTEND_PATHSIZE] = "";
 char ininame[FRONTEND_PATHSIZE] = "";
-IniStore IniFile{};
 
 int frontend_setpaths(std::string_view argv0) {
   exepath[0] = '\0';

@@ -3,8 +3,6 @@
 
 #include <string_view>
 
-#include "redod/inifile2/inifile2.h"
-
 constexpr int FRONTEND_PATHSIZE = 256;
 
 // The program's directory with its final separator, or empty; file names that
@@ -12,8 +10,6 @@ constexpr int FRONTEND_PATHSIZE = 256;
 extern char exepath[FRONTEND_PATHSIZE];
 // The configuration file: the program's directory (or "./") and "qv.ini".
 extern char ininame[FRONTEND_PATHSIZE];
-// The configuration store, filled from ininame at start-up.
-extern IniStore IniFile;
 
 // Derives exepath and ininame from the program path `argv0`: the directory is
 // everything up to and including the last '\' or '/'. A bare name (no

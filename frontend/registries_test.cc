@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "redod/frontend/settings.h"
+
 namespace {
 
 TEST(Registries, LookupsCompareExactly) {

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "redod/frontend/program_paths.h"
-#include "redod/frontend/registries.h"
+#include "redod/frontend/settings.h"
 #include "redod/inifile2/inifile2.h"
 #include "redod/platform/exit.h"
 #include "redod/platform/textcopy.h"

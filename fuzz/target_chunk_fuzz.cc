@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "redod/frontend/registries.h"
+#include "redod/frontend/settings.h"
 #include "redod/platform/exit.h"
 #include "redod/target/memory_simulator.h"
 #include "redod/target/target_access.h"

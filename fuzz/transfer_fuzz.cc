@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <string>
 
-#include "redod/frontend/registries.h"
+#include "redod/frontend/settings.h"
 #include "redod/platform/console.h"
 #include "redod/platform/exit.h"
 #include "redod/source/image_files.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "redod/frontend/registries.h"
+#include "redod/frontend/settings.h"
 #include "redod/platform/textcopy.h"
 #include "redod/source/instruction_tables.h"
 #include "redod/source/source_store.h"

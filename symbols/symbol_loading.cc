@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "redod/frontend/program_paths.h"
+#include "redod/frontend/settings.h"
 #include "redod/inifile2/inifile2.h"
 #include "redod/platform/textcopy.h"
 #include "redod/symbols/linker_map_reader.h"

@@ -1,3 +1,4 @@
+#include "redod/frontend/settings.h"
 #include "redod/symbols/symbol_loading.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "redod/frontend/registries.h"
+#include "redod/frontend/settings.h"
 
 namespace {
 

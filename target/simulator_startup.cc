@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "redod/frontend/registries.h"
+#include "redod/frontend/settings.h"
 #include "redod/inifile2/inifile2.h"
 #include "redod/platform/exit.h"
 #include "redod/platform/numbers.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "redod/frontend/program_paths.h"
-#include "redod/frontend/registries.h"
+#include "redod/frontend/settings.h"
 #include "redod/inifile2/inifile2.h"
 #include "redod/platform/console.h"
 #include "redod/platform/textcopy.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-#include "redod/frontend/registries.h"
+#include "redod/frontend/settings.h"
 #include "redod/target/memory_simulator.h"
 
 TargetControlRecord target_lastcontrol;
@@ -13,7 +13,9 @@ namespace {
 
 // Both simulator selections serve reads as well as writes, so that what a
 // caller writes under selection 2 reads back the same as under selection 1.
-bool simulator_selected() { return target_simulator == 1 || target_simulator == 2; }
+bool simulator_selected() {
+  return target_simulator == TARGET_SIMULATOR || target_simulator == TARGET_SIMULATOR_WRITES;
+}
 
 // The file side of a chunk transfer moves in blocks of this size; memory is
 // still reached one byte at a time.

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "redod/frontend/registries.h"
+#include "redod/frontend/settings.h"
 #include "redod/platform/files.h"
 #include "redod/target/memory_simulator.h"
 #include "tests/support/temp_dir.h"

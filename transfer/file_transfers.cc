@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "redod/frontend/registries.h"
+#include "redod/frontend/settings.h"
 #include "redod/platform/clock.h"
 #include "redod/platform/console.h"
 #include "redod/platform/files.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "redod/frontend/registries.h"
+#include "redod/frontend/settings.h"
 #include "redod/platform/clock.h"
 #include "redod/platform/console.h"
 #include "redod/platform/textcopy.h"
