@@ -177,6 +177,16 @@ TEST_F(DisassemblerTest, NamesOperandsAndInstructionAddresses) {
   EXPECT_EQ(exit->type & SYM_REFERENCED, 0u);
 }
 
+TEST_F(DisassemblerTest, LongNamesAreListedWhole) {
+  poke(0x0800, {0x4C, 0x00, 0x08});
+  ScopedSymbolFile f;
+  std::string name(10000, 'n');
+  symbols_addsym(f.file, 0x0800, 0, name.c_str(), "", SYM_LABEL);
+  SymbolAddressMap map;
+  addrmap_build(&map, f.file);
+  EXPECT_EQ(listing(0x0800, 0x0800, &map), name + ":\n0800  4C 00 08  JMP " + name + "\n");
+}
+
 TEST_F(DisassemblerTest, WideMachinesShowEightDigitAddresses) {
   use_machine("gba", 32);
   poke(0x08000000, {0xD0, 0x02, 0xAD, 0x34, 0x12});
