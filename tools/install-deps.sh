@@ -3,6 +3,8 @@
 # defaults, and nothing that is already there. apt-get needs root (or sudo)
 # only when something is missing.
 #   REDOD_FUZZ_DEPS=1   also clang and libFuzzer, for the fuzz preset
+#   REDOD_TOOLCHAIN_DEPS=1  also cc65, 64tass and ACME, which rebuild the
+#                       fixtures of real toolchains
 #   REDOD_BENCH_DEPS=1  also the peer tools the whole-process benchmarks
 #                       compare with (64tass, cc65's sim65, hyperfine)
 set -euo pipefail
@@ -28,6 +30,14 @@ if [ "${REDOD_BENCH_DEPS:-0}" = 1 ]; then
   command -v 64tass >/dev/null || need+=(64tass)
   command -v sim65 >/dev/null || need+=(cc65)
   command -v hyperfine >/dev/null || need+=(hyperfine)
+fi
+# The peer toolchains that rebuild the test fixtures and run the checks
+# beside them (symbols/testdata, source/testdata); the tests themselves use
+# the committed files and need none of them.
+if [ "${REDOD_TOOLCHAIN_DEPS:-0}" = 1 ]; then
+  command -v cl65 >/dev/null || need+=(cc65)
+  command -v 64tass >/dev/null || need+=(64tass)
+  command -v acme >/dev/null || need+=(acme)
 fi
 
 if [ ${#need[@]} -gt 0 ]; then

@@ -1,0 +1,61 @@
+// Arbitrary bytes as c64 memory, a range and names: the range is listed and
+// written as source. The first four bytes give START and END (little-endian,
+// 16 bits each), the next eight a label and a zone, the rest lands in memory
+// from address 0.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "redod/frontend/registries.h"
+#include "redod/frontend/settings.h"
+#include "fuzz/fuzz_support.h"
+#include "redod/source/disassembler.h"
+#include "redod/source/source_store.h"
+#include "redod/symbols/address_map.h"
+#include "redod/target/memory_simulator.h"
+#include "redod/target/target_access.h"
+
+namespace {
+std::uint32_t word(const std::uint8_t* data) {
+  return data[0] | static_cast<std::uint32_t>(data[1]) << 8;
+}
+
+bool set_up() {
+  machine_id = machine_getid("c64");
+  target_simulator = 1;
+  target_addressbits = 16;
+  simulator_initmodel();
+  SrcFileInit();
+  return true;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool ready = set_up();
+  (void)ready;
+  fuzz_trap_exits();
+  fuzz_quiet_output();
+  if (size < 12) return 0;
+  std::uint32_t start = word(data);
+  std::uint32_t end = word(data + 2);
+  if (end < start) return 0;
+  // Memory starts zeroed for every input: clear what the last one wrote.
+  static std::uint32_t written = 0;
+  target_memfill(0, 0, written);
+  written = static_cast<std::uint32_t>(std::min<std::size_t>(size - 12, 0x10000));
+  for (std::uint32_t i = 0; i < written; ++i) target_writebyte(i, data[12 + i]);
+  SymbolFile* names = symbols_makefile(nullptr);
+  symbols_addsym(names, word(data + 4), 0, "label", "", SYM_LABEL);
+  symbols_addzone(names, word(data + 6), word(data + 8), 0, "zone", "", SYM_ZONE);
+  symbols_addsym(names, word(data + 10), 0, "", "", SYM_LABEL);
+  SymbolAddressMap map;
+  addrmap_build(&map, names);
+  std::string listing;
+  disasm_listing(start, end, &map, &listing);
+  std::string path = "/tmp/disassembler_fuzz." + std::to_string(getpid()) + ".s";
+  disasm_writesource(path.c_str(), start, end, &map);
+  std::remove(path.c_str());
+  addrmap_release(&map);
+  symbols_releasefile(names);
+  return 0;
+}
