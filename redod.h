@@ -7,43 +7,44 @@
 #pragma once
 
 // Platform layer
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/exit.h"
-#include "platform/files.h"
-#include "platform/memory.h"
-#include "platform/numbers.h"
-#include "platform/textcopy.h"
+#include "redod/platform/clock.h"
+#include "redod/platform/console.h"
+#include "redod/platform/exit.h"
+#include "redod/platform/files.h"
+#include "redod/platform/memory.h"
+#include "redod/platform/numbers.h"
+#include "redod/platform/textcopy.h"
 
 // Front end and configuration
-#include "frontend/program_paths.h"
-#include "frontend/registries.h"
-#include "inifile2/inifile2.h"
+#include "redod/frontend/program_paths.h"
+#include "redod/frontend/registries.h"
+#include "redod/frontend/settings.h"
+#include "redod/inifile2/inifile2.h"
 
 // Symbol tables
-#include "symbols/linker_map_reader.h"
-#include "symbols/plain_list_reader.h"
-#include "symbols/symbol_ini_reader.h"
-#include "symbols/symbol_loading.h"
-#include "symbols/symbol_store.h"
+#include "redod/symbols/linker_map_reader.h"
+#include "redod/symbols/plain_list_reader.h"
+#include "redod/symbols/symbol_ini_reader.h"
+#include "redod/symbols/symbol_loading.h"
+#include "redod/symbols/symbol_store.h"
 
 // Assembler source model
-#include "source/image_files.h"
-#include "source/instruction_tables.h"
-#include "source/line_parser.h"
-#include "source/operand_modes.h"
-#include "source/source_store.h"
-#include "source/source_text.h"
+#include "redod/source/image_files.h"
+#include "redod/source/instruction_tables.h"
+#include "redod/source/line_parser.h"
+#include "redod/source/operand_modes.h"
+#include "redod/source/source_store.h"
+#include "redod/source/source_text.h"
 
 // Target and machine memory
-#include "target/memory_simulator.h"
-#include "target/simulator_startup.h"
-#include "target/target_access.h"
+#include "redod/target/memory_simulator.h"
+#include "redod/target/simulator_startup.h"
+#include "redod/target/target_access.h"
 
 // Transfers
-#include "transfer/file_transfers.h"
+#include "redod/transfer/file_transfers.h"
 
 // Monitor: the command language of redod-mon
-#include "monitor/command_table.h"
-#include "monitor/monitor.h"
-#include "monitor/options.h"
+#include "redod/monitor/command_table.h"
+#include "redod/monitor/monitor.h"
+#include "redod/monitor/options.h"

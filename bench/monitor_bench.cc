@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "monitor/monitor.h"
-#include "target/target_access.h"
+#include "redod/monitor/monitor.h"
+#include "redod/target/target_access.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "source/source_store.h"
-#include "source/source_text.h"
+#include "redod/source/source_store.h"
+#include "redod/source/source_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "frontend/program_paths.h"
+#include "redod/frontend/program_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,21 +1,14 @@
-#include "frontend/registries.h"
+#include "redod/frontend/registries.h"
 
 #include <span>
 
-#include "platform/textcopy.h"
+#include "redod/frontend/settings.h"
+#include "redod/platform/textcopy.h"
 
 const char cpu_names[6][REGISTRY_NAMESIZE] = {"6510", "arm7", "sh4"};
 const char target_names[6][REGISTRY_NAMESIZE] = {"c64qv", "pc64qv", "ddh", "psxar", "gbaqv"};
 const char target_consolefsnames[3][REGISTRY_NAMESIZE] = {"generic", "serialslave", "cbm"};
 const char machine_names[6][REGISTRY_NAMESIZE] = {"c64", "gba", "psx", "dc", "gbc", "gp32"};
-
-char cpu_name[REGISTRY_NAMESIZE] = "";
-std::uint8_t cpu_id = 0;
-std::uint8_t machine_id = 0;
-std::uint8_t target_simulator = 0;
-std::uint8_t target_addressbits = 0;
-std::uint32_t port_speed = 1;
-std::int32_t console_silent = 0;
 
 namespace {
 // Only the searched slots take part, so the empty ones never match.
@@ -29,28 +22,28 @@ std::uint8_t registry_lookup(std::span<const char[REGISTRY_NAMESIZE]> searched,
 }  // namespace
 
 std::uint8_t cpu_getid(std::string_view name) {
-  return registry_lookup(std::span(cpu_names).first(3), name);
+  return registry_lookup(std::span(cpu_names).first(CPU_COUNT), name);
 }
 
 std::uint8_t target_getid(std::string_view name) {
-  return registry_lookup(std::span(target_names).first(5), name);
+  return registry_lookup(std::span(target_names).first(TARGET_COUNT), name);
 }
 
 std::uint8_t target_consolefs_getid(std::string_view name) {
-  return registry_lookup(std::span(target_consolefsnames).first(3), name);
+  return registry_lookup(std::span(target_consolefsnames).first(CONSOLEFS_COUNT), name);
 }
 
 std::uint8_t machine_getid(std::string_view name) {
-  return registry_lookup(std::span(machine_names).first(6), name);
+  return registry_lookup(std::span(machine_names).first(MACHINE_COUNT), name);
 }
 
 int cpu_init() {
-  if (cpu_id == 1) cpu6510_init();
+  if (cpu_id == CPU_6510) cpu6510_init();
   return 0;
 }
 
 int cpu_deinit() {
-  if (cpu_id == 1) cpu6510_deinit();
+  if (cpu_id == CPU_6510) cpu6510_deinit();
   return 0;
 }
 

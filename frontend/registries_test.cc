@@ -1,9 +1,11 @@
-#include "frontend/registries.h"
+#include "redod/frontend/registries.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "redod/frontend/settings.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/exit.h"
+#include "redod/platform/exit.h"
 
 struct FuzzExit {
   int status;

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "fuzz/symbol_reader_fuzz.h"
-#include "symbols/address_map.h"
-#include "symbols/label_file_reader.h"
+#include "redod/symbols/address_map.h"
+#include "redod/symbols/label_file_reader.h"
 
 namespace {
 int read_labels(SymbolFile* file, const char* path) {

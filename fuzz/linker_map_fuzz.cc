@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "fuzz/symbol_reader_fuzz.h"
-#include "symbols/linker_map_reader.h"
+#include "redod/symbols/linker_map_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   return fuzz_symbol_reader("linker_map_fuzz", sym_katanamap_readfile, data, size);

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
-#include "monitor/monitor.h"
-#include "target/memory_simulator.h"
+#include "redod/monitor/monitor.h"
+#include "redod/target/memory_simulator.h"
 
 namespace {
 

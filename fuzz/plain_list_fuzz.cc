@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "fuzz/symbol_reader_fuzz.h"
-#include "symbols/plain_list_reader.h"
+#include "redod/symbols/plain_list_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   return fuzz_symbol_reader("plain_list_fuzz", sym_vemo_readfile, data, size);

@@ -11,13 +11,13 @@
 #include <string>
 #include <string_view>
 
-#include "frontend/program_paths.h"
-#include "frontend/registries.h"
-#include "inifile2/inifile2.h"
-#include "platform/exit.h"
-#include "platform/textcopy.h"
-#include "target/memory_simulator.h"
-#include "target/simulator_startup.h"
+#include "redod/frontend/program_paths.h"
+#include "redod/frontend/settings.h"
+#include "redod/inifile2/inifile2.h"
+#include "redod/platform/exit.h"
+#include "redod/platform/textcopy.h"
+#include "redod/target/memory_simulator.h"
+#include "redod/target/simulator_startup.h"
 
 namespace {
 struct FuzzExit {};

@@ -16,7 +16,7 @@ for target in "$build"/fuzz/*_fuzz; do
         -print_final_stats=0 "$work" >"$work.log" 2>&1); then
     echo "FAILED: $name"; tail -n 60 "$work.log"; status=1
   else
-    grep -E '^Done|^#[0-9]+.*DONE' "$work.log" | tail -n 1 || true
+    echo "ok: $name $(grep -E '^Done|^#[0-9]+.*DONE' "$work.log" | tail -n 1 || true)"
   fi
   rm -rf "$work" "$work.log"
 done

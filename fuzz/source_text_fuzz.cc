@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/exit.h"
-#include "platform/textcopy.h"
-#include "source/source_store.h"
-#include "source/source_text.h"
+#include "redod/platform/exit.h"
+#include "redod/platform/textcopy.h"
+#include "redod/source/source_store.h"
+#include "redod/source/source_text.h"
 
 namespace {
 

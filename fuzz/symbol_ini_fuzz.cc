@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "fuzz/symbol_reader_fuzz.h"
-#include "symbols/symbol_ini_reader.h"
+#include "redod/symbols/symbol_ini_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   return fuzz_symbol_reader("symbol_ini_fuzz", sym_ini_readfile, data, size);

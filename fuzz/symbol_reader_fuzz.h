@@ -4,7 +4,7 @@
 #pragma once
 
 #include "fuzz/fuzz_support.h"
-#include "symbols/symbol_store.h"
+#include "redod/symbols/symbol_store.h"
 
 using SymbolReader = int (*)(SymbolFile* file, const char* path);
 

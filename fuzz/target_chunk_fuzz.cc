@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "frontend/registries.h"
-#include "platform/exit.h"
-#include "target/memory_simulator.h"
-#include "target/target_access.h"
+#include "redod/frontend/settings.h"
+#include "redod/platform/exit.h"
+#include "redod/target/memory_simulator.h"
+#include "redod/target/target_access.h"
 
 namespace {
 struct FuzzExit {};

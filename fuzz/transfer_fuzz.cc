@@ -13,13 +13,13 @@
 #include <cstdio>
 #include <string>
 
-#include "frontend/registries.h"
-#include "platform/console.h"
-#include "platform/exit.h"
-#include "source/image_files.h"
-#include "source/source_store.h"
-#include "target/memory_simulator.h"
-#include "transfer/file_transfers.h"
+#include "redod/frontend/settings.h"
+#include "redod/platform/console.h"
+#include "redod/platform/exit.h"
+#include "redod/source/image_files.h"
+#include "redod/source/source_store.h"
+#include "redod/target/memory_simulator.h"
+#include "redod/transfer/file_transfers.h"
 
 namespace {
 struct FuzzExit {};

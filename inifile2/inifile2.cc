@@ -1,4 +1,4 @@
-#include "inifile2/inifile2.h"
+#include "redod/inifile2/inifile2.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/exit.h"
-#include "platform/files.h"
-#include "platform/memory.h"
-#include "platform/numbers.h"
-#include "platform/textcopy.h"
+#include "redod/platform/exit.h"
+#include "redod/platform/files.h"
+#include "redod/platform/memory.h"
+#include "redod/platform/numbers.h"
+#include "redod/platform/textcopy.h"
 
 namespace {
 // List cursors of the search and add operations; nothing is carried from one

@@ -1,4 +1,4 @@
-#include "inifile2/inifile2.h"
+#include "redod/inifile2/inifile2.h"
 
 #include <gtest/gtest.h>
 

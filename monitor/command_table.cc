@@ -1,10 +1,10 @@
-#include "monitor/command_table.h"
+#include "redod/monitor/command_table.h"
 
 #include <string>
 
-#include "monitor/file_commands.h"
-#include "monitor/memory_commands.h"
-#include "monitor/symbol_commands.h"
+#include "redod/monitor/file_commands.h"
+#include "redod/monitor/memory_commands.h"
+#include "redod/monitor/symbol_commands.h"
 
 // clang-format off
 const MonitorCommand monitor_commands[] = {

@@ -12,8 +12,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "monitor/command_words.h"
-#include "monitor/monitor.h"
+#include "redod/monitor/command_words.h"
+#include "redod/monitor/monitor.h"
 
 using monitor_handler = int (*)(MonitorState& state, MonitorWords args);
 

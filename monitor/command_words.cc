@@ -1,8 +1,8 @@
-#include "monitor/command_words.h"
+#include "redod/monitor/command_words.h"
 
 #include <cstdio>
 
-#include "target/target_access.h"
+#include "redod/target/target_access.h"
 
 namespace {
 bool is_blank(char c) {

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "monitor/monitor.h"
+#include "redod/monitor/monitor.h"
 
 struct MonitorWord {
   std::string text;

@@ -1,4 +1,4 @@
-#include "monitor/command_words.h"
+#include "redod/monitor/command_words.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "monitor/monitor_session_test.h"
+#include "redod/monitor/monitor_session_test.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "monitor/file_commands.h"
+#include "redod/monitor/file_commands.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,12 +10,12 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/files.h"
-#include "source/disassembler.h"
-#include "source/source_store.h"
-#include "symbols/address_map.h"
-#include "target/target_access.h"
-#include "transfer/file_transfers.h"
+#include "redod/platform/files.h"
+#include "redod/source/disassembler.h"
+#include "redod/source/source_store.h"
+#include "redod/symbols/address_map.h"
+#include "redod/target/target_access.h"
+#include "redod/transfer/file_transfers.h"
 
 namespace {
 constexpr std::size_t kSidHeaderBytes = 14;  // up to and including the play address

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string>
 
-#include "monitor/command_words.h"
-#include "monitor/monitor.h"
+#include "redod/monitor/command_words.h"
+#include "redod/monitor/monitor.h"
 
 // load FILE [ADDR]: a SID tune (the file begins with "PSID" or "RSID")
 // through core_sendsidfile, which leaves qv.dat in the working directory; it

@@ -14,9 +14,9 @@
 #include <cstring>
 #include <string>
 
-#include "monitor/monitor.h"
-#include "monitor/options.h"
-#include "platform/memory.h"
+#include "redod/monitor/monitor.h"
+#include "redod/monitor/options.h"
+#include "redod/platform/memory.h"
 
 namespace {
 constexpr int kFailed = 1;

@@ -1,14 +1,14 @@
-#include "monitor/memory_commands.h"
+#include "redod/monitor/memory_commands.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "source/disassembler.h"
-#include "source/instruction_tables.h"
-#include "symbols/address_map.h"
-#include "target/target_access.h"
-#include "transfer/file_transfers.h"
+#include "redod/source/disassembler.h"
+#include "redod/source/instruction_tables.h"
+#include "redod/symbols/address_map.h"
+#include "redod/target/target_access.h"
+#include "redod/transfer/file_transfers.h"
 
 namespace {
 constexpr std::uint32_t kMemRowBytes = 16;

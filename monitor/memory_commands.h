@@ -2,8 +2,8 @@
 // and dis. All memory is read and written through the target access layer.
 #pragma once
 
-#include "monitor/command_words.h"
-#include "monitor/monitor.h"
+#include "redod/monitor/command_words.h"
+#include "redod/monitor/monitor.h"
 
 // fill START END BYTE: core_memfill of the range.
 int monitor_cmd_fill(MonitorState& state, MonitorWords args);

@@ -1,4 +1,4 @@
-#include "monitor/monitor.h"
+#include "redod/monitor/monitor.h"
 
 #include <sys/stat.h>
 
@@ -6,26 +6,27 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "frontend/program_paths.h"
-#include "inifile2/inifile2.h"
-#include "monitor/command_table.h"
-#include "monitor/command_words.h"
-#include "platform/console.h"
-#include "platform/exit.h"
-#include "platform/files.h"
-#include "platform/textcopy.h"
-#include "symbols/symbol_loading.h"
-#include "target/memory_simulator.h"
-#include "target/simulator_startup.h"
-#include "target/target_access.h"
+#include "redod/frontend/program_paths.h"
+#include "redod/frontend/settings.h"
+#include "redod/inifile2/inifile2.h"
+#include "redod/monitor/command_table.h"
+#include "redod/monitor/command_words.h"
+#include "redod/platform/console.h"
+#include "redod/platform/exit.h"
+#include "redod/platform/files.h"
+#include "redod/platform/textcopy.h"
+#include "redod/symbols/symbol_loading.h"
+#include "redod/target/memory_simulator.h"
+#include "redod/target/simulator_startup.h"
+#include "redod/target/target_access.h"
 
 // clang-format off
 const MonitorMachine monitor_machines[] = {
-  // name    address bits
-  {"c64",    16},
-  {"gba",    32},
-  {"dc",     32},
-  {"gp32",   32},
+  // name    id            address bits
+  {"c64",    MACHINE_C64,  16},
+  {"gba",    MACHINE_GBA,  32},
+  {"dc",     MACHINE_DC,   32},
+  {"gp32",   MACHINE_GP32, 32},
 };
 // clang-format on
 const std::size_t monitor_machinecount = sizeof monitor_machines / sizeof monitor_machines[0];
@@ -158,7 +159,7 @@ int monitor_setupmachine(MonitorState& state, std::string_view name) {
                          monitor_shown(name).c_str());
   if (state.machine[0] != '\0') simulator_deinit();
   text_copy(state.machine, machine->name);
-  machine_id = machine_getid(machine->name);
+  machine_id = machine->id;
   target_addressbits = machine->addressbits;
   if (state.roms) {
     simulator_init();
@@ -173,7 +174,7 @@ int monitor_start(MonitorState& state, const MonitorSetup& setup, std::string_vi
   if (monitor_findmachine(setup.machine) == nullptr)
     return monitor_error(state, "unknown machine '%s' (c64, gba, dc or gp32)",
                          monitor_shown(setup.machine).c_str());
-  target_simulator = 1;
+  target_simulator = TARGET_SIMULATOR;
   port_speed = setup.speed;
   console_silent = setup.quiet ? 1 : 0;
   state.quiet = setup.quiet;

@@ -26,8 +26,8 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/registries.h"
-#include "symbols/symbol_store.h"
+#include "redod/frontend/registries.h"
+#include "redod/symbols/symbol_store.h"
 
 struct M6510;  // a CPU core that commands may drive; none is attached yet
 
@@ -70,6 +70,7 @@ struct MonitorState {
 // One row of the machine table: what `-m` and `machine` accept.
 struct MonitorMachine {
   const char* name;
+  std::uint8_t id;           // machine_id
   std::uint8_t addressbits;  // target_addressbits
 };
 
@@ -79,7 +80,8 @@ extern const std::size_t monitor_machinecount;
 // The row for `name` (exactly as written), or null.
 const MonitorMachine* monitor_findmachine(std::string_view name);
 
-// Sets the toolkit up for the monitor: target_simulator 1, port_speed,
+// Sets the toolkit up for the monitor: target_simulator TARGET_SIMULATOR,
+// port_speed,
 // console_silent, console text to state.out; reads the configuration (see
 // below); creates core_symboltable, through symbols_init when the
 // configuration has a "symbols" section and with symbols_makefile(nullptr)

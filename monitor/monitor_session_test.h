@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "monitor/monitor.h"
+#include "redod/monitor/monitor.h"
 #include "tests/support/temp_dir.h"
 
 class MemoryStream {

@@ -1,16 +1,17 @@
-#include "monitor/monitor.h"
+#include "redod/monitor/monitor.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "monitor/monitor_session_test.h"
-#include "monitor/symbol_commands.h"
-#include "platform/exit.h"
-#include "symbols/symbol_store.h"
-#include "target/simulated_memory_test.h"
-#include "target/target_access.h"
+#include "redod/frontend/settings.h"
+#include "redod/monitor/monitor_session_test.h"
+#include "redod/monitor/symbol_commands.h"
+#include "redod/platform/exit.h"
+#include "redod/symbols/symbol_store.h"
+#include "redod/target/simulated_memory_test.h"
+#include "redod/target/target_access.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST(MonitorStart, SetsTheToolkitUpForTheMachine) {
     MonitorSession mon(no_config(c.machine));
     ASSERT_TRUE(mon.started);
     EXPECT_EQ(machine_id, c.id);
-    EXPECT_EQ(target_simulator, 1);
+    EXPECT_EQ(target_simulator, TARGET_SIMULATOR);
     EXPECT_EQ(core_getlargestaddr(), c.largest);
     EXPECT_EQ(console_silent, 1);
     EXPECT_EQ(port_speed, MONITOR_DEFAULTSPEED);

@@ -1,8 +1,8 @@
-#include "monitor/options.h"
+#include "redod/monitor/options.h"
 
 #include <string_view>
 
-#include "monitor/command_words.h"
+#include "redod/monitor/command_words.h"
 
 const char monitor_version[] = REDOD_VERSION;
 

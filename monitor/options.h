@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "monitor/monitor.h"
+#include "redod/monitor/monitor.h"
 
 // A -l or -s of the command line, loaded at start-up in the order given.
 struct MonitorStartLoad {

@@ -1,4 +1,4 @@
-#include "monitor/options.h"
+#include "redod/monitor/options.h"
 
 #include <gtest/gtest.h>
 

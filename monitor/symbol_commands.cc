@@ -1,14 +1,14 @@
-#include "monitor/symbol_commands.h"
+#include "redod/monitor/symbol_commands.h"
 
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "monitor/file_commands.h"
-#include "platform/exit.h"
-#include "symbols/label_file_reader.h"
-#include "symbols/symbol_loading.h"
+#include "redod/monitor/file_commands.h"
+#include "redod/platform/exit.h"
+#include "redod/symbols/label_file_reader.h"
+#include "redod/symbols/symbol_loading.h"
 
 namespace {
 struct ReaderExit {

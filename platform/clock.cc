@@ -1,4 +1,4 @@
-#include "platform/clock.h"
+#include "redod/platform/clock.h"
 
 #include <sys/time.h>
 

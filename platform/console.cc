@@ -1,4 +1,4 @@
-#include "platform/console.h"
+#include "redod/platform/console.h"
 
 #include <cstdarg>
 

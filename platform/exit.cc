@@ -1,4 +1,4 @@
-#include "platform/exit.h"
+#include "redod/platform/exit.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "redod/platform/files.h"
 
 #include <sys/stat.h>
 

@@ -1,9 +1,9 @@
-#include "platform/memory.h"
+#include "redod/platform/memory.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/exit.h"
+#include "redod/platform/exit.h"
 
 void platform_alloc_failed() {
   std::printf("error: couldn't allocate memory.\n");

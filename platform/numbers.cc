@@ -1,4 +1,4 @@
-#include "platform/numbers.h"
+#include "redod/platform/numbers.h"
 
 #include <cctype>
 #include <cerrno>

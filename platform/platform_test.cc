@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/memory.h"
-#include "platform/numbers.h"
-#include "platform/textcopy.h"
+#include "redod/platform/clock.h"
+#include "redod/platform/console.h"
+#include "redod/platform/files.h"
+#include "redod/platform/memory.h"
+#include "redod/platform/numbers.h"
+#include "redod/platform/textcopy.h"
 #include "tests/support/fatal_trap.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "platform/textcopy.h"
+#include "redod/platform/textcopy.h"
 
 #include <cstring>
 

@@ -1,14 +1,14 @@
-#include "source/disassembler.h"
+#include "redod/source/disassembler.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
-#include "platform/textcopy.h"
-#include "source/instruction_tables.h"
-#include "source/source_store.h"
-#include "source/source_text.h"
-#include "target/target_access.h"
+#include "redod/platform/textcopy.h"
+#include "redod/source/instruction_tables.h"
+#include "redod/source/source_store.h"
+#include "redod/source/source_text.h"
+#include "redod/target/target_access.h"
 
 namespace {
 
@@ -122,13 +122,13 @@ void disasm_listing(std::uint32_t start, std::uint32_t end, SymbolAddressMap* na
       }
     }
     append_address(insn.address, out);
-    char bytes[9];
-    std::snprintf(bytes, sizeof bytes, "%-8s", "");
+    // "A9 0A   ": pairs one blank apart, padded to the width of three.
+    char bytes[] = "        ";
     for (std::uint8_t i = 0; i < insn.length; ++i) {
-      std::snprintf(bytes + 3 * i, sizeof bytes - 3 * i, "%02X", insn.bytes[i]);
-      bytes[3 * i + 2] = i + 1 < 3 ? ' ' : '\0';
+      bytes[3 * i] = HexNumbers[insn.bytes[i] >> 4];
+      bytes[3 * i + 1] = HexNumbers[insn.bytes[i] & 0xF];
     }
-    out->append("  ").append(bytes, 8).append("  ").append(myOpcodes[insn.opcode].mnemonic);
+    out->append("  ").append(bytes).append("  ").append(myOpcodes[insn.opcode].mnemonic);
     const AdrmodeEntry& mode = myAdrmodes[insn.mode];
     if (insn.mode != AM_IMPLIED) {
       out->append(" ").append(mode.prefix).append(mode.fixedText);

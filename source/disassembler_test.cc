@@ -1,4 +1,4 @@
-#include "source/disassembler.h"
+#include "redod/source/disassembler.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,15 @@
 #include <initializer_list>
 #include <string>
 
-#include "frontend/registries.h"
-#include "platform/textcopy.h"
-#include "source/image_files.h"
-#include "source/source_store.h"
-#include "symbols/label_file_reader.h"
-#include "symbols/store_listing_test.h"
-#include "target/memory_simulator.h"
-#include "target/target_access.h"
+#include "redod/frontend/registries.h"
+#include "redod/frontend/settings.h"
+#include "redod/platform/textcopy.h"
+#include "redod/source/image_files.h"
+#include "redod/source/source_store.h"
+#include "redod/symbols/label_file_reader.h"
+#include "redod/symbols/store_listing_test.h"
+#include "redod/target/memory_simulator.h"
+#include "redod/target/target_access.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -175,6 +176,16 @@ TEST_F(DisassemblerTest, NamesOperandsAndInstructionAddresses) {
   EXPECT_NE(ptr->type & SYM_REFERENCED, 0u);
   EXPECT_NE(screen->type & SYM_REFERENCED, 0u);
   EXPECT_EQ(exit->type & SYM_REFERENCED, 0u);
+}
+
+TEST_F(DisassemblerTest, LongNamesAreListedWhole) {
+  poke(0x0800, {0x4C, 0x00, 0x08});
+  ScopedSymbolFile f;
+  std::string name(10000, 'n');
+  symbols_addsym(f.file, 0x0800, 0, name.c_str(), "", SYM_LABEL);
+  SymbolAddressMap map;
+  addrmap_build(&map, f.file);
+  EXPECT_EQ(listing(0x0800, 0x0800, &map), name + ":\n0800  4C 00 08  JMP " + name + "\n");
 }
 
 TEST_F(DisassemblerTest, WideMachinesShowEightDigitAddresses) {

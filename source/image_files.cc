@@ -1,15 +1,15 @@
-#include "source/image_files.h"
+#include "redod/source/image_files.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string_view>
 
-#include "platform/files.h"
-#include "platform/textcopy.h"
-#include "source/instruction_tables.h"
-#include "source/source_store.h"
-#include "target/target_access.h"
+#include "redod/platform/files.h"
+#include "redod/platform/textcopy.h"
+#include "redod/source/instruction_tables.h"
+#include "redod/source/source_store.h"
+#include "redod/target/target_access.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "source/image_files.h"
+#include "redod/source/image_files.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <string>
 
-#include "frontend/registries.h"
-#include "platform/textcopy.h"
-#include "source/instruction_tables.h"
-#include "source/source_store.h"
-#include "target/memory_simulator.h"
-#include "target/simulated_memory_test.h"
+#include "redod/frontend/settings.h"
+#include "redod/platform/textcopy.h"
+#include "redod/source/instruction_tables.h"
+#include "redod/source/source_store.h"
+#include "redod/target/memory_simulator.h"
+#include "redod/target/simulated_memory_test.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "source/instruction_tables.h"
+#include "redod/source/instruction_tables.h"
 
 #include <gtest/gtest.h>
 

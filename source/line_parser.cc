@@ -1,11 +1,11 @@
-#include "source/line_parser.h"
+#include "redod/source/line_parser.h"
 
 #include <cstring>
 #include <string_view>
 
-#include "platform/textcopy.h"
-#include "source/instruction_tables.h"
-#include "source/source_store.h"
+#include "redod/platform/textcopy.h"
+#include "redod/source/instruction_tables.h"
+#include "redod/source/source_store.h"
 
 ParseState myParseline;
 

@@ -1,4 +1,4 @@
-#include "source/line_parser.h"
+#include "redod/source/line_parser.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/textcopy.h"
-#include "source/instruction_tables.h"
-#include "source/source_store.h"
+#include "redod/platform/textcopy.h"
+#include "redod/source/instruction_tables.h"
+#include "redod/source/source_store.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "source/operand_modes.h"
+#include "redod/source/operand_modes.h"
 
 #include <algorithm>
 #include <array>
 
-#include "platform/textcopy.h"
-#include "source/instruction_tables.h"
-#include "source/source_store.h"
+#include "redod/platform/textcopy.h"
+#include "redod/source/instruction_tables.h"
+#include "redod/source/source_store.h"
 
 namespace {
 

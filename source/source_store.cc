@@ -1,11 +1,11 @@
 // The source store and the small globals the source model's file operations
 // share.
 
-#include "source/source_store.h"
+#include "redod/source/source_store.h"
 
 #include <cstring>
 
-#include "platform/memory.h"
+#include "redod/platform/memory.h"
 
 SourceLine* mySourceLines = nullptr;
 // Empty until SrcFileInit gives it records.

@@ -1,4 +1,4 @@
-#include "source/source_store.h"
+#include "redod/source/source_store.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/textcopy.h"
+#include "redod/platform/textcopy.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "source/source_text.h"
+#include "redod/source/source_text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
-#include "platform/textcopy.h"
-#include "source/instruction_tables.h"
-#include "source/line_parser.h"
-#include "source/source_store.h"
+#include "redod/platform/files.h"
+#include "redod/platform/textcopy.h"
+#include "redod/source/instruction_tables.h"
+#include "redod/source/line_parser.h"
+#include "redod/source/source_store.h"
 
 namespace {
 

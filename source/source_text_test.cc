@@ -1,4 +1,4 @@
-#include "source/source_text.h"
+#include "redod/source/source_text.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/textcopy.h"
-#include "source/instruction_tables.h"
-#include "source/line_parser.h"
-#include "source/source_store.h"
+#include "redod/platform/textcopy.h"
+#include "redod/source/instruction_tables.h"
+#include "redod/source/line_parser.h"
+#include "redod/source/source_store.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "symbols/address_map.h"
+#include "redod/symbols/address_map.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
 
-#include "platform/textcopy.h"
+#include "redod/platform/textcopy.h"
 
 namespace {
 const char* text_or_empty(const char* text) { return text != nullptr ? text : ""; }

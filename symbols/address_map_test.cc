@@ -1,4 +1,4 @@
-#include "symbols/address_map.h"
+#include "redod/symbols/address_map.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "symbols/store_listing_test.h"
+#include "redod/symbols/store_listing_test.h"
 
 namespace {
 
@@ -19,6 +19,10 @@ struct StoreRecipe {
   int zones;
   std::uint32_t span;  // addresses fall into 0 .. span-1, or anywhere when 0
 };
+
+void PrintTo(const StoreRecipe& r, std::ostream* os) {
+  *os << "seed " << r.seed << ", " << r.symbols << " symbols, " << r.zones << " zones";
+}
 
 std::uint32_t pick(std::mt19937& rng, std::uint32_t span) {
   std::uint32_t value = rng();
@@ -95,6 +99,11 @@ TEST_P(AddressMapOracle, AnswersAsTheStoreWalkDoes) {
       EXPECT_EQ(got_result, want_result);
       EXPECT_STREQ(got, want) << "buffer of " << size;
     }
+    char whole[64] = "";
+    std::string appended = "> ";
+    EXPECT_EQ(addrmap_appendname(&map, address, &appended),
+              symbol_addr2symstr(walked.file, address, 0, whole));
+    EXPECT_EQ(appended, std::string("> ") + whole);
   }
   // The same records carry SYM_REFERENCED in both copies.
   EXPECT_EQ(list_symbols(mapped.file), list_symbols(walked.file));

@@ -1,10 +1,10 @@
-#include "symbols/label_file_reader.h"
+#include "redod/symbols/label_file_reader.h"
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
+#include "redod/platform/files.h"
 
 namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t'; }

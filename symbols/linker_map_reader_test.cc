@@ -1,4 +1,4 @@
-#include "symbols/linker_map_reader.h"
+#include "redod/symbols/linker_map_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "symbols/store_listing_test.h"
-#include "symbols/symbol_loading.h"
+#include "redod/symbols/store_listing_test.h"
+#include "redod/symbols/symbol_loading.h"
 #include "tests/support/fatal_trap.h"
 #include "tests/support/temp_dir.h"
 

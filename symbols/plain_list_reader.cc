@@ -1,10 +1,10 @@
-#include "symbols/plain_list_reader.h"
+#include "redod/symbols/plain_list_reader.h"
 
 #include <cstdint>
 
-#include "platform/exit.h"
-#include "platform/files.h"
-#include "platform/numbers.h"
+#include "redod/platform/exit.h"
+#include "redod/platform/files.h"
+#include "redod/platform/numbers.h"
 
 namespace {
 constexpr int kLineMax = 256;

@@ -1,12 +1,12 @@
-#include "symbols/plain_list_reader.h"
+#include "redod/symbols/plain_list_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "symbols/linker_map_reader.h"
-#include "symbols/store_listing_test.h"
+#include "redod/symbols/linker_map_reader.h"
+#include "redod/symbols/store_listing_test.h"
 #include "tests/support/fatal_trap.h"
 #include "tests/support/temp_dir.h"
 

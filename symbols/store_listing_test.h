@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "symbols/symbol_store.h"
+#include "redod/symbols/symbol_store.h"
 
 inline std::string listing_text(const char* text) { return text != nullptr ? text : "(null)"; }
 

@@ -1,9 +1,9 @@
-#include "symbols/symbol_ini_reader.h"
+#include "redod/symbols/symbol_ini_reader.h"
 
 #include <cstdio>
 #include <string>
 
-#include "platform/numbers.h"
+#include "redod/platform/numbers.h"
 
 namespace {
 // Holds the symbol file read last, apart from the configuration store.

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "inifile2/inifile2.h"
-#include "symbols/symbol_store.h"
+#include "redod/inifile2/inifile2.h"
+#include "redod/symbols/symbol_store.h"
 
 // Reads the INI-format symbol file at `path` into a store of this module's
 // own (replacing what it held) and adds its labels, registers, zones and

@@ -1,4 +1,4 @@
-#include "symbols/symbol_ini_reader.h"
+#include "redod/symbols/symbol_ini_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "symbols/store_listing_test.h"
+#include "redod/symbols/store_listing_test.h"
 #include "tests/support/fatal_trap.h"
 #include "tests/support/temp_dir.h"
 

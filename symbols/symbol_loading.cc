@@ -1,14 +1,15 @@
-#include "symbols/symbol_loading.h"
+#include "redod/symbols/symbol_loading.h"
 
 #include <cstdio>
 #include <string_view>
 
-#include "frontend/program_paths.h"
-#include "inifile2/inifile2.h"
-#include "platform/textcopy.h"
-#include "symbols/linker_map_reader.h"
-#include "symbols/plain_list_reader.h"
-#include "symbols/symbol_ini_reader.h"
+#include "redod/frontend/program_paths.h"
+#include "redod/frontend/settings.h"
+#include "redod/inifile2/inifile2.h"
+#include "redod/platform/textcopy.h"
+#include "redod/symbols/linker_map_reader.h"
+#include "redod/symbols/plain_list_reader.h"
+#include "redod/symbols/symbol_ini_reader.h"
 
 int symbols_init() {
   core_symboltable = symbols_makefile(nullptr);

@@ -1,4 +1,5 @@
-#include "symbols/symbol_loading.h"
+#include "redod/frontend/settings.h"
+#include "redod/symbols/symbol_loading.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "frontend/program_paths.h"
-#include "inifile2/inifile2.h"
-#include "platform/textcopy.h"
-#include "symbols/store_listing_test.h"
+#include "redod/frontend/program_paths.h"
+#include "redod/inifile2/inifile2.h"
+#include "redod/platform/textcopy.h"
+#include "redod/symbols/store_listing_test.h"
 #include "tests/support/fatal_trap.h"
 #include "tests/support/temp_dir.h"
 

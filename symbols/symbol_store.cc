@@ -1,10 +1,10 @@
-#include "symbols/symbol_store.h"
+#include "redod/symbols/symbol_store.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "platform/memory.h"
-#include "platform/textcopy.h"
+#include "redod/platform/memory.h"
+#include "redod/platform/textcopy.h"
 
 SymbolFile* core_symboltable = nullptr;
 

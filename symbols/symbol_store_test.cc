@@ -1,4 +1,4 @@
-#include "symbols/symbol_store.h"
+#include "redod/symbols/symbol_store.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "symbols/store_listing_test.h"
+#include "redod/symbols/store_listing_test.h"
 
 namespace {
 

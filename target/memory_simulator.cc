@@ -1,9 +1,9 @@
-#include "target/memory_simulator.h"
+#include "redod/target/memory_simulator.h"
 
 #include <cstdlib>
 #include <span>
 
-#include "frontend/registries.h"
+#include "redod/frontend/settings.h"
 
 const std::uint32_t c64_memory_sizes[C64_SLOTS] = {C64_MAINSIZE, 8192, 8192, 4096, 4096};
 const std::uint32_t gba_memory_sizes[GBA_SLOTS] = {LOWREGION_SIZE, 0, 0, CARTREGION_SIZE};

@@ -1,4 +1,4 @@
-#include "target/memory_simulator.h"
+#include "redod/target/memory_simulator.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frontend/registries.h"
+#include "redod/frontend/settings.h"
 
 namespace {
 

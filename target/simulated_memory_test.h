@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "target/memory_simulator.h"
+#include "redod/target/memory_simulator.h"
 
 // The bytes at start .. start+count-1, read through the simulator.
 inline std::string simulated_memory(std::uint32_t start, std::size_t count) {

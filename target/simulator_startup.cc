@@ -1,15 +1,15 @@
-#include "target/simulator_startup.h"
+#include "redod/target/simulator_startup.h"
 
 #include <cstdint>
 #include <cstdio>
 
-#include "frontend/registries.h"
-#include "inifile2/inifile2.h"
-#include "platform/exit.h"
-#include "platform/numbers.h"
-#include "platform/textcopy.h"
-#include "target/memory_simulator.h"
-#include "transfer/file_transfers.h"
+#include "redod/frontend/settings.h"
+#include "redod/inifile2/inifile2.h"
+#include "redod/platform/exit.h"
+#include "redod/platform/numbers.h"
+#include "redod/platform/textcopy.h"
+#include "redod/target/memory_simulator.h"
+#include "redod/transfer/file_transfers.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "target/target_access.h"
+#include "redod/target/target_access.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 
-#include "frontend/registries.h"
-#include "target/memory_simulator.h"
+#include "redod/frontend/settings.h"
+#include "redod/target/memory_simulator.h"
 
 TargetControlRecord target_lastcontrol;
 
@@ -13,7 +13,9 @@ namespace {
 
 // Both simulator selections serve reads as well as writes, so that what a
 // caller writes under selection 2 reads back the same as under selection 1.
-bool simulator_selected() { return target_simulator == 1 || target_simulator == 2; }
+bool simulator_selected() {
+  return target_simulator == TARGET_SIMULATOR || target_simulator == TARGET_SIMULATOR_WRITES;
+}
 
 // The file side of a chunk transfer moves in blocks of this size; memory is
 // still reached one byte at a time.

@@ -1,4 +1,4 @@
-#include "target/target_access.h"
+#include "redod/target/target_access.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/registries.h"
-#include "platform/files.h"
-#include "target/memory_simulator.h"
+#include "redod/frontend/settings.h"
+#include "redod/platform/files.h"
+#include "redod/target/memory_simulator.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

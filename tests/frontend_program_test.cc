@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -136,6 +137,7 @@ TEST(RedodProgram, ConfigurationIsFoundBesideTheProgramPath) {
     ProcessOptions options;
     options.argv0 = c.argv0;
     options.cwd = c.cwd;
+    options.env = {{"PATH", "/nonexistent"}};  // a bare name found nowhere on PATH
     ProcessResult r = dir.run({}, options);
     if (i + 1 < cases.size()) {
       EXPECT_EQ(mask_banner(r.out), kUsageRun);
@@ -155,6 +157,50 @@ TEST(RedodProgram, ConfigurationIsFoundBesideTheProgramPath) {
   ProcessResult r = dir.run({}, options);
   EXPECT_EQ(r.out, "error: program path too long: " + deep + "\n");
   EXPECT_EQ(r.status, 255);
+}
+
+// Run by a bare name, the program is where the shell found it on PATH.
+TEST(RedodProgram, ABareNameFindsTheConfigurationThroughPath) {
+  ProgramDir installed;
+  installed.write("qv.ini", kMinimalIni);
+  TempDir elsewhere;  // the working directory, with no qv.ini
+  TempDir linked;     // a link to the program, with a configuration of its own
+  std::filesystem::create_symlink(installed.program(), linked.path() / "redod");
+  linked.write("qv.ini", "[target]\ncpu=z80\n");
+  const std::string missing =
+      "warning: couldn't find .ini file ./qv.ini\n"
+      "error in ini file : couldnt find section target\n";
+  const std::string bin = installed.path().string();
+
+  struct Case {
+    const char* name;
+    std::optional<std::string> path;
+    std::string out;
+    int status;
+    std::string cwd;
+  };
+  const std::string z80 = "error: unknown cpu 'z80'.\n\r";
+  std::vector<Case> cases = {
+      {"found in a later entry", "/nonexistent:" + bin, kUsageRun, 0, ""},
+      {"entry with a final slash", bin + "/", kUsageRun, 0, ""},
+      {"the first match wins; a link keeps its own directory", linked.path().string() + ":" + bin,
+       z80, 255, ""},
+      {"an empty entry is the working directory, read as ./qv.ini", ":" + linked.path().string(),
+       kUsageRun, 0, bin},
+      {"not on PATH", "/nonexistent", missing, 255, ""},
+      {"PATH unset: the system's default path", std::nullopt, missing, 255, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProcessOptions options;
+    options.argv0 = "redod";
+    options.cwd = c.cwd.empty() ? elsewhere.path().string() : c.cwd;
+    options.env = {{"PATH", c.path}};
+    ProcessResult r = installed.run({}, options);
+    EXPECT_EQ(mask_banner(r.out), c.out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, c.status);
+  }
 }
 
 TEST(RedodProgram, RandomBytesAsConfigurationNeverCrash) {

@@ -1,19 +1,35 @@
 #!/usr/bin/env bash
 # Installs what building and testing redod needs beyond a Debian machine's
-# defaults, and nothing that is already there. Needs root (apt-get) only when
-# something is missing.
+# defaults, and nothing that is already there. apt-get needs root (or sudo)
+# only when something is missing.
+#   REDOD_FUZZ_DEPS=1   also clang and libFuzzer, for the fuzz preset
+#   REDOD_TOOLCHAIN_DEPS=1  also cc65, 64tass and ACME, which rebuild the
+#                       fixtures of real toolchains
+#   REDOD_BENCH_DEPS=1  also the peer tools the whole-process benchmarks
+#                       compare with (64tass, cc65's sim65, hyperfine)
 set -euo pipefail
+
+cmake_min=3.25  # as CMakePresets.json and CMakeLists.txt declare
+
+version_at_least() {  # version_at_least HAVE WANT
+  [ "$(printf '%s\n%s\n' "$2" "$1" | sort -V | head -n 1)" = "$2" ]
+}
 
 need=()
 command -v cmake >/dev/null || need+=(cmake)
+command -v ninja >/dev/null || need+=(ninja-build)
 command -v g++ >/dev/null || need+=(g++)
-command -v make >/dev/null || need+=(make)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 if [ "${REDOD_FUZZ_DEPS:-0}" = 1 ]; then
   command -v clang++ >/dev/null || need+=(clang)
   ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
     need+=(libclang-rt-dev)
+fi
+if [ "${REDOD_BENCH_DEPS:-0}" = 1 ]; then
+  command -v 64tass >/dev/null || need+=(64tass)
+  command -v sim65 >/dev/null || need+=(cc65)
+  command -v hyperfine >/dev/null || need+=(hyperfine)
 fi
 # The peer toolchains that rebuild the test fixtures and run the checks
 # beside them (symbols/testdata, source/testdata); the tests themselves use
@@ -24,10 +40,23 @@ if [ "${REDOD_TOOLCHAIN_DEPS:-0}" = 1 ]; then
   command -v acme >/dev/null || need+=(acme)
 fi
 
-if [ ${#need[@]} -eq 0 ]; then
-  exit 0
+if [ ${#need[@]} -gt 0 ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    sudo=()
+  elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+    sudo=(sudo)
+  else
+    echo "install-deps: missing ${need[*]}; installing needs root: run this script as root or with sudo" >&2
+    exit 1
+  fi
+  echo "installing: ${need[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
-echo "installing: ${need[*]}"
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${need[@]}"
+
+have=$(cmake --version | sed -n '1s/[^0-9]*\([0-9][0-9.]*\).*/\1/p')
+if ! version_at_least "$have" "$cmake_min"; then
+  echo "install-deps: cmake $have is older than $cmake_min, which redod needs; install a newer cmake (Debian 12's package is 3.25)" >&2
+  exit 1
+fi

@@ -1,14 +1,14 @@
-#include "transfer/file_transfers.h"
+#include "redod/transfer/file_transfers.h"
 
 #include <array>
 #include <climits>
 #include <cstdio>
 
-#include "frontend/registries.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/files.h"
-#include "target/target_access.h"
+#include "redod/frontend/settings.h"
+#include "redod/platform/clock.h"
+#include "redod/platform/console.h"
+#include "redod/platform/files.h"
+#include "redod/target/target_access.h"
 
 namespace {
 

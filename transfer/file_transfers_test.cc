@@ -1,4 +1,4 @@
-#include "transfer/file_transfers.h"
+#include "redod/transfer/file_transfers.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -16,15 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "frontend/registries.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/textcopy.h"
-#include "source/image_files.h"
-#include "source/source_store.h"
-#include "target/memory_simulator.h"
-#include "target/simulated_memory_test.h"
-#include "target/target_access.h"
+#include "redod/frontend/settings.h"
+#include "redod/platform/clock.h"
+#include "redod/platform/console.h"
+#include "redod/platform/textcopy.h"
+#include "redod/source/image_files.h"
+#include "redod/source/source_store.h"
+#include "redod/target/memory_simulator.h"
+#include "redod/target/simulated_memory_test.h"
+#include "redod/target/target_access.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/exit.h"
+#include "redod/platform/exit.h"
 
 struct FatalExit {
   int status;

@@ -1,7 +1,9 @@
 // Running a program as a child process and collecting what it prints.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ProcessResult {
@@ -17,6 +19,8 @@ struct ProcessOptions {
   std::string input;          // standard input through a pipe; empty: /dev/null
   bool unprivileged = false;  // run as nobody when the tests run as root, so
                               // file permissions bind
+  // Environment changes for the child: a value sets the variable, none unsets it.
+  std::vector<std::pair<std::string, std::optional<std::string>>> env;
 };
 
 // Runs argv.front() with the arguments argv (argv[0] replaced by
