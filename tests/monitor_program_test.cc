@@ -428,6 +428,22 @@ TEST(MonitorProgram, ConfigurationBesideTheProgramOrNamed) {
   EXPECT_EQ(r.err, "");
 }
 
+// Run by its bare name, as from PATH, the program still reads the qv.ini
+// beside it.
+TEST(MonitorProgram, ABareNameFindsTheConfigurationThroughPath) {
+  MonitorDir dir;
+  write_configuration(dir, ".");
+  fs::create_directory(dir.path() / "work");
+  ProcessOptions options;
+  options.cwd = dir.file("work");
+  options.argv0 = "redod-mon";
+  options.env = {{"PATH", dir.path().string() + ":/usr/bin:/bin"}};
+  const ProcessResult r = dir.run({"-q", "-c", "mem E000 E007"}, options);
+  EXPECT_EQ(r.out, kRomRow);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
 TEST(MonitorProgram, MissingSectionsAndFilesGiveNoWarnings) {
   for (const char* ini : {"<none>", "", "[target]\ncpu=6510\n", "[roms]\nnum=0\n"}) {
     SCOPED_TRACE(ini);
