@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -261,7 +262,13 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{"sym 12345", "address 12345 is beyond the largest address FFFF"},
         std::pair{"labels missing.lbl", "cannot open 'missing.lbl': No such file or directory"},
         std::pair{"symfile missing.ini", "cannot open 'missing.ini': No such file or directory"},
-        std::pair{"labels .", "'.' is not a regular file"}));
+        std::pair{"labels .", "'.' is not a regular file"}),
+    [](const testing::TestParamInfo<std::pair<const char*, const char*>>& info) {
+      std::string name = std::to_string(info.index) + "_";
+      for (const char* c = info.param.first; *c != '\0'; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return name;
+    });
 
 TEST(MonitorSymbols, SymNamesAddressesAndAddressesOfNames) {
   MonitorSession mon;
