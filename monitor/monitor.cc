@@ -38,13 +38,13 @@ void report(MonitorState& state, const char* kind, const char* format, va_list a
   char message[512];
   std::vsnprintf(message, sizeof message, format, args);
   std::fflush(state.out);
-  std::string prefix = "redod-mon: ";
-  if (!state.where.empty()) {
-    prefix += state.where;
-    if (state.line > 0) prefix += ":" + std::to_string(state.line);
-    prefix += ": ";
+  char line[24] = "";
+  if (state.line > 0) std::snprintf(line, sizeof line, ":%ld", state.line);
+  if (state.where.empty()) {
+    std::fprintf(state.err, "redod-mon: %s%s\n", kind, message);
+  } else {
+    std::fprintf(state.err, "redod-mon: %s%s: %s%s\n", state.where.c_str(), line, kind, message);
   }
-  std::fprintf(state.err, "%s%s%s\n", prefix.c_str(), kind, message);
   std::fflush(state.err);
 }
 
