@@ -293,6 +293,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"too_few_arguments", "save x.prg 1000\n", "usage: save FILE START END"}),
     [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
 
+// A tune whose init and play addresses cannot be kept is not loaded.
+TEST(MonitorProgram, ATuneWithoutItsQvDatIsAnError) {
+  MonitorDir dir;
+  fs::create_directory(dir.path() / "qv.dat");
+  const ProcessResult r = dir.run({"--no-config", "-q", "-c", "load tune.sid"});
+  EXPECT_EQ(r.err,
+            "Failed to open output file 'qv.dat'\n"
+            "redod-mon: -c:1: the tune 'tune.sid' was not loaded\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.status, 1);
+}
+
 // Permissions do not bind the superuser, so the program runs as nobody then.
 TEST(MonitorProgram, UnreadableFilesAreErrors) {
   MonitorDir dir;
