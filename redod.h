@@ -2,7 +2,8 @@
 //
 // Include this header and link redod::redod_core to drive every module: the
 // configuration store, the registries and settings, the symbol tables, the
-// assembler source model, the target memory and the file transfers.
+// assembler source model, the target memory, the file transfers and the 6510
+// processor core.
 #pragma once
 
 // Platform layer
@@ -38,6 +39,9 @@
 #include "target/memory_simulator.h"
 #include "target/simulator_startup.h"
 #include "target/target_access.h"
+
+// The 6510 processor core
+#include "cpu/m6510.h"
 
 // Transfers
 #include "transfer/file_transfers.h"
