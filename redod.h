@@ -2,8 +2,8 @@
 //
 // Include this header and link redod::redod_core to drive every module: the
 // configuration store, the registries and settings, the symbol tables, the
-// assembler source model, the target memory, the file transfers and the
-// monitor's commands.
+// assembler source model, the target memory, the file transfers, the 6510
+// processor core and the monitor's commands.
 #pragma once
 
 // Platform layer
@@ -40,6 +40,9 @@
 #include "redod/target/memory_simulator.h"
 #include "redod/target/simulator_startup.h"
 #include "redod/target/target_access.h"
+
+// The 6510 processor core
+#include "redod/cpu/m6510.h"
 
 // Transfers
 #include "redod/transfer/file_transfers.h"

@@ -21,6 +21,13 @@ command -v ninja >/dev/null || need+=(ninja-build)
 command -v g++ >/dev/null || need+=(g++)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+# The peer 6510 toolchains: cc65 (cl65, sim65) for bench/cpu_vs_sim65.sh,
+# 64tass for rebuilding the test programs (cpu/testdata/build.sh). The tests
+# themselves need neither; the built programs are committed.
+if [ "${REDOD_BENCH_DEPS:-0}" = 1 ]; then
+  command -v sim65 >/dev/null || need+=(cc65)
+  command -v 64tass >/dev/null || need+=(64tass)
+fi
 if [ "${REDOD_FUZZ_DEPS:-0}" = 1 ]; then
   command -v clang++ >/dev/null || need+=(clang)
   ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||

@@ -1,0 +1,149 @@
+// The 6510 processor core: an NMOS 6510 that runs code in the simulated
+// c64's memory, instruction by instruction, with exact cycle counts.
+//
+// One record holds a whole processor, registers and the stop conditions of a
+// run, and every operation takes it, so several cores can exist side by side.
+// Nothing calls back out of the core: a run stops on the conditions stored in
+// the record and says why.
+//
+// Memory. Every read and write goes to the selected machine through the
+// target access layer (target_readbyte / target_writebyte) by its 16-bit
+// address. When the c64 is selected (machine_id 1), the simulator serves
+// target reads (target_simulator 1 or 2) and its main memory is allocated,
+// the core reaches that 64 KiB buffer directly instead, at the same offset the
+// byte path would use (the c64 model keeps every address by its low 16 bits),
+// unless `byte_path` is set. The model is flat: no banking, the processor
+// port at $00/$01 is plain memory, there is no I/O.
+//
+// Machine. The core is meant for the c64 only. Its operations do not refuse
+// another machine (they then read and write through the byte path, whatever
+// that machine's model makes of 16-bit addresses); a caller that runs code
+// checks m6510_checkmachine first and reports the error itself.
+//
+// Processor status. P is kept as the processor shows it when pushed by an
+// instruction, less the B bit: bit 5 is always set and bit 4 (B) always
+// clear. PHP and BRK push P with B set, IRQ and NMI with B clear; PLP and RTI
+// take bits 7, 6, 3, 2, 1, 0 from the stack and ignore bits 5 and 4.
+//
+// Jams. The twelve jam opcodes stop the processor: executing one sets
+// `jammed`, leaves PC at the jam opcode and counts no cycles; a jammed core
+// steps and runs nothing and ignores IRQ and NMI until m6510_reset (or a
+// caller clearing `jammed`).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// Processor status bits.
+constexpr std::uint8_t M6510_FLAG_C = 0x01;
+constexpr std::uint8_t M6510_FLAG_Z = 0x02;
+constexpr std::uint8_t M6510_FLAG_I = 0x04;
+constexpr std::uint8_t M6510_FLAG_D = 0x08;
+constexpr std::uint8_t M6510_FLAG_B = 0x10;
+constexpr std::uint8_t M6510_FLAG_U = 0x20;  // always set
+constexpr std::uint8_t M6510_FLAG_V = 0x40;
+constexpr std::uint8_t M6510_FLAG_N = 0x80;
+
+// Vectors.
+constexpr std::uint16_t M6510_VECTOR_NMI = 0xFFFA;
+constexpr std::uint16_t M6510_VECTOR_RESET = 0xFFFC;
+constexpr std::uint16_t M6510_VECTOR_IRQ = 0xFFFE;
+
+constexpr std::uint64_t M6510_DEFAULT_LIMIT = 1000000000;
+constexpr std::size_t M6510_BREAKBYTES = 0x10000 / 8;  // one bit per address
+
+struct M6510 {
+  std::uint8_t a, x, y, sp;
+  std::uint8_t p;  // bit 5 set, bit 4 clear (see above)
+  std::uint16_t pc;
+  std::uint64_t cycles;  // every cycle since power-on
+  bool jammed;
+  // Stop conditions of m6510_run.
+  std::uint64_t cycle_limit = M6510_DEFAULT_LIMIT;  // cycles a run may take
+  std::uint8_t breakpoints[M6510_BREAKBYTES];       // bit (address & 7) of byte address / 8
+  // Set: every access takes the byte path even where the c64 buffer could
+  // serve it (for comparing the two).
+  bool byte_path;
+};
+// A record starts as `M6510 cpu{};` (no breakpoints, the default limit) and
+// then goes through m6510_poweron and usually m6510_reset.
+
+enum M6510Stop : std::uint8_t {
+  M6510_STOP_BREAKPOINT,  // PC is at a breakpoint; that instruction has not run
+  M6510_STOP_JAM,         // PC is at a jam opcode
+  M6510_STOP_TRAP,        // the trap ran once; PC is its own address
+  M6510_STOP_LIMIT,       // the run used cycle_limit cycles or more
+};
+
+// "breakpoint", "jam", "trap", "limit", indexed by M6510Stop.
+extern const char* const m6510_stopnames[4];
+
+// 0 when the selected machine is the c64 (machine_id 1), the one the core is
+// made for; -1 for any other.
+int m6510_checkmachine();
+
+// Power-on state: A = X = Y = SP = 0, P = $20, PC = 0, cycles 0, not jammed.
+// Breakpoints, cycle_limit and byte_path are left as they are.
+void m6510_poweron(M6510& cpu);
+
+// The reset sequence: SP decreases by 3 (wrapping in page 1, nothing is
+// written), I is set, A, X, Y and D are kept, PC is read from $FFFC/$FFFD,
+// 7 cycles are counted and the core is no longer jammed.
+void m6510_reset(M6510& cpu);
+
+// Runs one instruction and returns its cycles. A jam opcode jams the core and
+// returns 0; a core already jammed does nothing and returns 0. Breakpoints and
+// cycle_limit play no part.
+int m6510_step(M6510& cpu);
+
+// Interrupt entry: pushes PC (high byte first) and P with B clear, sets I,
+// loads PC from $FFFE (IRQ) or $FFFA (NMI), counts 7 cycles and returns 7.
+// IRQ is ignored (returns 0) while I is set; both are ignored while jammed.
+// D is kept, as on the NMOS part.
+int m6510_irq(M6510& cpu);
+int m6510_nmi(M6510& cpu);
+
+// Runs instructions until one of the stop conditions, and returns it:
+// - a jammed core returns M6510_STOP_JAM at once; a jam opcode reached stops
+//   the run with it;
+// - a trap, a JMP absolute or JMP indirect whose target is its own address or
+//   a taken branch to its own address, runs once (its cycles count) and stops
+//   the run with M6510_STOP_TRAP; JSR is never a trap;
+// - after each instruction, when the cycles counted since the run began reach
+//   cycle_limit, M6510_STOP_LIMIT (a limit of 0 still runs one instruction);
+// - before each instruction but the first, when PC holds a breakpoint,
+//   M6510_STOP_BREAKPOINT (so a run that starts on a breakpoint runs that
+//   instruction first).
+// When one instruction meets several conditions, jam and trap win over the
+// limit.
+M6510Stop m6510_run(M6510& cpu);
+
+// Breakpoints, one per address, on instruction fetch.
+void m6510_setbreak(M6510& cpu, std::uint16_t address);
+void m6510_clearbreak(M6510& cpu, std::uint16_t address);
+void m6510_clearbreaks(M6510& cpu);
+bool m6510_isbreak(const M6510& cpu, std::uint16_t address);
+// The lowest breakpoint address at or above `from`, or -1 when there is none;
+// a caller lists every breakpoint in address order by starting at 0 and going
+// on from the address found plus 1.
+std::int32_t m6510_nextbreak(const M6510& cpu, std::uint32_t from);
+
+// P with bit 5 set and bit 4 clear: what PLP, RTI and a caller's register
+// assignment store.
+void m6510_setp(M6510& cpu, std::uint8_t value);
+
+// The eight bits of P from bit 7 down to bit 0: the letter of "NV-BDIZC"
+// where the bit is set, '.' where it is clear, and a terminator (so bit 5 of a
+// stored P shows '-' and bit 4 '.').
+constexpr std::size_t M6510_FLAGSSIZE = 9;
+void m6510_formatflags(std::uint8_t p, char (&text)[M6510_FLAGSSIZE]);
+
+// The register line
+//   PC=%04X A=%02X X=%02X Y=%02X SP=%02X P=%02X FLAGS CYC=%llu
+// with FLAGS as m6510_formatflags gives it, no line end. `from_a` leaves out
+// the leading "PC=XXXX " and starts at "A=". The text is cut at the buffer's
+// size (always terminated); the result is the length of the whole line.
+// M6510_REGSSIZE holds every line.
+constexpr std::size_t M6510_REGSSIZE = 80;
+int m6510_formatregs(const M6510& cpu, std::span<char> text, bool from_a = false);

@@ -1,0 +1,42 @@
+// What the 6510 core's tests share: a c64 selected with its memory cleared,
+// a powered-on core, and bytes placed in that memory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "redod/cpu/m6510.h"
+#include "redod/frontend/settings.h"
+#include "redod/target/memory_simulator.h"
+
+class C64Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    machine_id = 1;
+    target_simulator = 1;
+    ASSERT_EQ(c64_init(), 0);
+    m6510_poweron(cpu);
+  }
+  void TearDown() override {
+    machine_id = 1;
+    c64_deinit();
+    machine_id = 0;
+    target_simulator = 0;
+  }
+
+  static void poke(std::uint32_t at, std::initializer_list<std::uint8_t> bytes) {
+    for (std::uint8_t byte : bytes) simulator_writebyte(at++, byte);
+  }
+  static std::uint8_t peek(std::uint32_t at) { return simulator_readbyte(at); }
+
+  static std::string regs(const M6510& cpu) {
+    char text[M6510_REGSSIZE];
+    m6510_formatregs(cpu, text);
+    return text;
+  }
+
+  M6510 cpu{};
+};
