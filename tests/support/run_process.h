@@ -1,22 +1,41 @@
 // Running a program as a child process and collecting what it prints.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 struct ProcessResult {
-  std::string out;  // standard output (both streams when merged)
-  std::string err;  // standard error (empty when merged)
-  int status = -1;  // exit status 0 to 255, or -1 when killed by a signal
+  std::string out;         // standard output (both streams when merged)
+  std::string err;         // standard error (empty when merged)
+  int status = -1;         // exit status 0 to 255, or -1 when killed by a signal
+  bool timed_out = false;  // killed at the deadline of ProcessOptions
 };
 
 struct ProcessOptions {
   std::string cwd;            // working directory; empty keeps the test's
   bool merge_output = false;  // standard error into the standard output pipe
   std::string argv0;          // argv[0] as passed; empty uses argv.front()
+  int timeout_seconds = 0;    // kill the child after this long; 0 waits for ever
 };
 
 // Runs argv.front() with the arguments argv (argv[0] replaced by
 // options.argv0 when given). Standard input is /dev/null; the child has no
 // controlling terminal, so console text goes to standard error.
 ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+
+// What a function run in a child process left behind.
+struct ChildResult {
+  std::string value;       // the text the function returned
+  std::string out;         // what it printed on standard output
+  std::string err;         // what it printed on standard error
+  bool timed_out = false;  // killed at the deadline, so `value` is empty
+};
+
+// Runs `body` in a forked copy of the test process and collects what it
+// returns and prints, so that a call which would wait for ever fails the test
+// at the deadline instead of hanging it. The child shares the file system
+// but not the memory of the test: state it changes stays in the child.
+// Standard input is /dev/null; the child has no controlling terminal, so
+// console text goes to standard error.
+ChildResult run_in_child(const std::function<std::string()>& body, int timeout_seconds = 10);
