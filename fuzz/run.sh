@@ -33,7 +33,11 @@ fi
 
 artifacts="$build/fuzz/artifacts"
 mkdir -p "$artifacts"
-scratch=$(mktemp -d)
+# The targets write their inputs to files for every run: a file system in
+# memory, where there is one, doubles their speed.
+scratch_base=${TMPDIR:-/tmp}
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then scratch_base=/dev/shm; fi
+scratch=$(mktemp -d -p "$scratch_base" redod-fuzz.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 
 # A finding must stop the target and be reported as one: every sanitizer
