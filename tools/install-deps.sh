@@ -15,6 +15,13 @@ if [ "${REDOD_FUZZ_DEPS:-0}" = 1 ]; then
   ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
     need+=(libclang-rt-dev)
 fi
+# The peer tools the whole-process benchmarks compare against
+# (bench/whole_process.sh).
+if [ "${REDOD_BENCH_DEPS:-0}" = 1 ]; then
+  command -v 64tass >/dev/null || need+=(64tass)
+  command -v hyperfine >/dev/null || need+=(hyperfine)
+  command -v jq >/dev/null || need+=(jq)
+fi
 
 if [ ${#need[@]} -eq 0 ]; then
   exit 0
