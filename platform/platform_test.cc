@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -31,6 +33,25 @@ TEST(TextCopy, CutsAtTheFieldAndAlwaysTerminates) {
   char unterminated[3] = {'a', 'b', 'c'};
   EXPECT_FALSE(text_append(unterminated, "d"));
   EXPECT_EQ(text_view(unterminated), "ab");
+}
+
+// Every field size and terminator position, next to bytes whose arithmetic
+// borrows or carries (0x01, 0x80, 0xFF): the length a byte-by-byte scan gives.
+TEST(TextCopy, LengthStopsAtTheFirstTerminatorInsideTheField) {
+  const char neighbours[] = {'\x01', '\x80', '\xff', 'a'};
+  for (std::size_t size = 0; size <= 40; ++size) {
+    for (std::size_t zero = 0; zero <= size; ++zero) {  // zero == size: none inside
+      for (char other : neighbours) {
+        // A block of exactly the field's size: AddressSanitizer sees a read
+        // beyond it.
+        std::vector<char> field(size, other);
+        if (zero < size) field[zero] = '\0';
+        if (zero + 1 < size) field[zero + 1] = '\0';  // a second terminator behind the first
+        ASSERT_EQ(text_length(field.data(), size), std::min(zero, size))
+            << "size " << size << " zero at " << zero;
+      }
+    }
+  }
 }
 
 TEST(Numbers, ReadLikeThirtyTwoBitStrtoul) {

@@ -19,8 +19,3 @@ bool text_append(char* dst, std::size_t size, std::string_view src) {
   }
   return text_copy(dst + used, size - used, src);
 }
-
-std::size_t text_length(const char* field, std::size_t size) {
-  const void* end = std::memchr(field, '\0', size);
-  return end == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(end) - field);
-}
