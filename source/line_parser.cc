@@ -1,5 +1,6 @@
 #include "source/line_parser.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -21,6 +22,31 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 SourceLine* line_at(std::int32_t n) {
   if (mySourceLines == nullptr || n < 0 || n >= SOURCE_LINES) return nullptr;
   return &mySourceLines[n];
+}
+
+// The bytes that end a word, as a table over all byte values with the
+// terminator among them: each character of a word costs one lookup instead
+// of a search of the separators.
+struct WordStops {
+  constexpr explicit WordStops(std::string_view separators) : stops{} {
+    stops[0] = true;
+    for (char s : separators) stops[static_cast<unsigned char>(s)] = true;
+  }
+  constexpr bool stops_at(char c) const { return stops[static_cast<unsigned char>(c)]; }
+  bool stops[256];
+};
+
+// The separators of the parser's own words.
+constexpr WordStops kLabelStops(" ;=:");
+constexpr WordStops kMnemonicStops(" #;=:.");
+constexpr WordStops kOperandStops(";");
+constexpr WordStops kPseudoStops(" ");
+
+int next_word(int p, const char* text, char* dest, std::size_t size, const WordStops& stops) {
+  const int start = p;
+  while (!stops.stops_at(text[p])) ++p;
+  text_copy(dest, size, std::string_view(text + start, static_cast<std::size_t>(p - start)));
+  return p;
 }
 
 // A line reads at most four tokens, so slots wrap only on a malformed call
@@ -169,7 +195,7 @@ int parseMakeLabel(int p, const char*, std::int32_t n) {
 }
 
 int parseMakeLabel2(int p, const char* text, std::int32_t n) {
-  p = parsegetnext(p + 1, text, next_slot(), PARSE_SLOTSIZE, " ;=:");
+  p = next_word(p + 1, text, next_slot(), PARSE_SLOTSIZE, kLabelStops);
   parseMakeLabel(p, text, n);
   myParseline.pending = 0;
   return p;
@@ -177,7 +203,7 @@ int parseMakeLabel2(int p, const char* text, std::int32_t n) {
 
 int parseMakeSetLabel(int p, const char* text, std::int32_t n) {
   char* value = next_slot();
-  p = parsegetnext(p + 1, text, value, PARSE_SLOTSIZE, ";");
+  p = next_word(p + 1, text, value, PARSE_SLOTSIZE, kOperandStops);
   SourceLine* line = line_at(n);
   if (line != nullptr) {
     if (std::strcmp(previous_slot(), "*") == 0) {
@@ -195,7 +221,7 @@ int parseMakeSetLabel(int p, const char* text, std::int32_t n) {
 
 int parseMakeOpcode1(int p, const char* text, std::int32_t) {
   char* word = next_slot();
-  p = parsegetnext(p, text, word, PARSE_SLOTSIZE, " #;=:.");
+  p = next_word(p, text, word, PARSE_SLOTSIZE, kMnemonicStops);
   myParseline.isOpcode = static_cast<std::uint8_t>(parseCollectAdrModes(word, myParseline.modes));
   if (myParseline.isOpcode == 1) myParseline.pending = 0;
   return p;
@@ -204,7 +230,7 @@ int parseMakeOpcode1(int p, const char* text, std::int32_t) {
 int parseMakeOpcode2(int p, const char* text, std::int32_t n) {
   myParseline.isOpcode = 0;
   char* operand = next_slot();
-  p = parsegetnext(p, text, operand, PARSE_SLOTSIZE, ";");
+  p = next_word(p, text, operand, PARSE_SLOTSIZE, kOperandStops);
   trimString(operand, PARSE_SLOTSIZE, static_cast<int>(SOURCE_OPERANDSIZE - 1));
   int mode = parseFindAdrMode2(operand, PARSE_SLOTSIZE, myParseline.modes);
   myParseline.pending =
@@ -214,7 +240,7 @@ int parseMakeOpcode2(int p, const char* text, std::int32_t n) {
 
 int parseMakePseudoOp1(int p, const char* text, std::int32_t n) {
   char* name = next_slot();
-  p = parsegetnext(p + 1, text, name, PARSE_SLOTSIZE, " ");
+  p = next_word(p + 1, text, name, PARSE_SLOTSIZE, kPseudoStops);
   myParseline.pseudoKind = parseCheckPseudo(name);
   if (myParseline.pseudoKind != 0) {
     SourceLine* line = line_at(n);
@@ -228,7 +254,7 @@ int parseMakePseudoOp2(int p, const char* text, std::int32_t n) {
   std::int32_t kind = myParseline.pseudoKind;
   if (kind >= KIND_NONE && kind <= KIND_VAR && myPseudoOps[kind - KIND_NONE].hasOperand != 0) {
     char* operand = next_slot();
-    p = parsegetnext(p, text, operand, PARSE_SLOTSIZE, ";");
+    p = next_word(p, text, operand, PARSE_SLOTSIZE, kOperandStops);
     trimString(operand, PARSE_SLOTSIZE, static_cast<int>(SOURCE_OPERANDSIZE - 1));
     parseCreatePseudoOp(n, kind, operand);
   }
@@ -276,10 +302,7 @@ int parseSkipBlank(int p, const char* text) {
 }
 
 int parsegetnext(int p, const char* text, char* dest, std::size_t size, const char* separators) {
-  int start = p;
-  while (text[p] != '\0' && std::strchr(separators, text[p]) == nullptr) ++p;
-  text_copy(dest, size, std::string_view(text + start, static_cast<std::size_t>(p - start)));
-  return p;
+  return next_word(p, text, dest, size, WordStops(separators));
 }
 
 int parseGetLine(const char* text, int p, char* dest, std::size_t size) {

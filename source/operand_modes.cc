@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstring>
 
 #include "platform/textcopy.h"
 #include "source/instruction_tables.h"
@@ -21,12 +23,14 @@ static_assert(kKeyChars <= 4, "a mnemonic key must fit 32 bits");
 // upper-case copy of a looked-up word; table texts are packed as stored.
 bool pack_key(const char* text, bool fold, std::uint32_t& key) {
   key = 0;
-  for (std::size_t i = 0; text[i] != '\0'; ++i) {
+  // Character by character up to the terminator: never past it.
+  for (std::size_t i = 0; i <= kKeyChars; ++i) {
+    if (text[i] == '\0') return true;
     if (i == kKeyChars) return false;
-    char c = fold ? upper(text[i]) : text[i];
+    const char c = fold ? upper(text[i]) : text[i];
     key |= static_cast<std::uint32_t>(static_cast<unsigned char>(c)) << (8 * i);
   }
-  return true;
+  return false;
 }
 
 // What a scan of myOpcodes finds for one stored mnemonic text.
@@ -37,35 +41,45 @@ struct MnemonicInfo {
   std::uint8_t width0Mode;              // last mode of width 0 in opcode order
 };
 
+// Open addressing over the packed keys: twice as many slots as there are
+// opcodes keeps every probe sequence short. A slot of -1 is empty.
+constexpr std::size_t kSlots = 2 * OPCODE_COUNT;
+static_assert((kSlots & (kSlots - 1)) == 0, "the slot count must be a power of two");
+
 struct MnemonicIndex {
   std::array<MnemonicInfo, OPCODE_COUNT> entries;
   std::size_t count;
+  std::array<std::int16_t, kSlots> slots;  // entry of each slot
 };
+
+std::size_t first_slot(std::uint32_t key) {
+  return static_cast<std::size_t>((key * 0x9E3779B1u) >> 23) & (kSlots - 1);
+}
 
 MnemonicIndex build_index() {
   MnemonicIndex index{};
+  index.slots.fill(-1);
   for (std::size_t op = 0; op < OPCODE_COUNT; ++op) {
     const OpcodeEntry& entry = myOpcodes[op];
     std::uint32_t key = 0;
     if (!pack_key(entry.mnemonic, false, key)) continue;  // unreachable by any word
-    MnemonicInfo* info = nullptr;
-    for (std::size_t i = 0; i < index.count; ++i) {
-      if (index.entries[i].key == key) info = &index.entries[i];
+    std::size_t slot = first_slot(key);
+    while (index.slots[slot] >= 0 && index.entries[index.slots[slot]].key != key)
+      slot = (slot + 1) & (kSlots - 1);
+    if (index.slots[slot] < 0) {
+      index.slots[slot] = static_cast<std::int16_t>(index.count);
+      MnemonicInfo& fresh = index.entries[index.count++];
+      fresh.key = key;
+      std::fill(std::begin(fresh.best), std::end(fresh.best), std::int16_t{-1});
     }
-    if (info == nullptr) {
-      info = &index.entries[index.count++];
-      info->key = key;
-      std::fill(std::begin(info->best), std::end(info->best), std::int16_t{-1});
-    }
-    if (entry.mode < PARSE_MODEFLAGS) info->modes[entry.mode] = 1;
+    MnemonicInfo& info = index.entries[index.slots[slot]];
+    if (entry.mode < PARSE_MODEFLAGS) info.modes[entry.mode] = 1;
     if (entry.mode >= ADRMODE_COUNT) continue;
-    std::int16_t& best = info->best[entry.mode];
+    std::int16_t& best = info.best[entry.mode];
     // Ascending opcode order: a later entry wins only with a lower class.
     if (best < 0 || entry.opclass < myOpcodes[best].opclass) best = static_cast<std::int16_t>(op);
-    if (myAdrmodes[entry.mode].width == 0) info->width0Mode = entry.mode;
+    if (myAdrmodes[entry.mode].width == 0) info.width0Mode = entry.mode;
   }
-  std::sort(index.entries.begin(), index.entries.begin() + static_cast<std::ptrdiff_t>(index.count),
-            [](const MnemonicInfo& a, const MnemonicInfo& b) { return a.key < b.key; });
   return index;
 }
 
@@ -73,11 +87,25 @@ const MnemonicInfo* find_mnemonic(const char* word) {
   static const MnemonicIndex index = build_index();
   std::uint32_t key = 0;
   if (!pack_key(word, true, key)) return nullptr;
-  const MnemonicInfo* first = index.entries.data();
-  const MnemonicInfo* last = first + index.count;
-  const MnemonicInfo* found = std::lower_bound(
-      first, last, key, [](const MnemonicInfo& info, std::uint32_t k) { return info.key < k; });
-  return found != last && found->key == key ? found : nullptr;
+  for (std::size_t slot = first_slot(key);; slot = (slot + 1) & (kSlots - 1)) {
+    const std::int16_t entry = index.slots[slot];
+    if (entry < 0) return nullptr;
+    if (index.entries[entry].key == key) return &index.entries[entry];
+  }
+}
+
+struct DecorationLengths {
+  std::size_t prefix;
+  std::size_t suffix;
+};
+
+std::array<DecorationLengths, ADRMODE_COUNT> decoration_lengths() {
+  std::array<DecorationLengths, ADRMODE_COUNT> lengths{};
+  for (std::size_t m = 0; m < ADRMODE_COUNT; ++m) {
+    lengths[m] = {text_length(myAdrmodes[m].prefix, ADRMODE_TEXTSIZE),
+                  text_length(myAdrmodes[m].suffix, ADRMODE_TEXTSIZE)};
+  }
+  return lengths;
 }
 
 }  // namespace
@@ -100,6 +128,8 @@ int parseFindAdrMode2(char* operand, std::size_t size,
     length = size - 1;
     operand[length] = '\0';
   }
+  // The decorations' lengths, measured once: the table is constant.
+  static const std::array<DecorationLengths, ADRMODE_COUNT> lengths = decoration_lengths();
   for (std::size_t m = AM_IMPLIED; m <= AM_ZEROPAGE; ++m) {
     if (modes[m] != 1) continue;
     const AdrmodeEntry& mode = myAdrmodes[m];
@@ -107,8 +137,8 @@ int parseFindAdrMode2(char* operand, std::size_t size,
       if (length == 0 || upper(operand[0]) == mode.fixedText[0]) return static_cast<int>(m);
       continue;
     }
-    std::size_t prefix = text_length(mode.prefix, sizeof mode.prefix);
-    std::size_t suffix = text_length(mode.suffix, sizeof mode.suffix);
+    const std::size_t prefix = lengths[m].prefix;
+    const std::size_t suffix = lengths[m].suffix;
     if (prefix > length || suffix > length) continue;
     bool fits = true;
     for (std::size_t i = 0; i < prefix && fits; ++i) fits = upper(operand[i]) == mode.prefix[i];
@@ -147,7 +177,9 @@ int strmid(char* buffer, std::size_t size, int first, int last) {
   if (last > static_cast<int>(size) - 1) last = static_cast<int>(size) - 1;
   int count = last - first + 1;
   if (count > 0) {
-    for (int i = 0; i < count; ++i) buffer[i] = buffer[first + i];
+    // A move towards the front: the same as copying from the first
+    // character on.
+    std::memmove(buffer, buffer + first, static_cast<std::size_t>(count));
     buffer[count < static_cast<int>(size) ? count : static_cast<int>(size) - 1] = '\0';
   } else {
     buffer[0] = '\0';
