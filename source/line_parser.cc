@@ -58,6 +58,9 @@ char* next_slot() {
 
 char* current_slot() { return myParseline.slots[myParseline.current % PARSE_SLOTS]; }
 
+// The text in a slot, measured within the slot.
+std::string_view slot_text(const char* slot) { return {slot, text_length(slot, PARSE_SLOTSIZE)}; }
+
 char* previous_slot() {
   return myParseline.slots[(myParseline.current + PARSE_SLOTS - 1) % PARSE_SLOTS];
 }
@@ -188,7 +191,7 @@ int parseMakeLabel(int p, const char*, std::int32_t n) {
   SourceLine* line = line_at(n);
   if (line != nullptr) {
     line->kind = KIND_LABEL;
-    text_copy(line->label, current_slot());
+    text_copy(line->label, slot_text(current_slot()));
   }
   myParseline.pending = 0;
   return p;
@@ -213,7 +216,7 @@ int parseMakeSetLabel(int p, const char* text, std::int32_t n) {
       line->kind = KIND_ASSIGN;
     }
     trimString(value, PARSE_SLOTSIZE, static_cast<int>(SOURCE_OPERANDSIZE - 1));
-    text_copy(line->operand, value);
+    text_copy(line->operand, slot_text(value));
   }
   myParseline.pending = 0;
   return p;
@@ -268,7 +271,7 @@ int parseMakeComment(int p, const char* text, std::int32_t n, std::int32_t newKi
   p = parseGetLine(text, p, comment, PARSE_SLOTSIZE);
   SourceLine* line = line_at(n);
   if (line != nullptr) {
-    text_copy(line->comment, comment);
+    text_copy(line->comment, slot_text(comment));
     if (newKind != 0 && line->kind == KIND_NONE) line->kind = newKind;
   }
   finish_line();

@@ -13,6 +13,12 @@ namespace {
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// Without a branch: a word's letters are unpredictable.
+unsigned char folded(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return static_cast<unsigned char>(u - (static_cast<unsigned>(u - 'a') < 26u ? 32 : 0));
+}
+
 // A mnemonic field holds at most MNEMONIC_SIZE - 1 characters, so any text of
 // up to that length packs into one number without two texts sharing it; a
 // longer text can equal no stored mnemonic.
@@ -27,8 +33,8 @@ bool pack_key(const char* text, bool fold, std::uint32_t& key) {
   for (std::size_t i = 0; i <= kKeyChars; ++i) {
     if (text[i] == '\0') return true;
     if (i == kKeyChars) return false;
-    const char c = fold ? upper(text[i]) : text[i];
-    key |= static_cast<std::uint32_t>(static_cast<unsigned char>(c)) << (8 * i);
+    const unsigned char c = fold ? folded(text[i]) : static_cast<unsigned char>(text[i]);
+    key |= static_cast<std::uint32_t>(c) << (8 * i);
   }
   return false;
 }
@@ -83,14 +89,16 @@ MnemonicIndex build_index() {
   return index;
 }
 
+// Built when the program starts, from the constant table.
+const MnemonicIndex kMnemonicIndex = build_index();
+
 const MnemonicInfo* find_mnemonic(const char* word) {
-  static const MnemonicIndex index = build_index();
   std::uint32_t key = 0;
   if (!pack_key(word, true, key)) return nullptr;
   for (std::size_t slot = first_slot(key);; slot = (slot + 1) & (kSlots - 1)) {
-    const std::int16_t entry = index.slots[slot];
+    const std::int16_t entry = kMnemonicIndex.slots[slot];
     if (entry < 0) return nullptr;
-    if (index.entries[entry].key == key) return &index.entries[entry];
+    if (kMnemonicIndex.entries[entry].key == key) return &kMnemonicIndex.entries[entry];
   }
 }
 
