@@ -1,8 +1,10 @@
 // Arbitrary bytes as an INI file, followed by every kind of lookup.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "fuzz/fuzz_support.h"
+#include "inifile2/ini_linear_test.h"
 #include "inifile2/inifile2.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -12,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (path.empty()) return 0;
   static IniStore store{};
   if (INI_ReadFile(path.c_str(), store) == 0) {
+    // The tables answer as the walk of the lists, the input's lines as names.
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    if (!ini_linear_agrees(store, ini_linear_lines(input))) __builtin_trap();
     for (IniSection* s = store.sections; s != nullptr; s = s->next) {
       for (IniItem* i = s->items; i != nullptr; i = i->next) {
         char value[16];

@@ -1,10 +1,13 @@
 #include "inifile2/inifile2.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/exit.h"
 #include "platform/files.h"
@@ -13,10 +16,118 @@
 #include "platform/textcopy.h"
 
 namespace {
-// List cursors of the search and add operations; nothing is carried from one
-// call to the next through them.
-IniSection* ini_section_cursor = nullptr;
-IniItem* ini_item_cursor = nullptr;
+
+// The index: per store a table of its section names, per section a table of
+// its keys, both answering as the walk from the head of the list does. Each
+// table maps the text of a name up to its terminator to the first node of
+// that name in list order. The lists stay as they are, in file order; the
+// tables only find nodes in them. An index keeps the head and tail it last
+// saw, and a list that no longer matches them (nodes linked in by hand) is
+// indexed afresh, so a lookup never answers from a stale table.
+
+// Open addressing over node pointers: no allocation per name, a probe or two
+// per lookup at a load of at most one half.
+template <typename Node>
+struct NameTable {
+  std::vector<Node*> slots;
+  std::size_t count = 0;
+};
+
+std::string_view node_name(const IniSection& section) { return text_view(section.name); }
+std::string_view node_name(const IniItem& item) { return text_view(item.key); }
+
+std::size_t name_hash(std::string_view name) {
+  std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
+  for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+  return static_cast<std::size_t>(hash ^ (hash >> 29));
+}
+
+template <typename Node>
+Node* table_find(const NameTable<Node>& table, std::string_view name) {
+  if (table.slots.empty()) return nullptr;
+  const std::size_t mask = table.slots.size() - 1;
+  for (std::size_t slot = name_hash(name) & mask;; slot = (slot + 1) & mask) {
+    Node* node = table.slots[slot];
+    if (node == nullptr || node_name(*node) == name) return node;
+  }
+}
+
+template <typename Node>
+void table_grow(NameTable<Node>& table) {
+  std::vector<Node*> old(std::max<std::size_t>(16, table.slots.size() * 2), nullptr);
+  old.swap(table.slots);
+  const std::size_t mask = table.slots.size() - 1;
+  for (Node* node : old) {
+    if (node == nullptr) continue;
+    std::size_t slot = name_hash(node_name(*node)) & mask;
+    while (table.slots[slot] != nullptr) slot = (slot + 1) & mask;
+    table.slots[slot] = node;
+  }
+}
+
+// Enters `node` unless a node of its name is there already: the first in
+// list order answers.
+template <typename Node>
+void table_add(NameTable<Node>& table, Node* node) {
+  if (2 * (table.count + 1) > table.slots.size()) table_grow(table);
+  const std::string_view name = node_name(*node);
+  const std::size_t mask = table.slots.size() - 1;
+  std::size_t slot = name_hash(name) & mask;
+  for (; table.slots[slot] != nullptr; slot = (slot + 1) & mask) {
+    if (node_name(*table.slots[slot]) == name) return;
+  }
+  table.slots[slot] = node;
+  ++table.count;
+}
+
+struct SectionIndex {
+  IniItem* head = nullptr;  // the list as last seen
+  IniItem* tail = nullptr;
+  NameTable<IniItem> keys;
+};
+
+struct StoreIndex {
+  IniSection* head = nullptr;  // the list as last seen
+  IniSection* tail = nullptr;
+  NameTable<IniSection> names;
+};
+
+// Indexes of every store and every section in use. A section is indexed on
+// its own because INI_FindItem takes a section without its store.
+std::unordered_map<const IniStore*, StoreIndex> store_indexes;
+std::unordered_map<const IniSection*, SectionIndex> section_indexes;
+
+template <typename Index, typename Node>
+bool index_matches(const Index& index, Node* head) {
+  return index.head == head &&
+         (index.tail == nullptr ? head == nullptr : index.tail->next == nullptr);
+}
+
+StoreIndex& store_index(const IniStore& store) {
+  StoreIndex& index = store_indexes[&store];
+  if (!index_matches(index, store.sections)) {
+    index = StoreIndex{};
+    index.head = store.sections;
+    for (IniSection* s = store.sections; s != nullptr; s = s->next) {
+      table_add(index.names, s);
+      index.tail = s;
+    }
+  }
+  return index;
+}
+
+SectionIndex& section_index(const IniSection& section) {
+  SectionIndex& index = section_indexes[&section];
+  if (!index_matches(index, section.items)) {
+    index = SectionIndex{};
+    index.head = section.items;
+    for (IniItem* i = section.items; i != nullptr; i = i->next) {
+      table_add(index.keys, i);
+      index.tail = i;
+    }
+  }
+  return index;
+}
 
 void ini_release(IniStore& store) {
   IniSection* section = store.sections;
@@ -27,11 +138,26 @@ void ini_release(IniStore& store) {
       delete item;
       item = next;
     }
+    section_indexes.erase(section);
     IniSection* next = section->next;
     delete section;
     section = next;
   }
   store.sections = nullptr;
+  store_indexes.erase(&store);
+}
+
+// How a lookup name is answered. A stored name holds no NUL byte and at
+// most 255 characters, and the comparison looks no further into the field
+// than the name reaches: a longer name finds nothing, a name without NUL
+// bytes finds exactly its equal (the tables), and a name with a NUL byte,
+// which may match a stored name followed by what its field holds behind the
+// terminator, is compared along the list as ever.
+enum class Lookup { kNone, kTable, kWalk };
+
+Lookup lookup_form(std::string_view name) {
+  if (name.size() >= INI_TEXTSIZE) return Lookup::kNone;
+  return name.find('\0') == std::string_view::npos ? Lookup::kTable : Lookup::kWalk;
 }
 
 // A name or key as it will stand in its field: up to a NUL byte, at most
@@ -95,18 +221,32 @@ void INI_Init(IniStore& store, std::string_view filename) {
 }
 
 IniSection* INI_FindSection(IniStore& store, std::string_view name) {
-  for (ini_section_cursor = store.sections; ini_section_cursor != nullptr;
-       ini_section_cursor = ini_section_cursor->next) {
-    if (field_equals(ini_section_cursor->name, name)) return ini_section_cursor;
+  switch (lookup_form(name)) {
+    case Lookup::kNone:
+      return nullptr;
+    case Lookup::kTable:
+      return table_find(store_index(store).names, name);
+    case Lookup::kWalk:
+      break;
+  }
+  for (IniSection* s = store.sections; s != nullptr; s = s->next) {
+    if (field_equals(s->name, name)) return s;
   }
   return nullptr;
 }
 
 IniItem* INI_FindItem(IniStore& /*store*/, IniSection* section, std::string_view key) {
   if (section == nullptr) return nullptr;
-  for (ini_item_cursor = section->items; ini_item_cursor != nullptr;
-       ini_item_cursor = ini_item_cursor->next) {
-    if (field_equals(ini_item_cursor->key, key)) return ini_item_cursor;
+  switch (lookup_form(key)) {
+    case Lookup::kNone:
+      return nullptr;
+    case Lookup::kTable:
+      return table_find(section_index(*section).keys, key);
+    case Lookup::kWalk:
+      break;
+  }
+  for (IniItem* i = section->items; i != nullptr; i = i->next) {
+    if (field_equals(i->key, key)) return i;
   }
   return nullptr;
 }
@@ -115,37 +255,44 @@ IniSection* INI_AddSection(IniStore& store, std::string_view name) {
   // Names are stored cut to the field, so they are looked up cut as well.
   name = field_text(name);
   if (name.empty()) return nullptr;
-  if (IniSection* existing = INI_FindSection(store, name)) return existing;
+  StoreIndex& index = store_index(store);
+  if (IniSection* existing = table_find(index.names, name)) return existing;
   IniSection* section = platform_new<IniSection>();
   text_copy(section->name, name);
-  IniSection** tail = &store.sections;
-  while (*tail != nullptr) tail = &(*tail)->next;
-  *tail = section;
+  (index.tail == nullptr ? store.sections : index.tail->next) = section;
+  if (index.head == nullptr) index.head = section;
+  index.tail = section;
+  table_add(index.names, section);
   return section;
 }
+
+namespace {
+// Sets `key` (cut as stored, not empty) in `section` to `value`.
+IniItem* add_item(IniSection& section, std::string_view key, std::string_view value) {
+  SectionIndex& index = section_index(section);
+  if (IniItem* existing = table_find(index.keys, key)) {
+    text_copy(existing->value, value);
+    return existing;
+  }
+  IniItem* item = platform_new<IniItem>();
+  text_copy(item->key, key);
+  text_copy(item->value, value);
+  (index.tail == nullptr ? section.items : index.tail->next) = item;
+  if (index.head == nullptr) index.head = item;
+  index.tail = item;
+  table_add(index.keys, item);
+  return item;
+}
+}  // namespace
 
 IniItem* INI_AddItem2Section(IniStore& store, std::string_view sectionname, std::string_view key,
                              std::string_view value) {
   sectionname = field_text(sectionname);
   key = field_text(key);
   if (key.empty() || sectionname.empty()) return nullptr;
-  IniSection* section = INI_FindSection(store, sectionname);
+  IniSection* section = table_find(store_index(store).names, sectionname);
   if (section == nullptr) return nullptr;
-  // One walk finds the key or, when it is not there, the tail to append to.
-  IniItem** tail = &section->items;
-  for (ini_item_cursor = section->items; ini_item_cursor != nullptr;
-       ini_item_cursor = ini_item_cursor->next) {
-    if (field_equals(ini_item_cursor->key, key)) {
-      text_copy(ini_item_cursor->value, value);
-      return ini_item_cursor;
-    }
-    tail = &ini_item_cursor->next;
-  }
-  IniItem* item = platform_new<IniItem>();
-  text_copy(item->key, key);
-  text_copy(item->value, value);
-  *tail = item;
-  return item;
+  return add_item(*section, key, value);
 }
 
 int INI_ReadFile(const char* filename, IniStore& store) {
@@ -169,7 +316,9 @@ int INI_ReadFile(const char* filename, IniStore& store) {
   std::string_view content(buffer, got);
 
   INI_Init(store, filename);
-  std::string section;  // current section name, cut as stored
+  // The current section: what INI_AddSection gave for the last header, none
+  // before the first and after an empty name, where entries are dropped.
+  IniSection* section = nullptr;
   std::int32_t entries = 0;
   std::size_t pos = 0;
   while (pos < content.size()) {
@@ -183,8 +332,7 @@ int INI_ReadFile(const char* filename, IniStore& store) {
     } else if (c == '[') {
       std::size_t close = content.find(']', pos + 1);
       if (close == std::string_view::npos) close = content.size();
-      section.assign(field_text(content.substr(pos + 1, close - pos - 1)));
-      INI_AddSection(store, section);
+      section = INI_AddSection(store, content.substr(pos + 1, close - pos - 1));
       pos = skip_to_line_end(content, close);
     } else {
       ++entries;
@@ -204,7 +352,8 @@ int INI_ReadFile(const char* filename, IniStore& store) {
         value = content.substr(start, end - start);
         pos = skip_to_line_end(content, end);
       }
-      INI_AddItem2Section(store, section, key, value);
+      key = field_text(key);
+      if (section != nullptr && !key.empty()) add_item(*section, key, value);
     }
   }
   store.entrycount = entries;
