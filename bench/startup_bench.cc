@@ -18,6 +18,7 @@
 #include "frontend/registries.h"
 #include "inifile2/inifile2.h"
 #include "source/source_store.h"
+#include "symbols/symbol_ini_reader.h"
 #include "symbols/symbol_loading.h"
 
 namespace {
@@ -91,6 +92,7 @@ struct ProgramDir {
     dir = std::string(tmp != nullptr ? tmp : "/tmp") + "/startup_bench." +
           std::to_string(getpid()) + "." + std::to_string(scale) + "/";
     std::filesystem::create_directories(dir);
+    write_file(dir + "tiny.ini", "[labels]\n[registers]\n[datazones]\n[syscalls]\n");
     if (scale == 0) {
       std::filesystem::copy_file(REDOD_SOURCE_DIR "/frontend/qv.ini", dir + "qv.ini");
     } else {
@@ -123,8 +125,15 @@ void BM_StartUp(benchmark::State& state) {
   for (auto _ : state) {
     start_up();
     benchmark::DoNotOptimize(core_symboltable->symbols);
+    // A process never releases what it loaded: that stays off the figures,
+    // the symbol reader's own store included (a tiny file replaces it).
+    state.PauseTiming();
     symbols_releasefile(core_symboltable);
     core_symboltable = nullptr;
+    SymbolFile* scratch = symbols_makefile(nullptr);
+    sym_ini_readfile(scratch, (program.dir + "tiny.ini").c_str());
+    symbols_releasefile(scratch);
+    state.ResumeTiming();
   }
   SrcFileDeInit();
 }

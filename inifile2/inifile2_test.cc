@@ -358,7 +358,7 @@ TEST(IniLookups, ListEntriesEmptyEverySlotFirst) {
 std::string random_ini(std::mt19937& random) {
   auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
   auto name = [&]() -> std::string {
-    switch (pick(8)) {
+    switch (pick(9)) {
       case 0:
         return std::string(250 + static_cast<std::size_t>(pick(12)), 'L');
       case 1:
@@ -367,6 +367,10 @@ std::string random_ini(std::mt19937& random) {
         return "";
       case 3:
         return " n" + std::to_string(pick(4));
+      case 4: {  // near the numbered keys: "n", "n07", "n12345678901", "n3x"
+        static const char* const odd[] = {"n", "n07", "n12345678901", "n3x", "n4294967296"};
+        return odd[pick(5)];
+      }
       default:
         return "n" + std::to_string(pick(6));
     }
