@@ -44,6 +44,7 @@ struct Column {
 void put(Column& column, std::string_view part) {
   const std::size_t room = static_cast<std::size_t>(kFormatMax - column.used);
   const std::size_t n = part.size() < room ? part.size() : room;
+  if (n == 0) return;  // an empty view may have no data at all
   std::memcpy(column.text + column.used, part.data(), n);
   column.used += static_cast<int>(n);
 }
