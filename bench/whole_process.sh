@@ -4,7 +4,8 @@
 #   1. the source round trip (bench/source_roundtrip: readAscii of a generated
 #      65,534-line 6510 source, parsing every line, then writeAscii) against
 #      64tass assembling the same file;
-#   2. redod start-up on the shipped qv.ini against /bin/true;
+#   2. redod start-up on the shipped qv.ini against /bin/true, and the same
+#      with transparent huge pages turned off for both;
 #   3. redod start-up with one INI-format symbol file of 40,000 labels, 4,000
 #      registers, 2,000 data zones and 1,000 system calls (about 1.9 MB), and
 #      with one twice that size, against the start-up without a symbol file;
@@ -24,7 +25,8 @@ for tool in hyperfine 64tass; do
     exit 1
   }
 done
-[ -x "$build/redod" ] && [ -x "$build/bench/source_roundtrip" ] || {
+[ -x "$build/redod" ] && [ -x "$build/bench/source_roundtrip" ] &&
+  [ -x "$build/bench/without_huge_pages" ] || {
   echo "no optimised build in $build: cmake --preset release && cmake --build --preset release" >&2
   exit 1
 }
@@ -105,6 +107,11 @@ echo "round trip: 64tass $(ms "${t[0]}"), redod $(ms "${t[1]}"): $(ratio "${t[1]
 
 mapfile -t t < <(medians --warmup 20 /bin/true "$work/shipped/redod")
 echo "start-up: /bin/true $(ms "${t[0]}"), redod $(ms "${t[1]}"): $(ratio "${t[1]}" "${t[0]}")x /bin/true"
+# The same where the system gives the process no huge pages.
+nohuge=$build/bench/without_huge_pages
+mapfile -t t < <(medians --warmup 20 "$nohuge /bin/true" "$nohuge $work/shipped/redod")
+echo "start-up without huge pages: /bin/true $(ms "${t[0]}"), redod $(ms "${t[1]}"):" \
+  "$(ratio "${t[1]}" "${t[0]}")x /bin/true"
 
 mapfile -t t < <(medians --warmup 3 "$work/shipped/redod" "$work/symbols1/redod" \
   "$work/symbols2/redod")
