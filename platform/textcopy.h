@@ -53,6 +53,15 @@ inline std::size_t text_length(const char* field, std::size_t size) {
   return at;
 }
 
+// text_length one byte at a time, for a text written a moment ago: a wide
+// read of bytes that narrower stores have just put there waits until the
+// stores land, and most such texts are a few characters long.
+inline std::size_t text_length_fresh(const char* field, std::size_t size) {
+  std::size_t at = 0;
+  while (at < size && field[at] != '\0') ++at;
+  return at;
+}
+
 template <std::size_t N>
 std::string_view text_view(const char (&field)[N]) {
   return std::string_view(field, text_length(field, N));

@@ -1,5 +1,6 @@
 #include "source/line_parser.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -58,8 +59,10 @@ char* next_slot() {
 
 char* current_slot() { return myParseline.slots[myParseline.current % PARSE_SLOTS]; }
 
-// The text in a slot, measured within the slot.
-std::string_view slot_text(const char* slot) { return {slot, text_length(slot, PARSE_SLOTSIZE)}; }
+// The text the parser has just put in a slot.
+std::string_view slot_text(const char* slot) {
+  return {slot, text_length_fresh(slot, PARSE_SLOTSIZE)};
+}
 
 char* previous_slot() {
   return myParseline.slots[(myParseline.current + PARSE_SLOTS - 1) % PARSE_SLOTS];
@@ -268,10 +271,14 @@ int parseMakePseudoOp2(int p, const char* text, std::int32_t n) {
 
 int parseMakeComment(int p, const char* text, std::int32_t n, std::int32_t newKind) {
   char* comment = next_slot();
-  p = parseGetLine(text, p, comment, PARSE_SLOTSIZE);
+  const int end = parseGetLine(text, p, comment, PARSE_SLOTSIZE);
+  // What parseGetLine copied: the rest of the line, cut to the slot.
+  const std::size_t length =
+      end > p ? std::min<std::size_t>(static_cast<std::size_t>(end - p), PARSE_SLOTSIZE - 1) : 0;
+  p = end;
   SourceLine* line = line_at(n);
   if (line != nullptr) {
-    text_copy(line->comment, slot_text(comment));
+    text_copy(line->comment, std::string_view(comment, length));
     if (newKind != 0 && line->kind == KIND_NONE) line->kind = newKind;
   }
   finish_line();
@@ -322,7 +329,8 @@ int trimString(char* buffer, std::size_t size, int max) {
   if (size == 0) return 0;
   if (max < 0) max = 0;
   if (max > static_cast<int>(size) - 1) max = static_cast<int>(size) - 1;
-  std::size_t length = text_length(buffer, size);
+  // Callers trim texts they have just copied into the buffer.
+  std::size_t length = text_length_fresh(buffer, size);
   if (length == size) length = size - 1;  // an unterminated buffer is cut at its end
   std::size_t first = 0;
   while (first < length && !is_graphic(buffer[first])) ++first;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/textcopy.h"
@@ -47,46 +48,60 @@ struct MnemonicInfo {
   std::uint8_t width0Mode;              // last mode of width 0 in opcode order
 };
 
-// Open addressing over the packed keys: twice as many slots as there are
-// opcodes keeps every probe sequence short. A slot of -1 is empty.
-constexpr std::size_t kSlots = 2 * OPCODE_COUNT;
-static_assert((kSlots & (kSlots - 1)) == 0, "the slot count must be a power of two");
+// A perfect hash of the packed keys: the constant table's mnemonics are few
+// (about 80), so a multiplier under which none of them shares a slot is
+// found when the index is built, and a lookup is one multiplication and one
+// slot. A slot of -1 is empty.
+constexpr unsigned kSlotBits = 11;
+constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
 
 struct MnemonicIndex {
   std::array<MnemonicInfo, OPCODE_COUNT> entries;
   std::size_t count;
+  std::uint32_t multiplier;
   std::array<std::int16_t, kSlots> slots;  // entry of each slot
 };
 
-std::size_t first_slot(std::uint32_t key) {
-  return static_cast<std::size_t>((key * 0x9E3779B1u) >> 23) & (kSlots - 1);
+std::size_t slot_of(std::uint32_t key, std::uint32_t multiplier) {
+  return static_cast<std::size_t>((key * multiplier) >> (32 - kSlotBits));
 }
 
 MnemonicIndex build_index() {
   MnemonicIndex index{};
-  index.slots.fill(-1);
   for (std::size_t op = 0; op < OPCODE_COUNT; ++op) {
     const OpcodeEntry& entry = myOpcodes[op];
     std::uint32_t key = 0;
     if (!pack_key(entry.mnemonic, false, key)) continue;  // unreachable by any word
-    std::size_t slot = first_slot(key);
-    while (index.slots[slot] >= 0 && index.entries[index.slots[slot]].key != key)
-      slot = (slot + 1) & (kSlots - 1);
-    if (index.slots[slot] < 0) {
-      index.slots[slot] = static_cast<std::int16_t>(index.count);
-      MnemonicInfo& fresh = index.entries[index.count++];
-      fresh.key = key;
-      std::fill(std::begin(fresh.best), std::end(fresh.best), std::int16_t{-1});
+    MnemonicInfo* info = nullptr;
+    for (std::size_t i = 0; i < index.count; ++i) {
+      if (index.entries[i].key == key) info = &index.entries[i];
     }
-    MnemonicInfo& info = index.entries[index.slots[slot]];
-    if (entry.mode < PARSE_MODEFLAGS) info.modes[entry.mode] = 1;
+    if (info == nullptr) {
+      info = &index.entries[index.count++];
+      info->key = key;
+      std::fill(std::begin(info->best), std::end(info->best), std::int16_t{-1});
+    }
+    if (entry.mode < PARSE_MODEFLAGS) info->modes[entry.mode] = 1;
     if (entry.mode >= ADRMODE_COUNT) continue;
-    std::int16_t& best = info.best[entry.mode];
+    std::int16_t& best = info->best[entry.mode];
     // Ascending opcode order: a later entry wins only with a lower class.
     if (best < 0 || entry.opclass < myOpcodes[best].opclass) best = static_cast<std::int16_t>(op);
-    if (myAdrmodes[entry.mode].width == 0) info.width0Mode = entry.mode;
+    if (myAdrmodes[entry.mode].width == 0) info->width0Mode = entry.mode;
   }
-  return index;
+  // Odd multipliers in a fixed order, the first without a shared slot.
+  for (std::uint32_t multiplier = 0x9E3779B1u;; multiplier += 2) {
+    index.slots.fill(-1);
+    bool apart = true;
+    for (std::size_t i = 0; i < index.count && apart; ++i) {
+      std::int16_t& slot = index.slots[slot_of(index.entries[i].key, multiplier)];
+      apart = slot < 0;
+      slot = static_cast<std::int16_t>(i);
+    }
+    if (apart) {
+      index.multiplier = multiplier;
+      return index;
+    }
+  }
 }
 
 // Built when the program starts, from the constant table.
@@ -95,11 +110,9 @@ const MnemonicIndex kMnemonicIndex = build_index();
 const MnemonicInfo* find_mnemonic(const char* word) {
   std::uint32_t key = 0;
   if (!pack_key(word, true, key)) return nullptr;
-  for (std::size_t slot = first_slot(key);; slot = (slot + 1) & (kSlots - 1)) {
-    const std::int16_t entry = kMnemonicIndex.slots[slot];
-    if (entry < 0) return nullptr;
-    if (kMnemonicIndex.entries[entry].key == key) return &kMnemonicIndex.entries[entry];
-  }
+  const std::int16_t entry = kMnemonicIndex.slots[slot_of(key, kMnemonicIndex.multiplier)];
+  if (entry < 0 || kMnemonicIndex.entries[entry].key != key) return nullptr;
+  return &kMnemonicIndex.entries[entry];
 }
 
 struct DecorationLengths {
@@ -131,7 +144,8 @@ int parseCollectAdrModes(const char* mnemonic, std::uint8_t (&modes)[PARSE_MODEF
 int parseFindAdrMode2(char* operand, std::size_t size,
                       const std::uint8_t (&modes)[PARSE_MODEFLAGS]) {
   if (size == 0) return 0;
-  std::size_t length = text_length(operand, size);
+  // The parser hands over an operand it has just trimmed.
+  std::size_t length = text_length_fresh(operand, size);
   if (length == size) {  // never read past the buffer
     length = size - 1;
     operand[length] = '\0';
@@ -170,7 +184,7 @@ int parseCreateOpcode(std::int32_t n, const char* mnemonic, const char* operand,
   if (info == nullptr || info->best[mode] < 0) return 1;
   SourceLine& line = mySourceLines[n];
   line.kind = info->best[mode];
-  text_copy(line.operand, operand);
+  text_copy(line.operand, std::string_view(operand, text_length_fresh(operand, SIZE_MAX)));
   return 0;
 }
 
