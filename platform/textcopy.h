@@ -13,8 +13,26 @@
 
 // Copies at most `size`-1 bytes of `src` into `dst` and terminates it. Returns
 // true when nothing was cut. A `size` of 0 writes nothing and returns
-// src.empty().
-bool text_copy(char* dst, std::size_t size, std::string_view src);
+// src.empty(). Inline: most copies are a few bytes into a fixed field.
+#if defined(__GNUC__) && !defined(__clang__)
+// Inlined where the text comes from a std::string, GCC 12 takes the string's
+// small inline buffer for the whole text and warns about a copy beyond it;
+// the copy never reads past src.size().
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
+inline bool text_copy(char* dst, std::size_t size, std::string_view src) {
+  if (size == 0) return src.empty();
+  const std::size_t n = src.size() < size - 1 ? src.size() : size - 1;
+  if (n > 0) std::memmove(dst, src.data(), n);
+  dst[n] = '\0';
+  return n == src.size();
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 template <std::size_t N>
 bool text_copy(char (&dst)[N], std::string_view src) {

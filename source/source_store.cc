@@ -92,9 +92,14 @@ std::int32_t editorInsertLine(std::int32_t n) {
   // every line already in it.
   if (n < 0 || n > last || last >= SOURCE_LINES - 1) return EDITOR_REFUSED;
   // Lines n..last move up one place as whole records; memmove gives the same
-  // result as copying them one by one from the top down.
-  std::memmove(&mySourceLines[n + 1], &mySourceLines[n],
-               sizeof(SourceLine) * static_cast<std::size_t>(last - n + 1));
+  // result as copying them one by one from the top down. A reader appends,
+  // which moves one record: a plain copy the compiler lays out inline.
+  if (n == last) {
+    mySourceLines[n + 1] = mySourceLines[n];
+  } else {
+    std::memmove(&mySourceLines[n + 1], &mySourceLines[n],
+                 sizeof(SourceLine) * static_cast<std::size_t>(last - n + 1));
+  }
   mySource.lastLine = last + 1;
   return n + 1;
 }
