@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times the toolkit's hot paths as whole processes, each against its
-# reference, and prints every ratio (median over the runs):
+# reference, and prints every figure and ratio (medians of runs, then the
+# median over rounds of those, each round timing all commands of a row):
 #   1. the source round trip (bench/source_roundtrip: readAscii of a generated
 #      65,534-line 6510 source, parsing every line, then writeAscii) against
 #      64tass assembling the same file;
@@ -13,7 +14,8 @@
 #
 # Usage: bench/whole_process.sh [BUILD_DIR] [RUNS]
 # BUILD_DIR is an optimised build, by default build/release (the "release"
-# preset); RUNS defaults to 200. Needs hyperfine and 64tass
+# preset); RUNS (200 by default) are spread over REDOD_BENCH_ROUNDS rounds
+# (5 by default). Needs hyperfine and 64tass
 # (REDOD_BENCH_DEPS=1 tools/install-deps.sh installs both).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -88,35 +90,49 @@ program_dir symbols1 1
 program_dir symbols2 2
 echo "symbol files: $(wc -c <"$work/symbols1/symbols.ini") and $(wc -c <"$work/symbols2/symbols.ini") bytes"
 
-# Runs hyperfine on the commands (after hyperfine's own options) and prints
-# their medians in seconds, one a line, in the order given.
-medians() {
-  hyperfine -N --runs "$runs" --style none --export-json "$work/times.json" "$@" >/dev/null
-  jq -r '.results[].median' "$work/times.json"
+# Times the commands (after hyperfine's own options) in $rounds rounds of
+# $runs / $rounds runs each, so that a change in the machine's load during the
+# run weighs on every command alike, and prints the median of each round, one
+# round a line, the commands' figures in seconds in the order given.
+rounds=${REDOD_BENCH_ROUNDS:-5}
+per_round=$(( runs / rounds > 3 ? runs / rounds : 3 ))
+rounds_of() {
+  for ((r = 0; r < rounds; ++r)); do
+    hyperfine -N --runs "$per_round" --style none --export-json "$work/times.json" "$@" >/dev/null
+    jq -r '[.results[].median] | map(tostring) | join(" ")' "$work/times.json"
+  done
 }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# The median over the rounds of an awk expression of one round's figures
+# ($1, $2, ...).
+over_rounds() {
+  awk "{ print $1 }" "$work/rounds" | sort -g | awk '{ v[NR] = $1 }
+    END { printf "%.6g", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+ratio() { awk -v a="$(over_rounds "$1")" 'BEGIN { printf "%.2f", a }'; }
 ms() { awk -v a="$1" 'BEGIN { printf "%.2f ms", a * 1000 }'; }
 
 cd "$work"
 # The round trip writes a new file each run, as 64tass writes to /dev/null.
-mapfile -t t < <(medians --warmup 20 --prepare "rm -f $work/out.s" \
+rounds_of --warmup 10 --prepare "rm -f $work/out.s" \
   "64tass -X --nostart -q -w -o /dev/null $work/source.s" \
-  "$build/bench/source_roundtrip $work/source.s $work/out.s")
-echo "round trip: 64tass $(ms "${t[0]}"), redod $(ms "${t[1]}"): $(ratio "${t[1]}" "${t[0]}")x 64tass"
+  "$build/bench/source_roundtrip $work/source.s $work/out.s" >"$work/rounds"
+echo "round trip: 64tass $(ms "$(over_rounds '$1')"), redod $(ms "$(over_rounds '$2')"):" \
+  "$(ratio '$2 / $1')x 64tass"
 
-mapfile -t t < <(medians --warmup 20 /bin/true "$work/shipped/redod")
-echo "start-up: /bin/true $(ms "${t[0]}"), redod $(ms "${t[1]}"): $(ratio "${t[1]}" "${t[0]}")x /bin/true"
+rounds_of --warmup 10 /bin/true "$work/shipped/redod" >"$work/rounds"
+echo "start-up: /bin/true $(ms "$(over_rounds '$1')"), redod $(ms "$(over_rounds '$2')"):" \
+  "$(ratio '$2 / $1')x /bin/true"
 # The same where the system gives the process no huge pages.
 nohuge=$build/bench/without_huge_pages
-mapfile -t t < <(medians --warmup 20 "$nohuge /bin/true" "$nohuge $work/shipped/redod")
-echo "start-up without huge pages: /bin/true $(ms "${t[0]}"), redod $(ms "${t[1]}"):" \
-  "$(ratio "${t[1]}" "${t[0]}")x /bin/true"
+rounds_of --warmup 10 "$nohuge /bin/true" "$nohuge $work/shipped/redod" >"$work/rounds"
+echo "start-up without huge pages: /bin/true $(ms "$(over_rounds '$1')")," \
+  "redod $(ms "$(over_rounds '$2')"): $(ratio '$2 / $1')x /bin/true"
 
-mapfile -t t < <(medians --warmup 3 "$work/shipped/redod" "$work/symbols1/redod" \
-  "$work/symbols2/redod")
-echo "symbols: none $(ms "${t[0]}"), 1x file $(ms "${t[1]}"), 2x file $(ms "${t[2]}")"
-echo "symbols: 1x file $(ratio "${t[1]}" "${t[0]}")x no-symbol start-up;" \
-  "2x file extra time $(awk -v a="${t[0]}" -v b="${t[1]}" -v c="${t[2]}" \
-    'BEGIN { printf "%.2f", (c - a) / (b - a) }')x the 1x file's"
+rounds_of --warmup 3 "$work/shipped/redod" "$work/symbols1/redod" "$work/symbols2/redod" \
+  >"$work/rounds"
+echo "symbols: none $(ms "$(over_rounds '$1')"), 1x file $(ms "$(over_rounds '$2')")," \
+  "2x file $(ms "$(over_rounds '$3')")"
+echo "symbols: 1x file $(ratio '$2 / $1')x no-symbol start-up;" \
+  "2x file extra time $(ratio '($3 - $1) / ($2 - $1)')x the 1x file's"
 echo "machine: $(nproc) cores; transparent huge pages: $(cat /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null || echo unknown)"
