@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -120,6 +121,37 @@ TEST(Clock, CanBeReplaced) {
   EXPECT_EQ(platform_timeofday().seconds, 1000u);
   EXPECT_EQ(platform_timeofday().milliseconds, 999u);
   EXPECT_EQ(platform_set_clock(nullptr), fixed_clock);
+}
+
+// Large blocks start on a 2 MiB boundary, come zero-filled, serve every byte
+// of their size and go back whole; one that cannot be had ends the program
+// with the allocation error.
+TEST(Memory, LargeBlocksAreAlignedAndZeroFilled) {
+  for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{2} << 20,
+                           (std::size_t{13} << 20) + 5}) {
+    SCOPED_TRACE(size);
+    auto* block = static_cast<unsigned char*>(platform_alloc_large(size));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % (std::uintptr_t{2} << 20), 0u);
+    if (size > 0) {
+      EXPECT_EQ(block[size - 1], 0);
+      block[size - 1] = 1;
+    }
+    for (std::size_t i = 0; i + 1 < size; i += 4096) {
+      ASSERT_EQ(block[i], 0) << i;
+      block[i] = 1;
+    }
+    platform_free_large(block, size);
+  }
+  platform_free_large(nullptr, 0);
+
+  FatalTrap trap;
+  for (std::size_t size : {SIZE_MAX, SIZE_MAX / 2}) {
+    testing::internal::CaptureStdout();
+    std::optional<int> status = trap.status_of([size] { platform_alloc_large(size); });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "error: couldn't allocate memory.\n");
+    EXPECT_EQ(status, -1);
+  }
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
