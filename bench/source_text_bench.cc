@@ -2,6 +2,7 @@
 // line behind the final line feed fill lines 1 to 65535 of the store.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +13,11 @@
 #include "redod/source/source_text.h"
 
 namespace {
+
+// Large blocks go back to the system when freed (glibc would otherwise keep a
+// freed store in its heap), so every iteration pays the first touch of a new
+// store as a process does.
+[[maybe_unused]] const int kFreshBlocks = mallopt(M_MMAP_THRESHOLD, 1 << 20);
 
 constexpr int kFileLines = SOURCE_LINES - 2;
 
@@ -87,5 +93,24 @@ void BM_WriteAscii(benchmark::State& state) {
   std::remove(out.c_str());
 }
 BENCHMARK(BM_WriteAscii)->Unit(benchmark::kMillisecond);
+
+// The whole round trip as a process meets it: a new store allocated and
+// cleared, the file read and parsed, the store written to a new file.
+void BM_SourceRoundTrip(benchmark::State& state) {
+  const std::string& path = source_file();
+  const std::string out = scratch("source_text_bench.trip");
+  for (auto _ : state) {
+    SrcFileDeInit();
+    SrcFileInit();
+    readAscii(path.c_str(), 0);
+    if (writeAscii(out.c_str()) != 0) state.SkipWithError("the file was not written");
+    state.PauseTiming();
+    std::remove(out.c_str());
+    state.ResumeTiming();
+  }
+  state.counters["lines"] =
+      benchmark::Counter(SOURCE_LINES - 1, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SourceRoundTrip)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,10 +1,12 @@
-// Speed of the file transfers: an 8 MiB image into gba memory and back, and a
-// fill of the whole c64 memory. Console output goes to a null stream.
+// Speed of the file transfers: an 8 MiB image into gba memory and back, next
+// to a plain chunked fread and fwrite of the same file, and a fill of the
+// whole c64 memory. Console output goes to a null stream.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -44,22 +46,62 @@ void report_mib(benchmark::State& state, double bytes_per_iteration) {
                          benchmark::Counter::kIsRate);
 }
 
-void BM_SendBinFileGba8MiB(benchmark::State& state) {
-  Silenced silenced;
-  use_machine(2);
-  const std::string path = scratch("in");
-  {
+// The 8 MiB image every transfer benchmark moves, written once.
+const std::string& image_file() {
+  static const std::string path = [] {
+    std::string name = scratch("in");
     std::vector<unsigned char> image(IMAGE_SIZE);
     for (std::size_t i = 0; i < image.size(); ++i)
       image[i] = static_cast<unsigned char>(i * 13 + (i >> 12));
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = std::fopen(name.c_str(), "wb");
     if (file == nullptr || std::fwrite(image.data(), 1, image.size(), file) != image.size())
       std::abort();
     std::fclose(file);
+    std::atexit([] { std::remove(scratch("in").c_str()); });
+    return name;
+  }();
+  return path;
+}
+
+// What the transfers are measured against: the same file moved in 64 KiB
+// chunks by plain fread and fwrite, opened and closed each time.
+void BM_PlainFread8MiB(benchmark::State& state) {
+  const std::string& path = image_file();
+  std::vector<unsigned char> chunk(0x10000);
+  for (auto _ : state) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) std::abort();
+    std::size_t total = 0;
+    while (std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file)) total += got;
+    std::fclose(file);
+    if (total != IMAGE_SIZE) state.SkipWithError("short read");
+    benchmark::DoNotOptimize(chunk.data());
   }
-  for (auto _ : state) benchmark::DoNotOptimize(core_sendbinfile(path.c_str(), 0x08000000, 0, 0));
+  report_mib(state, IMAGE_SIZE);
+}
+BENCHMARK(BM_PlainFread8MiB)->Unit(benchmark::kMillisecond);
+
+void BM_PlainFwrite8MiB(benchmark::State& state) {
+  const std::string path = scratch("plain");
+  std::vector<unsigned char> chunk(0x10000, 0x5A);
+  for (auto _ : state) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) std::abort();
+    for (std::uint32_t done = 0; done < IMAGE_SIZE; done += 0x10000)
+      std::fwrite(chunk.data(), 1, chunk.size(), file);
+    if (std::fclose(file) != 0) state.SkipWithError("write failed");
+  }
   report_mib(state, IMAGE_SIZE);
   std::remove(path.c_str());
+}
+BENCHMARK(BM_PlainFwrite8MiB)->Unit(benchmark::kMillisecond);
+
+void BM_SendBinFileGba8MiB(benchmark::State& state) {
+  Silenced silenced;
+  use_machine(2);
+  const std::string& path = image_file();
+  for (auto _ : state) benchmark::DoNotOptimize(core_sendbinfile(path.c_str(), 0x08000000, 0, 0));
+  report_mib(state, IMAGE_SIZE);
   simulator_deinit();
 }
 BENCHMARK(BM_SendBinFileGba8MiB)->Unit(benchmark::kMillisecond);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "redod/inifile2/ini_linear_test.h"
 #include "redod/inifile2/inifile2.h"
 #include "redod/platform/numbers.h"
 
@@ -162,6 +163,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int result = INI_ReadFile(path.c_str(), store);
   FUZZ_CHECK(result == (size == 0 ? -1 : 0));
   if (result != 0) FUZZ_CHECK(fingerprint(store) == before);
+  // The tables answer as the walk of the lists, the input's lines as names.
+  if (result == 0) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    FUZZ_CHECK(ini_linear_agrees(store, ini_linear_lines(input)));
+  }
   try {
     check_invariants(store);
     check_lookups(store);

@@ -1,10 +1,16 @@
 #include "redod/inifile2/inifile2.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "redod/platform/charclass.h"
 #include "redod/platform/exit.h"
@@ -14,25 +20,306 @@
 #include "redod/platform/textcopy.h"
 
 namespace {
-// List cursors of the search and add operations; nothing is carried from one
-// call to the next through them.
-IniSection* ini_section_cursor = nullptr;
-IniItem* ini_item_cursor = nullptr;
+
+// The index: per store a table of its section names, per section a table of
+// its keys, both answering as the walk from the head of the list does. Each
+// table maps the text of a name up to its terminator to the first node of
+// that name in list order. The lists stay as they are, in file order; the
+// tables only find nodes in them. An index keeps the head and tail it last
+// saw, and a list that no longer matches them (nodes linked in by hand) is
+// indexed afresh, so a lookup never answers from a stale table.
+
+// Open addressing at a load of at most one half: no allocation per name,
+// and each slot keeps its name's hash, so a probe reads a node only when the
+// hashes agree (a store of many entries is far larger than the caches).
+template <typename Node>
+struct NameSlot {
+  std::uint64_t hash;
+  Node* node;  // none: the slot is free
+};
+
+// Tables of a large store are megabytes of slots: they go on huge pages
+// too, so growing one does not fault on every 4 KiB of the new slots.
+template <typename T>
+struct TableAllocator {
+  using value_type = T;
+  static constexpr std::size_t kLarge = std::size_t{1} << 20;
+  TableAllocator() = default;
+  template <typename U>
+  explicit TableAllocator(const TableAllocator<U>&) {}
+  T* allocate(std::size_t n) {
+    if (n * sizeof(T) >= kLarge) return static_cast<T*>(platform_alloc_large(n * sizeof(T)));
+    return std::allocator<T>().allocate(n);
+  }
+  void deallocate(T* p, std::size_t n) {
+    if (n * sizeof(T) >= kLarge) {
+      platform_free_large(p, n * sizeof(T));
+    } else {
+      std::allocator<T>().deallocate(p, n);
+    }
+  }
+  bool operator==(const TableAllocator&) const { return true; }
+};
+
+template <typename Node>
+struct NameTable {
+  std::vector<NameSlot<Node>, TableAllocator<NameSlot<Node>>> slots;
+  std::size_t count = 0;
+};
+
+std::string_view node_name(const IniSection& section) { return text_view(section.name); }
+std::string_view node_name(const IniItem& item) { return text_view(item.key); }
+
+// The keys of a numbered list ("n" and the index in decimal) hash to twice
+// their index: a list is read and walked in index order, and so its slots
+// are visited in order, two apart, rather than all over a table far larger
+// than the caches; other names, FNV-1a hashed, fall into the gaps.
+std::uint64_t name_hash(std::string_view name) {
+  if (name.size() >= 2 && name.size() <= 10 && name[0] == 'n' &&
+      (name[1] != '0' || name.size() == 2)) {
+    std::uint64_t index = 0;
+    std::size_t i = 1;
+    for (; i < name.size(); ++i) {
+      const unsigned digit = static_cast<unsigned char>(name[i]) - unsigned{'0'};
+      if (digit > 9) break;
+      index = index * 10 + digit;
+    }
+    if (i == name.size()) return 2 * index;
+  }
+  std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
+  for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+  return hash ^ (hash >> 29);
+}
+
+// The slot of `name`: the one holding the first node of that name, or the
+// free one where it would go.
+template <typename Node>
+NameSlot<Node>& table_slot(NameTable<Node>& table, std::string_view name, std::uint64_t hash) {
+  const std::size_t mask = table.slots.size() - 1;
+  for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+    NameSlot<Node>& slot = table.slots[i];
+    if (slot.node == nullptr || (slot.hash == hash && node_name(*slot.node) == name)) return slot;
+  }
+}
+
+template <typename Node>
+Node* table_find(NameTable<Node>& table, std::string_view name) {
+  if (table.slots.empty()) return nullptr;
+  return table_slot(table, name, name_hash(name)).node;
+}
+
+// Makes room for one more name.
+template <typename Node>
+void table_reserve(NameTable<Node>& table) {
+  if (2 * (table.count + 1) <= table.slots.size()) return;
+  decltype(table.slots) old(std::max<std::size_t>(16, table.slots.size() * 2),
+                            NameSlot<Node>{0, nullptr});
+  old.swap(table.slots);
+  const std::size_t mask = table.slots.size() - 1;
+  for (const NameSlot<Node>& slot : old) {
+    if (slot.node == nullptr) continue;
+    std::size_t i = static_cast<std::size_t>(slot.hash) & mask;
+    while (table.slots[i].node != nullptr) i = (i + 1) & mask;
+    table.slots[i] = slot;
+  }
+}
+
+// Enters `node` unless a node of its name is there already: the first in
+// list order answers.
+template <typename Node>
+void table_add(NameTable<Node>& table, Node* node) {
+  table_reserve(table);
+  const std::string_view name = node_name(*node);
+  const std::uint64_t hash = name_hash(name);
+  NameSlot<Node>& slot = table_slot(table, name, hash);
+  if (slot.node != nullptr) return;
+  slot = {hash, node};
+  ++table.count;
+}
+
+struct SectionIndex {
+  IniItem* head = nullptr;  // the list as last seen
+  IniItem* tail = nullptr;
+  NameTable<IniItem> keys;
+};
+
+// The memory a store's nodes come from: blocks that grow with the store, the
+// large ones on huge pages. A symbol file of 40,000 entries takes 20 MB of
+// nodes, which one heap block per node would pay for with a page fault every
+// eight nodes. Blocks come zero-filled, as nodes start.
+struct NodeBlock {
+  char* base;
+  std::size_t size;
+};
+
+struct NodePool {
+  std::vector<NodeBlock> blocks;
+  std::size_t used = 0;  // bytes taken from the last block
+};
+
+constexpr std::size_t kFirstBlock = std::size_t{16} << 10;    // a configuration file
+constexpr std::size_t kSecondBlock = std::size_t{256} << 10;  // a small symbol file
+constexpr std::size_t kLargeBlock = std::size_t{2} << 20;     // and on, doubling
+constexpr std::size_t kLargestBlock = std::size_t{16} << 20;
+
+template <typename Node>
+Node* pool_node(NodePool& pool) {
+  constexpr std::size_t size = (sizeof(Node) + alignof(Node) - 1) / alignof(Node) * alignof(Node);
+  static_assert(size <= kFirstBlock && alignof(Node) <= alignof(std::max_align_t));
+  if (pool.blocks.empty() || pool.used + size > pool.blocks.back().size) {
+    const std::size_t last = pool.blocks.empty() ? 0 : pool.blocks.back().size;
+    const std::size_t next = last == 0             ? kFirstBlock
+                             : last < kSecondBlock ? kSecondBlock
+                             : last < kLargeBlock  ? kLargeBlock
+                                                   : std::min(2 * last, kLargestBlock);
+    void* base = next >= kLargeBlock ? platform_alloc_large(next) : platform_calloc(next);
+    pool.blocks.push_back({static_cast<char*>(base), next});
+    pool.used = 0;
+  }
+  // The node's bytes are zero, as a value-initialised plain record's are.
+  Node* node = reinterpret_cast<Node*>(pool.blocks.back().base + pool.used);
+  pool.used += size;
+  return node;
+}
+
+bool pool_holds(const NodePool& pool, const void* node) {
+  const auto p = reinterpret_cast<std::uintptr_t>(node);
+  for (const NodeBlock& block : pool.blocks) {
+    if (p - reinterpret_cast<std::uintptr_t>(block.base) < block.size) return true;
+  }
+  return false;
+}
+
+void pool_release(NodePool& pool) {
+  for (const NodeBlock& block : pool.blocks) {
+    if (block.size >= kLargeBlock) {
+      platform_free_large(block.base, block.size);
+    } else {
+      platform_free(block.base);
+    }
+  }
+  pool.blocks.clear();
+  pool.used = 0;
+}
+
+struct StoreIndex {
+  IniSection* head = nullptr;  // the list as last seen
+  IniSection* tail = nullptr;
+  NameTable<IniSection> names;
+  NodePool nodes;  // kept when the tables are built afresh
+};
+
+// Indexes of every store and every section in use. A section is indexed on
+// its own because INI_FindItem takes a section without its store.
+std::unordered_map<const IniStore*, StoreIndex> store_indexes;
+std::unordered_map<const IniSection*, SectionIndex> section_indexes;
+
+template <typename Index, typename Node>
+bool index_matches(const Index& index, Node* head) {
+  return index.head == head &&
+         (index.tail == nullptr ? head == nullptr : index.tail->next == nullptr);
+}
+
+// The index last asked for, of each kind: lookups come in runs on one store
+// and one section. Cleared with the entries they point to.
+const IniStore* last_store = nullptr;
+StoreIndex* last_store_index = nullptr;
+const IniSection* last_section = nullptr;
+SectionIndex* last_section_index = nullptr;
+
+StoreIndex& store_index(const IniStore& store) {
+  if (&store != last_store) {
+    last_store_index = &store_indexes[&store];
+    last_store = &store;
+  }
+  StoreIndex& index = *last_store_index;
+  if (!index_matches(index, store.sections)) {
+    index.tail = nullptr;
+    index.names = {};
+    index.head = store.sections;
+    for (IniSection* s = store.sections; s != nullptr; s = s->next) {
+      table_add(index.names, s);
+      index.tail = s;
+    }
+  }
+  return index;
+}
+
+SectionIndex& section_index(const IniSection& section) {
+  if (&section != last_section) {
+    last_section_index = &section_indexes[&section];
+    last_section = &section;
+  }
+  SectionIndex& index = *last_section_index;
+  if (!index_matches(index, section.items)) {
+    index = SectionIndex{};
+    index.head = section.items;
+    for (IniItem* i = section.items; i != nullptr; i = i->next) {
+      table_add(index.keys, i);
+      index.tail = i;
+    }
+  }
+  return index;
+}
 
 void ini_release(IniStore& store) {
+  auto found = store_indexes.find(&store);
+  NodePool* pool = found == store_indexes.end() ? nullptr : &found->second.nodes;
+  // Nodes from the pool go with it; one a caller linked in by hand is its own.
+  auto release = [pool](auto* node) {
+    if (pool == nullptr || !pool_holds(*pool, node)) delete node;
+  };
   IniSection* section = store.sections;
   while (section != nullptr) {
     IniItem* item = section->items;
     while (item != nullptr) {
       IniItem* next = item->next;
-      delete item;
+      release(item);
       item = next;
     }
+    section_indexes.erase(section);
+    if (section == last_section) last_section = nullptr;
     IniSection* next = section->next;
-    delete section;
+    release(section);
     section = next;
   }
   store.sections = nullptr;
+  if (pool != nullptr) pool_release(*pool);
+  if (found != store_indexes.end()) store_indexes.erase(found);
+  if (&store == last_store) last_store = nullptr;
+}
+
+// A file's whole content. A large file goes on huge pages, as a buffer of
+// fresh 4 KiB pages would fault on every one of them while it is read.
+struct ContentBuffer {
+  explicit ContentBuffer(std::size_t length)
+      : data(static_cast<char*>(length >= kLargeBlock / 2 ? platform_alloc_large(length)
+                                                          : std::malloc(length))),
+        size(length) {}
+  ~ContentBuffer() {
+    if (size >= kLargeBlock / 2) {
+      platform_free_large(data, size);
+    } else {
+      std::free(data);
+    }
+  }
+  ContentBuffer(const ContentBuffer&) = delete;
+  ContentBuffer& operator=(const ContentBuffer&) = delete;
+  char* data;
+  std::size_t size;
+};
+
+// How a lookup name is answered. A stored name holds no NUL byte and at
+// most 255 characters, and the comparison looks no further into the field
+// than the name reaches: a longer name finds nothing, a name without NUL
+// bytes finds exactly its equal (the tables), and a name with a NUL byte,
+// which may match a stored name followed by what its field holds behind the
+// terminator, is compared along the list as ever.
+enum class Lookup { kNone, kTable, kWalk };
+
+Lookup lookup_form(std::string_view name) {
+  if (name.size() >= INI_TEXTSIZE) return Lookup::kNone;
+  return name.find('\0') == std::string_view::npos ? Lookup::kTable : Lookup::kWalk;
 }
 
 // A name or key as it will stand in its field: up to a NUL byte, at most
@@ -57,17 +344,16 @@ std::size_t skip_to_line_end(std::string_view content, std::size_t pos) {
   return pos;
 }
 
-// The shared lookup of the INI_Get operations: the value, or nullptr for a
+// The shared lookup of the INI_Get operations: the entry, or nullptr for a
 // missing key. A missing section ends the program.
-const char* ini_lookup(IniStore& store, std::string_view section, std::string_view key) {
+const IniItem* ini_lookup(IniStore& store, std::string_view section, std::string_view key) {
   IniSection* found = INI_FindSection(store, section);
   if (found == nullptr) {
     std::string name(section);
     std::printf("error in ini file %s: couldnt find section %s\n", store.filename, name.c_str());
     platform_exit(-1);
   }
-  IniItem* item = INI_FindItem(store, found, key);
-  return item == nullptr ? nullptr : item->value;
+  return INI_FindItem(store, found, key);
 }
 
 // Splits `text` as INI_GetSArray does and hands each element to `take`.
@@ -77,8 +363,8 @@ int ini_split(std::string_view text, int maxcount, Take take) {
   int count = 0;
   while (pos < text.size() && count < maxcount) {
     while (pos < text.size() && !is_graphic(text[pos])) ++pos;
-    std::size_t end = text.find(',', pos);
-    if (end == std::string_view::npos) end = text.size();
+    std::size_t end = pos;  // elements are short: a loop beats a library search
+    while (end < text.size() && text[end] != ',') ++end;
     take(count, text.substr(pos, end - pos));
     ++count;
     pos = end + 1;
@@ -94,18 +380,32 @@ void INI_Init(IniStore& store, std::string_view filename) {
 }
 
 IniSection* INI_FindSection(IniStore& store, std::string_view name) {
-  for (ini_section_cursor = store.sections; ini_section_cursor != nullptr;
-       ini_section_cursor = ini_section_cursor->next) {
-    if (field_equals(ini_section_cursor->name, name)) return ini_section_cursor;
+  switch (lookup_form(name)) {
+    case Lookup::kNone:
+      return nullptr;
+    case Lookup::kTable:
+      return table_find(store_index(store).names, name);
+    case Lookup::kWalk:
+      break;
+  }
+  for (IniSection* s = store.sections; s != nullptr; s = s->next) {
+    if (field_equals(s->name, name)) return s;
   }
   return nullptr;
 }
 
 IniItem* INI_FindItem(IniStore& /*store*/, IniSection* section, std::string_view key) {
   if (section == nullptr) return nullptr;
-  for (ini_item_cursor = section->items; ini_item_cursor != nullptr;
-       ini_item_cursor = ini_item_cursor->next) {
-    if (field_equals(ini_item_cursor->key, key)) return ini_item_cursor;
+  switch (lookup_form(key)) {
+    case Lookup::kNone:
+      return nullptr;
+    case Lookup::kTable:
+      return table_find(section_index(*section).keys, key);
+    case Lookup::kWalk:
+      break;
+  }
+  for (IniItem* i = section->items; i != nullptr; i = i->next) {
+    if (field_equals(i->key, key)) return i;
   }
   return nullptr;
 }
@@ -114,37 +414,50 @@ IniSection* INI_AddSection(IniStore& store, std::string_view name) {
   // Names are stored cut to the field, so they are looked up cut as well.
   name = field_text(name);
   if (name.empty()) return nullptr;
-  if (IniSection* existing = INI_FindSection(store, name)) return existing;
-  IniSection* section = platform_new<IniSection>();
+  StoreIndex& index = store_index(store);
+  if (IniSection* existing = table_find(index.names, name)) return existing;
+  IniSection* section = pool_node<IniSection>(index.nodes);
   text_copy(section->name, name);
-  IniSection** tail = &store.sections;
-  while (*tail != nullptr) tail = &(*tail)->next;
-  *tail = section;
+  (index.tail == nullptr ? store.sections : index.tail->next) = section;
+  if (index.head == nullptr) index.head = section;
+  index.tail = section;
+  table_add(index.names, section);
   return section;
 }
+
+namespace {
+// Sets `key` (cut as stored, not empty) in `section` to `value`.
+IniItem* add_item(NodePool& pool, IniSection& section, std::string_view key,
+                  std::string_view value) {
+  SectionIndex& index = section_index(section);
+  table_reserve(index.keys);
+  const std::uint64_t hash = name_hash(key);
+  NameSlot<IniItem>& slot = table_slot(index.keys, key, hash);
+  if (slot.node != nullptr) {
+    text_copy(slot.node->value, value);
+    return slot.node;
+  }
+  IniItem* item = pool_node<IniItem>(pool);
+  text_copy(item->key, key);
+  text_copy(item->value, value);
+  (index.tail == nullptr ? section.items : index.tail->next) = item;
+  if (index.head == nullptr) index.head = item;
+  index.tail = item;
+  slot = {hash, item};
+  ++index.keys.count;
+  return item;
+}
+}  // namespace
 
 IniItem* INI_AddItem2Section(IniStore& store, std::string_view sectionname, std::string_view key,
                              std::string_view value) {
   sectionname = field_text(sectionname);
   key = field_text(key);
   if (key.empty() || sectionname.empty()) return nullptr;
-  IniSection* section = INI_FindSection(store, sectionname);
+  StoreIndex& index = store_index(store);
+  IniSection* section = table_find(index.names, sectionname);
   if (section == nullptr) return nullptr;
-  // One walk finds the key or, when it is not there, the tail to append to.
-  IniItem** tail = &section->items;
-  for (ini_item_cursor = section->items; ini_item_cursor != nullptr;
-       ini_item_cursor = ini_item_cursor->next) {
-    if (field_equals(ini_item_cursor->key, key)) {
-      text_copy(ini_item_cursor->value, value);
-      return ini_item_cursor;
-    }
-    tail = &ini_item_cursor->next;
-  }
-  IniItem* item = platform_new<IniItem>();
-  text_copy(item->key, key);
-  text_copy(item->value, value);
-  *tail = item;
-  return item;
+  return add_item(index.nodes, *section, key, value);
 }
 
 int INI_ReadFile(const char* filename, IniStore& store) {
@@ -158,17 +471,20 @@ int INI_ReadFile(const char* filename, IniStore& store) {
     std::printf("warning: .ini file %s is 0 byte long\n", filename);
     return -1;
   }
-  char* buffer = static_cast<char*>(std::malloc(static_cast<std::size_t>(length)));
-  if (buffer == nullptr) {
+  ContentBuffer buffer(static_cast<std::size_t>(length));
+  if (buffer.data == nullptr) {
     file.reset();
     platform_alloc_failed();
   }
-  std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(length), file.get());
+  std::size_t got = std::fread(buffer.data, 1, buffer.size, file.get());
   file.reset();
-  std::string_view content(buffer, got);
+  std::string_view content(buffer.data, got);
 
   INI_Init(store, filename);
-  std::string section;  // current section name, cut as stored
+  NodePool& nodes = store_index(store).nodes;
+  // The current section: what INI_AddSection gave for the last header, none
+  // before the first and after an empty name, where entries are dropped.
+  IniSection* section = nullptr;
   std::int32_t entries = 0;
   std::size_t pos = 0;
   while (pos < content.size()) {
@@ -182,8 +498,7 @@ int INI_ReadFile(const char* filename, IniStore& store) {
     } else if (c == '[') {
       std::size_t close = content.find(']', pos + 1);
       if (close == std::string_view::npos) close = content.size();
-      section.assign(field_text(content.substr(pos + 1, close - pos - 1)));
-      INI_AddSection(store, section);
+      section = INI_AddSection(store, content.substr(pos + 1, close - pos - 1));
       pos = skip_to_line_end(content, close);
     } else {
       ++entries;
@@ -202,39 +517,39 @@ int INI_ReadFile(const char* filename, IniStore& store) {
         value = content.substr(start, end - start);
         pos = skip_to_line_end(content, end);
       }
-      INI_AddItem2Section(store, section, key, value);
+      key = field_text(key);
+      if (section != nullptr && !key.empty()) add_item(nodes, *section, key, value);
     }
   }
   store.entrycount = entries;
-  std::free(buffer);
   return 0;
 }
 
 int INI_GetSValue(IniStore& store, char* dest, std::size_t destsize, std::string_view section,
                   std::string_view key) {
-  const char* value = ini_lookup(store, section, key);
-  text_copy(dest, destsize, value == nullptr ? "" : value);
-  return value == nullptr ? -1 : 0;
+  const IniItem* item = ini_lookup(store, section, key);
+  text_copy(dest, destsize, item == nullptr ? "" : text_view(item->value));
+  return item == nullptr ? -1 : 0;
 }
 
 std::uint32_t INI_GetNValue(IniStore& store, std::string_view section, std::string_view key) {
-  const char* value = ini_lookup(store, section, key);
-  if (value == nullptr || value[0] == '\0') return 0;
-  return strtoul32(value);
+  const IniItem* item = ini_lookup(store, section, key);
+  if (item == nullptr || item->value[0] == '\0') return 0;
+  return strtoul32(item->value);
 }
 
 int INI_GetSArray(IniStore& store, char (*slots)[INI_TEXTSIZE], int maxcount,
                   std::string_view section, std::string_view key) {
-  const char* value = ini_lookup(store, section, key);
-  if (value == nullptr) return -1;
-  return ini_split(value, maxcount,
+  const IniItem* item = ini_lookup(store, section, key);
+  if (item == nullptr) return -1;
+  return ini_split(text_view(item->value), maxcount,
                    [&](int index, std::string_view element) { text_copy(slots[index], element); });
 }
 
 int INI_GetNArray(IniStore& store, std::int32_t* values, int maxcount, std::string_view section,
                   std::string_view key) {
-  const char* value = ini_lookup(store, section, key);
-  return ini_split(value == nullptr ? "" : value, maxcount,
+  const IniItem* item = ini_lookup(store, section, key);
+  return ini_split(item == nullptr ? "" : text_view(item->value), maxcount,
                    [&](int index, std::string_view element) {
                      std::string text(element);
                      values[index] = strtol32(text.c_str());
@@ -244,8 +559,8 @@ int INI_GetNArray(IniStore& store, std::int32_t* values, int maxcount, std::stri
 int INI_GetListEntry(IniStore& store, std::string_view section, std::uint32_t index,
                      char (*slots)[INI_TEXTSIZE], int count) {
   for (int i = 0; i < count; ++i) slots[i][0] = '\0';
-  char key[16];
-  std::snprintf(key, sizeof key, "n%lu", static_cast<unsigned long>(index));
+  char key[16] = "n";
+  *std::to_chars(key + 1, key + sizeof key - 1, index).ptr = '\0';
   if (INI_GetSArray(store, slots, count, section, key) >= 0) return 0;
   std::string name(section);
   std::printf("warning: ini file %s: couldnt find key %s in section %s\n", store.filename, key,

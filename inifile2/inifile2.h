@@ -12,7 +12,14 @@
 //
 // The store owns its sections and each section its entries; links returned by
 // the operations stay valid until the next INI_Init or INI_ReadFile that
-// fills the same store. The module keeps its cursors in module-level state
+// fills the same store.
+//
+// Lookups answer exactly as a walk of the lists from their heads would (the
+// first node of the name in file order), through tables the module keeps
+// beside each store and section, so reading a file and walking a numbered
+// list cost time in proportion to the file. The tables follow the store's
+// own operations; a list a caller extends by hand at its tail is indexed
+// again at its next lookup. The module keeps the tables in module-level state
 // and is not re-entrant.
 #pragma once
 

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "redod/inifile2/ini_linear_test.h"
+#include "redod/platform/memory.h"
+#include "redod/platform/textcopy.h"
 #include "tests/support/fatal_trap.h"
 #include "tests/support/temp_dir.h"
 
@@ -346,6 +350,110 @@ TEST(IniLookups, ListEntriesEmptyEverySlotFirst) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "warning: ini file mem.ini: couldnt find key n4294967295 in section list\n");
   INI_Init(store, "");
+}
+
+// Files of few distinct names, so that sections and keys recur, with names
+// cut at 255 characters and at NUL bytes, empty names, entries before any
+// header and headers without ']'.
+std::string random_ini(std::mt19937& random) {
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  auto name = [&]() -> std::string {
+    switch (pick(9)) {
+      case 0:
+        return std::string(250 + static_cast<std::size_t>(pick(12)), 'L');
+      case 1:
+        return std::string("k\0") + std::to_string(pick(3));
+      case 2:
+        return "";
+      case 3:
+        return " n" + std::to_string(pick(4));
+      case 4: {  // near the numbered keys: "n", "n07", "n12345678901", "n3x"
+        static const char* const odd[] = {"n", "n07", "n12345678901", "n3x", "n4294967296"};
+        return odd[pick(5)];
+      }
+      default:
+        return "n" + std::to_string(pick(6));
+    }
+  };
+  std::string text;
+  for (int line = pick(60); line > 0; --line) {
+    switch (pick(6)) {
+      case 0:
+        text += "[" + name() + "]";
+        break;
+      case 1:
+        text += "[" + name();  // no ']': the header takes the following lines
+        break;
+      case 2:
+        text += "; comment";
+        break;
+      default:
+        text += name() + "=" + name();
+        break;
+    }
+    text += pick(4) == 0 ? "\r\n" : "\n";
+  }
+  return text;
+}
+
+TEST(IniIndex, AnswersAsAWalkOfTheLists) {
+  TempDir dir;
+  std::mt19937 random(12);
+  const std::vector<std::string> probes = {"",
+                                           "n0",
+                                           "n1",
+                                           std::string(255, 'L'),
+                                           std::string(256, 'L'),
+                                           std::string("k\0", 2) + "1",
+                                           std::string("n1\0", 3)};
+  for (int round = 0; round < 400; ++round) {
+    Loaded loaded;
+    load(loaded, dir, random_ini(random));
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_TRUE(ini_linear_agrees(loaded.store, probes));
+    // Adds after the read extend the same tables.
+    INI_AddSection(loaded.store, "added");
+    INI_AddItem2Section(loaded.store, "added", "n" + std::to_string(round % 5), "v");
+    INI_AddItem2Section(loaded.store, "n1", "n0", "again");
+    ASSERT_TRUE(ini_linear_agrees(loaded.store, probes));
+  }
+}
+
+TEST(IniIndex, ListsExtendedByHandAreIndexedAgain) {
+  IniStore store{};
+  INI_Init(store, "mem");
+  IniSection* first = INI_AddSection(store, "s");
+  INI_AddItem2Section(store, "s", "k", "v");
+  ASSERT_NE(INI_FindItem(store, first, "k"), nullptr);
+  IniSection* extra = platform_new<IniSection>();
+  text_copy(extra->name, "t");
+  first->next = extra;
+  IniItem* item = platform_new<IniItem>();
+  text_copy(item->key, "late");
+  first->items->next = item;
+  EXPECT_EQ(INI_FindSection(store, "t"), extra);
+  EXPECT_EQ(INI_FindItem(store, first, "late"), item);
+  EXPECT_TRUE(ini_linear_agrees(store));
+  INI_Init(store, "");
+}
+
+TEST(IniIndex, LongListsAreReadInFull) {
+  TempDir dir;
+  std::string text = "[labels]\nnum=20000\n";
+  for (int i = 0; i < 20000; ++i)
+    text += "n" + std::to_string(i) + "=0," + std::to_string(i) + "\n";
+  text += "n5=again\n";  // the last value wins, in the first place
+  Loaded loaded;
+  load(loaded, dir, text);
+  char slots[2][INI_TEXTSIZE];
+  for (std::uint32_t i = 0; i < 20000; ++i) {
+    ASSERT_EQ(INI_GetListEntry(loaded.store, "labels", i, slots, 2), 0);
+    ASSERT_EQ(std::string(slots[1]), i == 5 ? "" : std::to_string(i)) << i;
+  }
+  EXPECT_STREQ(slots[0], "0");
+  EXPECT_EQ(loaded.store.entrycount, 20002);
+  const IniItem* second = loaded.store.sections->items->next;
+  EXPECT_STREQ(second->key, "n0");
 }
 
 }  // namespace

@@ -18,14 +18,10 @@ struct ReaderExit {
 [[noreturn]] void leave_reader(int status) { throw ReaderExit{status}; }
 
 template <typename Record>
-void append_list(Record*& to, Record*& from) {
-  if (from == nullptr) return;
-  Record* oldest = from;
-  while (oldest->prev != nullptr) oldest = oldest->prev;
-  oldest->prev = to;
-  if (to != nullptr) to->next = oldest;
-  to = from;
-  from = nullptr;
+const Record* oldest_of(const Record* tail) {
+  if (tail == nullptr) return nullptr;
+  while (tail->prev != nullptr) tail = tail->prev;
+  return tail;
 }
 
 template <typename Record>
@@ -81,8 +77,16 @@ int sym_of_name(MonitorState& state, std::string_view name) {
 }  // namespace
 
 void monitor_appendrecords(SymbolFile* to, SymbolFile* from) {
-  append_list(to->symbols, from->symbols);
-  append_list(to->zones, from->zones);
+  // Copied, not relinked: a file's records live in memory that belongs to
+  // the file that made them.
+  for (const Symbol* sym = oldest_of(from->symbols); sym != nullptr; sym = sym->next) {
+    symbols_addsym(to, sym->address, sym->tag, sym->name != nullptr ? sym->name : "",
+                   sym->comment != nullptr ? sym->comment : "", sym->type);
+  }
+  for (const DataZone* zone = oldest_of(from->zones); zone != nullptr; zone = zone->next) {
+    symbols_addzone(to, zone->start, zone->end, zone->tag, zone->name != nullptr ? zone->name : "",
+                    zone->comment != nullptr ? zone->comment : "", zone->type);
+  }
 }
 
 int monitor_cmd_sym(MonitorState& state, MonitorWords args) {

@@ -21,6 +21,7 @@ int monitor_cmd_labels(MonitorState& state, MonitorWords args);
 // symfile FILE: monitor_loadsymfile.
 int monitor_cmd_symfile(MonitorState& state, MonitorWords args);
 
-// Moves every Symbol and DataZone of `from` behind the newest of `to`,
-// keeping their order; `from` is left with empty lists.
+// Copies every Symbol and DataZone of `from` behind the newest of `to`,
+// keeping their order; `from` keeps its own records (null texts become
+// empty ones in the copies).
 void monitor_appendrecords(SymbolFile* to, SymbolFile* from);

@@ -1,5 +1,8 @@
 #include "redod/platform/memory.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,3 +22,39 @@ void* platform_calloc(std::size_t size) {
 }
 
 void platform_free(void* block) { std::free(block); }
+
+namespace {
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// Whole huge pages: the tail of a block shares no huge page with other data.
+std::size_t large_length(std::size_t size) {
+  if (size > SIZE_MAX - 2 * kHugePage) return 0;
+  return (size == 0 ? kHugePage : (size + kHugePage - 1) / kHugePage * kHugePage);
+}
+}  // namespace
+
+void* platform_alloc_large(std::size_t size) {
+  const std::size_t length = large_length(size);
+  if (length == 0) platform_alloc_failed();
+  // One huge page more than needed leaves room to start on a boundary; the
+  // parts before and behind the aligned block go back at once.
+  void* raw =
+      mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) platform_alloc_failed();
+  const auto start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (start + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
+  if (aligned > start) munmap(raw, aligned - start);
+  const std::size_t behind = start + kHugePage - aligned;
+  if (behind > 0) munmap(reinterpret_cast<void*>(aligned + length), behind);
+  void* block = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+  // Refused where the kernel has no transparent huge pages, and without
+  // effect where they are switched off: the block serves all the same.
+  madvise(block, length, MADV_HUGEPAGE);
+#endif
+  return block;
+}
+
+void platform_free_large(void* block, std::size_t size) {
+  if (block != nullptr) munmap(block, large_length(size));
+}

@@ -20,6 +20,15 @@ void platform_catch_allocation_failures();
 void* platform_calloc(std::size_t size);
 void platform_free(void* block);
 
+// A zero-filled block of `size` bytes for a large store that is touched
+// whole soon after: it starts on a 2 MiB boundary and, where the system
+// offers transparent huge pages, is advised to use them, so its first touch
+// costs a page fault per 2 MiB rather than per 4 KiB. Where the system has no
+// huge pages it is an ordinary block. Never returns nullptr; release with
+// platform_free_large and the same size.
+void* platform_alloc_large(std::size_t size);
+void platform_free_large(void* block, std::size_t size);
+
 // A value-initialised T (plain records come back zeroed). Never nullptr;
 // release with delete.
 template <typename T>

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -36,6 +37,25 @@ TEST(TextCopy, CutsAtTheFieldAndAlwaysTerminates) {
   char unterminated[3] = {'a', 'b', 'c'};
   EXPECT_FALSE(text_append(unterminated, "d"));
   EXPECT_EQ(text_view(unterminated), "ab");
+}
+
+// Every field size and terminator position, next to bytes whose arithmetic
+// borrows or carries (0x01, 0x80, 0xFF): the length a byte-by-byte scan gives.
+TEST(TextCopy, LengthStopsAtTheFirstTerminatorInsideTheField) {
+  const char neighbours[] = {'\x01', '\x80', '\xff', 'a'};
+  for (std::size_t size = 0; size <= 40; ++size) {
+    for (std::size_t zero = 0; zero <= size; ++zero) {  // zero == size: none inside
+      for (char other : neighbours) {
+        // A block of exactly the field's size: AddressSanitizer sees a read
+        // beyond it.
+        std::vector<char> field(size, other);
+        if (zero < size) field[zero] = '\0';
+        if (zero + 1 < size) field[zero + 1] = '\0';  // a second terminator behind the first
+        ASSERT_EQ(text_length(field.data(), size), std::min(zero, size))
+            << "size " << size << " zero at " << zero;
+      }
+    }
+  }
 }
 
 TEST(Numbers, ReadLikeThirtyTwoBitStrtoul) {
@@ -189,6 +209,37 @@ TEST(Clock, CanBeReplaced) {
   EXPECT_EQ(platform_timeofday().seconds, 1000u);
   EXPECT_EQ(platform_timeofday().milliseconds, 999u);
   EXPECT_EQ(platform_set_clock(nullptr), fixed_clock);
+}
+
+// Large blocks start on a 2 MiB boundary, come zero-filled, serve every byte
+// of their size and go back whole; one that cannot be had ends the program
+// with the allocation error.
+TEST(Memory, LargeBlocksAreAlignedAndZeroFilled) {
+  for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{2} << 20,
+                           (std::size_t{13} << 20) + 5}) {
+    SCOPED_TRACE(size);
+    auto* block = static_cast<unsigned char*>(platform_alloc_large(size));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % (std::uintptr_t{2} << 20), 0u);
+    if (size > 0) {
+      EXPECT_EQ(block[size - 1], 0);
+      block[size - 1] = 1;
+    }
+    for (std::size_t i = 0; i + 1 < size; i += 4096) {
+      ASSERT_EQ(block[i], 0) << i;
+      block[i] = 1;
+    }
+    platform_free_large(block, size);
+  }
+  platform_free_large(nullptr, 0);
+
+  FatalTrap trap;
+  for (std::size_t size : {SIZE_MAX, SIZE_MAX / 2}) {
+    testing::internal::CaptureStdout();
+    std::optional<int> status = trap.status_of([size] { platform_alloc_large(size); });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "error: couldn't allocate memory.\n");
+    EXPECT_EQ(status, -1);
+  }
 }
 
 #if !defined(__SANITIZE_ADDRESS__)

@@ -2,14 +2,6 @@
 
 #include <cstring>
 
-bool text_copy(char* dst, std::size_t size, std::string_view src) {
-  if (size == 0) return src.empty();
-  std::size_t n = src.size() < size - 1 ? src.size() : size - 1;
-  if (n > 0) std::memmove(dst, src.data(), n);
-  dst[n] = '\0';
-  return n == src.size();
-}
-
 bool text_append(char* dst, std::size_t size, std::string_view src) {
   if (size == 0) return src.empty();
   std::size_t used = text_length(dst, size);
@@ -18,9 +10,4 @@ bool text_append(char* dst, std::size_t size, std::string_view src) {
     return src.empty();
   }
   return text_copy(dst + used, size - used, src);
-}
-
-std::size_t text_length(const char* field, std::size_t size) {
-  const void* end = std::memchr(field, '\0', size);
-  return end == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(end) - field);
 }

@@ -1,5 +1,7 @@
 #include "redod/source/line_parser.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -17,6 +19,31 @@ SourceLine* line_at(std::int32_t n) {
   return &mySourceLines[n];
 }
 
+// The bytes that end a word, as a table over all byte values with the
+// terminator among them: each character of a word costs one lookup instead
+// of a search of the separators.
+struct WordStops {
+  constexpr explicit WordStops(std::string_view separators) : stops{} {
+    stops[0] = true;
+    for (char s : separators) stops[static_cast<unsigned char>(s)] = true;
+  }
+  constexpr bool stops_at(char c) const { return stops[static_cast<unsigned char>(c)]; }
+  bool stops[256];
+};
+
+// The separators of the parser's own words.
+constexpr WordStops kLabelStops(" ;=:");
+constexpr WordStops kMnemonicStops(" #;=:.");
+constexpr WordStops kOperandStops(";");
+constexpr WordStops kPseudoStops(" ");
+
+int next_word(int p, const char* text, char* dest, std::size_t size, const WordStops& stops) {
+  const int start = p;
+  while (!stops.stops_at(text[p])) ++p;
+  text_copy(dest, size, std::string_view(text + start, static_cast<std::size_t>(p - start)));
+  return p;
+}
+
 // A line reads at most four tokens, so slots wrap only on a malformed call
 // sequence; the modulo keeps even that inside the slots.
 char* next_slot() {
@@ -25,6 +52,11 @@ char* next_slot() {
 }
 
 char* current_slot() { return myParseline.slots[myParseline.current % PARSE_SLOTS]; }
+
+// The text the parser has just put in a slot.
+std::string_view slot_text(const char* slot) {
+  return {slot, text_length_fresh(slot, PARSE_SLOTSIZE)};
+}
 
 char* previous_slot() {
   return myParseline.slots[(myParseline.current + PARSE_SLOTS - 1) % PARSE_SLOTS];
@@ -156,14 +188,14 @@ int parseMakeLabel(int p, const char*, std::int32_t n) {
   SourceLine* line = line_at(n);
   if (line != nullptr) {
     line->kind = KIND_LABEL;
-    text_copy(line->label, current_slot());
+    text_copy(line->label, slot_text(current_slot()));
   }
   myParseline.pending = 0;
   return p;
 }
 
 int parseMakeLabel2(int p, const char* text, std::int32_t n) {
-  p = parsegetnext(p + 1, text, next_slot(), PARSE_SLOTSIZE, " ;=:");
+  p = next_word(p + 1, text, next_slot(), PARSE_SLOTSIZE, kLabelStops);
   parseMakeLabel(p, text, n);
   myParseline.pending = 0;
   return p;
@@ -171,7 +203,7 @@ int parseMakeLabel2(int p, const char* text, std::int32_t n) {
 
 int parseMakeSetLabel(int p, const char* text, std::int32_t n) {
   char* value = next_slot();
-  p = parsegetnext(p + 1, text, value, PARSE_SLOTSIZE, ";");
+  p = next_word(p + 1, text, value, PARSE_SLOTSIZE, kOperandStops);
   SourceLine* line = line_at(n);
   if (line != nullptr) {
     if (std::strcmp(previous_slot(), "*") == 0) {
@@ -181,7 +213,7 @@ int parseMakeSetLabel(int p, const char* text, std::int32_t n) {
       line->kind = KIND_ASSIGN;
     }
     trimString(value, PARSE_SLOTSIZE, static_cast<int>(SOURCE_OPERANDSIZE - 1));
-    text_copy(line->operand, value);
+    text_copy(line->operand, slot_text(value));
   }
   myParseline.pending = 0;
   return p;
@@ -189,7 +221,7 @@ int parseMakeSetLabel(int p, const char* text, std::int32_t n) {
 
 int parseMakeOpcode1(int p, const char* text, std::int32_t) {
   char* word = next_slot();
-  p = parsegetnext(p, text, word, PARSE_SLOTSIZE, " #;=:.");
+  p = next_word(p, text, word, PARSE_SLOTSIZE, kMnemonicStops);
   myParseline.isOpcode = static_cast<std::uint8_t>(parseCollectAdrModes(word, myParseline.modes));
   if (myParseline.isOpcode == 1) myParseline.pending = 0;
   return p;
@@ -198,7 +230,7 @@ int parseMakeOpcode1(int p, const char* text, std::int32_t) {
 int parseMakeOpcode2(int p, const char* text, std::int32_t n) {
   myParseline.isOpcode = 0;
   char* operand = next_slot();
-  p = parsegetnext(p, text, operand, PARSE_SLOTSIZE, ";");
+  p = next_word(p, text, operand, PARSE_SLOTSIZE, kOperandStops);
   trimString(operand, PARSE_SLOTSIZE, static_cast<int>(SOURCE_OPERANDSIZE - 1));
   int mode = parseFindAdrMode2(operand, PARSE_SLOTSIZE, myParseline.modes);
   myParseline.pending =
@@ -208,7 +240,7 @@ int parseMakeOpcode2(int p, const char* text, std::int32_t n) {
 
 int parseMakePseudoOp1(int p, const char* text, std::int32_t n) {
   char* name = next_slot();
-  p = parsegetnext(p + 1, text, name, PARSE_SLOTSIZE, " ");
+  p = next_word(p + 1, text, name, PARSE_SLOTSIZE, kPseudoStops);
   myParseline.pseudoKind = parseCheckPseudo(name);
   if (myParseline.pseudoKind != 0) {
     SourceLine* line = line_at(n);
@@ -222,7 +254,7 @@ int parseMakePseudoOp2(int p, const char* text, std::int32_t n) {
   std::int32_t kind = myParseline.pseudoKind;
   if (kind >= KIND_NONE && kind <= KIND_VAR && myPseudoOps[kind - KIND_NONE].hasOperand != 0) {
     char* operand = next_slot();
-    p = parsegetnext(p, text, operand, PARSE_SLOTSIZE, ";");
+    p = next_word(p, text, operand, PARSE_SLOTSIZE, kOperandStops);
     trimString(operand, PARSE_SLOTSIZE, static_cast<int>(SOURCE_OPERANDSIZE - 1));
     parseCreatePseudoOp(n, kind, operand);
   }
@@ -233,10 +265,14 @@ int parseMakePseudoOp2(int p, const char* text, std::int32_t n) {
 
 int parseMakeComment(int p, const char* text, std::int32_t n, std::int32_t newKind) {
   char* comment = next_slot();
-  p = parseGetLine(text, p, comment, PARSE_SLOTSIZE);
+  const int end = parseGetLine(text, p, comment, PARSE_SLOTSIZE);
+  // What parseGetLine copied: the rest of the line, cut to the slot.
+  const std::size_t length =
+      end > p ? std::min<std::size_t>(static_cast<std::size_t>(end - p), PARSE_SLOTSIZE - 1) : 0;
+  p = end;
   SourceLine* line = line_at(n);
   if (line != nullptr) {
-    text_copy(line->comment, comment);
+    text_copy(line->comment, std::string_view(comment, length));
     if (newKind != 0 && line->kind == KIND_NONE) line->kind = newKind;
   }
   finish_line();
@@ -270,10 +306,7 @@ int parseSkipBlank(int p, const char* text) {
 }
 
 int parsegetnext(int p, const char* text, char* dest, std::size_t size, const char* separators) {
-  int start = p;
-  while (text[p] != '\0' && std::strchr(separators, text[p]) == nullptr) ++p;
-  text_copy(dest, size, std::string_view(text + start, static_cast<std::size_t>(p - start)));
-  return p;
+  return next_word(p, text, dest, size, WordStops(separators));
 }
 
 int parseGetLine(const char* text, int p, char* dest, std::size_t size) {
@@ -290,7 +323,8 @@ int trimString(char* buffer, std::size_t size, int max) {
   if (size == 0) return 0;
   if (max < 0) max = 0;
   if (max > static_cast<int>(size) - 1) max = static_cast<int>(size) - 1;
-  std::size_t length = text_length(buffer, size);
+  // Callers trim texts they have just copied into the buffer.
+  std::size_t length = text_length_fresh(buffer, size);
   if (length == size) length = size - 1;  // an unterminated buffer is cut at its end
   std::size_t first = 0;
   while (first < length && !is_graphic(buffer[first])) ++first;

@@ -169,6 +169,35 @@ TEST(LineParserText, SkipBlankAndGetNext) {
   EXPECT_STREQ(word, "");
 }
 
+// The word ends where a search of the separators would first succeed, for
+// every byte value on either side.
+TEST(LineParserText, GetNextStopsWhereASearchOfTheSeparatorsWould) {
+  unsigned state = 77;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return static_cast<char>((state >> 16) % 255 + 1);  // never a terminator
+  };
+  for (int round = 0; round < 2000; ++round) {
+    std::string separators(static_cast<std::size_t>(round % 7), ' ');
+    for (char& c : separators) c = next();
+    std::string text(static_cast<std::size_t>(round % 40), ' ');
+    for (char& c : text) c = round % 3 == 0 ? separators.empty() ? 'x' : separators[0] : next();
+    if (round % 3 == 0) text = "word" + text;
+    int p = 0;
+    while (p < static_cast<int>(text.size())) {
+      int expected = p;
+      while (text[static_cast<std::size_t>(expected)] != '\0' &&
+             std::strchr(separators.c_str(), text[static_cast<std::size_t>(expected)]) == nullptr)
+        ++expected;
+      char word[PARSE_SLOTSIZE];
+      ASSERT_EQ(parsegetnext(p, text.c_str(), word, sizeof word, separators.c_str()), expected);
+      ASSERT_EQ(std::string(word),
+                text.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(expected - p)));
+      p = expected + 1;
+    }
+  }
+}
+
 TEST(LineParserText, TrimStringAndStrleft) {
   struct Row {
     std::string text;

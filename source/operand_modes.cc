@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "redod/platform/charclass.h"
 #include "redod/platform/textcopy.h"
@@ -9,6 +12,12 @@
 #include "redod/source/source_store.h"
 
 namespace {
+
+// Without a branch: a word's letters are unpredictable.
+unsigned char folded(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return static_cast<unsigned char>(u - (static_cast<unsigned>(u - 'a') < 26u ? 32 : 0));
+}
 
 // A mnemonic field holds at most MNEMONIC_SIZE - 1 characters, so any text of
 // up to that length packs into one number without two texts sharing it; a
@@ -20,12 +29,14 @@ static_assert(kKeyChars <= 4, "a mnemonic key must fit 32 bits");
 // upper-case copy of a looked-up word; table texts are packed as stored.
 bool pack_key(const char* text, bool fold, std::uint32_t& key) {
   key = 0;
-  for (std::size_t i = 0; text[i] != '\0'; ++i) {
+  // Character by character up to the terminator: never past it.
+  for (std::size_t i = 0; i <= kKeyChars; ++i) {
+    if (text[i] == '\0') return true;
     if (i == kKeyChars) return false;
-    char c = fold ? upper(text[i]) : text[i];
-    key |= static_cast<std::uint32_t>(static_cast<unsigned char>(c)) << (8 * i);
+    const unsigned char c = fold ? folded(text[i]) : static_cast<unsigned char>(text[i]);
+    key |= static_cast<std::uint32_t>(c) << (8 * i);
   }
-  return true;
+  return false;
 }
 
 // What a scan of myOpcodes finds for one stored mnemonic text.
@@ -36,10 +47,23 @@ struct MnemonicInfo {
   std::uint8_t width0Mode;              // last mode of width 0 in opcode order
 };
 
+// A perfect hash of the packed keys: the constant table's mnemonics are few
+// (about 80), so a multiplier under which none of them shares a slot is
+// found when the index is built, and a lookup is one multiplication and one
+// slot. A slot of -1 is empty.
+constexpr unsigned kSlotBits = 11;
+constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+
 struct MnemonicIndex {
   std::array<MnemonicInfo, OPCODE_COUNT> entries;
   std::size_t count;
+  std::uint32_t multiplier;
+  std::array<std::int16_t, kSlots> slots;  // entry of each slot
 };
+
+std::size_t slot_of(std::uint32_t key, std::uint32_t multiplier) {
+  return static_cast<std::size_t>((key * multiplier) >> (32 - kSlotBits));
+}
 
 MnemonicIndex build_index() {
   MnemonicIndex index{};
@@ -63,20 +87,45 @@ MnemonicIndex build_index() {
     if (best < 0 || entry.opclass < myOpcodes[best].opclass) best = static_cast<std::int16_t>(op);
     if (myAdrmodes[entry.mode].width == 0) info->width0Mode = entry.mode;
   }
-  std::sort(index.entries.begin(), index.entries.begin() + static_cast<std::ptrdiff_t>(index.count),
-            [](const MnemonicInfo& a, const MnemonicInfo& b) { return a.key < b.key; });
-  return index;
+  // Odd multipliers in a fixed order, the first without a shared slot.
+  for (std::uint32_t multiplier = 0x9E3779B1u;; multiplier += 2) {
+    index.slots.fill(-1);
+    bool apart = true;
+    for (std::size_t i = 0; i < index.count && apart; ++i) {
+      std::int16_t& slot = index.slots[slot_of(index.entries[i].key, multiplier)];
+      apart = slot < 0;
+      slot = static_cast<std::int16_t>(i);
+    }
+    if (apart) {
+      index.multiplier = multiplier;
+      return index;
+    }
+  }
 }
 
+// Built when the program starts, from the constant table.
+const MnemonicIndex kMnemonicIndex = build_index();
+
 const MnemonicInfo* find_mnemonic(const char* word) {
-  static const MnemonicIndex index = build_index();
   std::uint32_t key = 0;
   if (!pack_key(word, true, key)) return nullptr;
-  const MnemonicInfo* first = index.entries.data();
-  const MnemonicInfo* last = first + index.count;
-  const MnemonicInfo* found = std::lower_bound(
-      first, last, key, [](const MnemonicInfo& info, std::uint32_t k) { return info.key < k; });
-  return found != last && found->key == key ? found : nullptr;
+  const std::int16_t entry = kMnemonicIndex.slots[slot_of(key, kMnemonicIndex.multiplier)];
+  if (entry < 0 || kMnemonicIndex.entries[entry].key != key) return nullptr;
+  return &kMnemonicIndex.entries[entry];
+}
+
+struct DecorationLengths {
+  std::size_t prefix;
+  std::size_t suffix;
+};
+
+std::array<DecorationLengths, ADRMODE_COUNT> decoration_lengths() {
+  std::array<DecorationLengths, ADRMODE_COUNT> lengths{};
+  for (std::size_t m = 0; m < ADRMODE_COUNT; ++m) {
+    lengths[m] = {text_length(myAdrmodes[m].prefix, ADRMODE_TEXTSIZE),
+                  text_length(myAdrmodes[m].suffix, ADRMODE_TEXTSIZE)};
+  }
+  return lengths;
 }
 
 }  // namespace
@@ -94,11 +143,14 @@ int parseCollectAdrModes(const char* mnemonic, std::uint8_t (&modes)[PARSE_MODEF
 int parseFindAdrMode2(char* operand, std::size_t size,
                       const std::uint8_t (&modes)[PARSE_MODEFLAGS]) {
   if (size == 0) return 0;
-  std::size_t length = text_length(operand, size);
+  // The parser hands over an operand it has just trimmed.
+  std::size_t length = text_length_fresh(operand, size);
   if (length == size) {  // never read past the buffer
     length = size - 1;
     operand[length] = '\0';
   }
+  // The decorations' lengths, measured once: the table is constant.
+  static const std::array<DecorationLengths, ADRMODE_COUNT> lengths = decoration_lengths();
   for (std::size_t m = AM_IMPLIED; m <= AM_ZEROPAGE; ++m) {
     if (modes[m] != 1) continue;
     const AdrmodeEntry& mode = myAdrmodes[m];
@@ -106,8 +158,8 @@ int parseFindAdrMode2(char* operand, std::size_t size,
       if (length == 0 || upper(operand[0]) == mode.fixedText[0]) return static_cast<int>(m);
       continue;
     }
-    std::size_t prefix = text_length(mode.prefix, sizeof mode.prefix);
-    std::size_t suffix = text_length(mode.suffix, sizeof mode.suffix);
+    const std::size_t prefix = lengths[m].prefix;
+    const std::size_t suffix = lengths[m].suffix;
     if (prefix > length || suffix > length) continue;
     bool fits = true;
     for (std::size_t i = 0; i < prefix && fits; ++i) fits = upper(operand[i]) == mode.prefix[i];
@@ -131,7 +183,7 @@ int parseCreateOpcode(std::int32_t n, const char* mnemonic, const char* operand,
   if (info == nullptr || info->best[mode] < 0) return 1;
   SourceLine& line = mySourceLines[n];
   line.kind = info->best[mode];
-  text_copy(line.operand, operand);
+  text_copy(line.operand, std::string_view(operand, text_length_fresh(operand, SIZE_MAX)));
   return 0;
 }
 
@@ -146,7 +198,9 @@ int strmid(char* buffer, std::size_t size, int first, int last) {
   if (last > static_cast<int>(size) - 1) last = static_cast<int>(size) - 1;
   int count = last - first + 1;
   if (count > 0) {
-    for (int i = 0; i < count; ++i) buffer[i] = buffer[first + i];
+    // A move towards the front: the same as copying from the first
+    // character on.
+    std::memmove(buffer, buffer + first, static_cast<std::size_t>(count));
     buffer[count < static_cast<int>(size) ? count : static_cast<int>(size) - 1] = '\0';
   } else {
     buffer[0] = '\0';

@@ -10,8 +10,8 @@
 //
 // The lookups give exactly the result of scanning myOpcodes from opcode 0 to
 // 255 (first match in ascending order, lowest opclass among the entries of one
-// mnemonic and mode); they use an index built from the constant table on first
-// use, so each costs a binary search over the distinct mnemonics.
+// mnemonic and mode); they use an index built from the constant table at
+// start-up, so each costs one hash of the word and one slot.
 #pragma once
 
 #include <cstddef>

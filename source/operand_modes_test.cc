@@ -134,6 +134,17 @@ TEST_F(OperandModes, IndexAgreesWithAPlainScan) {
     words.insert(lower);
     words.insert(stored + "A");
   }
+  // Words the index never stored, some of whose keys share its slots.
+  const std::string letters = "ABCDELNOPRSTXYZadlnx*0129\x80\xff ";
+  unsigned state = 2024;
+  for (int i = 0; i < 3000; ++i) {
+    std::string word;
+    for (int length = i % 5; length > 0; --length) {
+      state = state * 1103515245u + 12345u;
+      word += letters[(state >> 16) % letters.size()];
+    }
+    words.insert(word);
+  }
   for (const std::string& word : words) {
     SCOPED_TRACE("word '" + word + "'");
     std::string copy = word;

@@ -16,6 +16,8 @@ char myStatus[SOURCE_STATUSSIZE] = " ";
 EditorState myEditor = {" "};
 
 namespace {
+constexpr std::size_t kStoreBytes = sizeof(SourceLine) * SOURCE_LINES;
+
 bool store_ready() {
   return mySourceLines != nullptr && destIsCode != nullptr && destIsLabel != nullptr;
 }
@@ -27,18 +29,37 @@ void make_blank(SourceLine& line, std::uint16_t address) {
   line.address = address;
   line.kind = KIND_BLANK;
 }
+
+void set_cleared_state() {
+  mySource.cursorColumn = 0;
+  mySource.lastLine = 0;
+  mySource.currentLine = 0;
+  mySource.topLine = -5;
+  mySource.cursorRow = 5;
+}
 }  // namespace
 
 void SrcFileInit() {
   // A second call keeps the blocks it has, so nothing leaks and no pointer a
   // caller still holds goes stale.
+  const bool fresh = destIsCode == nullptr && destIsLabel == nullptr && mySourceLines == nullptr;
   if (destIsCode == nullptr)
     destIsCode = static_cast<unsigned char*>(platform_calloc(SOURCE_MARKSIZE));
   if (destIsLabel == nullptr)
     destIsLabel = static_cast<unsigned char*>(platform_calloc(SOURCE_MARKSIZE));
+  // The records are cleared right away, all 13 MB of them: a block of huge
+  // pages makes that first touch cost a few page faults instead of thousands.
   if (mySourceLines == nullptr)
-    mySourceLines = static_cast<SourceLine*>(platform_calloc(sizeof(SourceLine) * SOURCE_LINES));
-  SrcFileClear();
+    mySourceLines = static_cast<SourceLine*>(platform_alloc_large(kStoreBytes));
+  if (!fresh) {
+    SrcFileClear();
+    return;
+  }
+  // New blocks come zero-filled, which is what a blank record holds in every
+  // field but its kind: the clear writes each record once, its kind, and
+  // leaves the marks as they came.
+  for (std::int32_t i = 0; i < SOURCE_LINES; ++i) mySourceLines[i].kind = KIND_BLANK;
+  set_cleared_state();
 }
 
 void SrcFileClear() {
@@ -48,17 +69,13 @@ void SrcFileClear() {
     destIsCode[i] = 0;
     destIsLabel[i] = 0;
   }
-  mySource.cursorColumn = 0;
-  mySource.lastLine = 0;
-  mySource.currentLine = 0;
-  mySource.topLine = -5;
-  mySource.cursorRow = 5;
+  set_cleared_state();
 }
 
 void SrcFileDeInit() {
   platform_free(destIsCode);
   platform_free(destIsLabel);
-  platform_free(mySourceLines);
+  platform_free_large(mySourceLines, kStoreBytes);
   destIsCode = nullptr;
   destIsLabel = nullptr;
   mySourceLines = nullptr;
@@ -75,9 +92,14 @@ std::int32_t editorInsertLine(std::int32_t n) {
   // every line already in it.
   if (n < 0 || n > last || last >= SOURCE_LINES - 1) return EDITOR_REFUSED;
   // Lines n..last move up one place as whole records; memmove gives the same
-  // result as copying them one by one from the top down.
-  std::memmove(&mySourceLines[n + 1], &mySourceLines[n],
-               sizeof(SourceLine) * static_cast<std::size_t>(last - n + 1));
+  // result as copying them one by one from the top down. A reader appends,
+  // which moves one record: a plain copy the compiler lays out inline.
+  if (n == last) {
+    mySourceLines[n + 1] = mySourceLines[n];
+  } else {
+    std::memmove(&mySourceLines[n + 1], &mySourceLines[n],
+                 sizeof(SourceLine) * static_cast<std::size_t>(last - n + 1));
+  }
   mySource.lastLine = last + 1;
   return n + 1;
 }

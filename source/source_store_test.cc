@@ -48,6 +48,31 @@ class SourceStore : public testing::Test {
   void SetUp() override { SrcFileInit(); }
 };
 
+// A store set up afresh holds the same bytes as one cleared over old lines:
+// blank records all through, every byte but the kind 0.
+TEST(SourceStoreFresh, NewStoreIsClearedByteForByte) {
+  SourceLine blank{};
+  blank.kind = KIND_BLANK;
+  SrcFileInit();
+  fill_lines(500);
+  SrcFileDeInit();
+  SrcFileInit();
+  for (int n = 0; n < SOURCE_LINES; ++n) {
+    ASSERT_EQ(std::memcmp(&mySourceLines[n], &blank, sizeof blank), 0) << n;
+    ASSERT_EQ(destIsCode[n], 0) << n;
+    ASSERT_EQ(destIsLabel[n], 0) << n;
+  }
+  EXPECT_EQ(mySource.lastLine, 0);
+  EXPECT_EQ(mySource.currentLine, 0);
+  EXPECT_EQ(mySource.cursorRow, 5);
+  EXPECT_EQ(mySource.topLine, -5);
+  EXPECT_EQ(mySource.cursorColumn, 0);
+  fill_lines(500);
+  SrcFileClear();
+  for (int n = 0; n < SOURCE_LINES; ++n)
+    ASSERT_EQ(std::memcmp(&mySourceLines[n], &blank, sizeof blank), 0) << n;
+}
+
 TEST(SourceStoreGlobals, InitialValues) {
   EXPECT_EQ(kStatusAtStart, " ");
   EXPECT_EQ(kFillAtStart, " ");

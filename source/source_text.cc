@@ -1,7 +1,10 @@
 #include "redod/source/source_text.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "redod/platform/charclass.h"
@@ -27,70 +30,60 @@ const SourceLine* line_at(std::int32_t j) {
 
 bool is_opcode(std::int32_t kind) { return kind >= 0 && kind < static_cast<int>(OPCODE_COUNT); }
 
-// Appends `count` fill strings to the text of `used` characters in `buffer`,
-// never beyond kFormatMax characters. Returns the new length.
-int append_fill(char* buffer, int used, int count) {
-  std::string_view fill = text_view(myEditor.fill);
+// A column text being built, never longer than kFormatMax characters (the
+// formatters' limit), unterminated until the formatter finishes it.
+struct Column {
+  char* text;
+  int used;
+};
+
+void put(Column& column, std::string_view part) {
+  const std::size_t room = static_cast<std::size_t>(kFormatMax - column.used);
+  const std::size_t n = part.size() < room ? part.size() : room;
+  if (n == 0) return;  // an empty view may have no data at all
+  std::memcpy(column.text + column.used, part.data(), n);
+  column.used += static_cast<int>(n);
+}
+
+// Appends `count` fill strings, as far as the column has room.
+void pad(Column& column, int count, std::string_view fill) {
+  if (count <= 0 || fill.empty()) return;
   if (fill.size() == 1) {  // the usual case: one character, one memset
-    int room = kFormatMax - used;
-    int n = count < room ? count : room;
-    if (n > 0) {
-      std::memset(buffer + used, fill[0], static_cast<std::size_t>(n));
-      used += n;
-    }
-    buffer[used] = '\0';
-    return used;
+    const int room = kFormatMax - column.used;
+    const int n = count < room ? count : room;
+    std::memset(column.text + column.used, fill[0], static_cast<std::size_t>(n));
+    column.used += n;
+    return;
   }
-  for (int i = 0; i < count && !fill.empty(); ++i) {
-    text_append(buffer, FORMAT_TEXTSIZE, fill);
-  }
-  return static_cast<int>(text_length(buffer, FORMAT_TEXTSIZE));
+  for (int i = 0; i < count && column.used < kFormatMax; ++i) put(column, fill);
 }
 
-// snprintf's count is what the text would take; the buffer holds less.
-int stored_length(int written) {
-  if (written < 0) return 0;
-  return written < kFormatMax ? written : kFormatMax;
-}
+// What the operand column shows for an instruction of each mode: the operand
+// between a prefix and a suffix, or a fixed text alone.
+struct OperandShape {
+  std::string_view prefix;
+  bool operand;
+  std::string_view suffix;
+};
 
-// Formats `text` left-aligned into `buffer`, padded by the characters it
-// falls short of `w` (counting `counted` characters of it).
-const char* left_column(char* buffer, const char* format, const char* text, int counted, int w) {
-  int used = stored_length(std::snprintf(buffer, FORMAT_TEXTSIZE, format, text));
-  append_fill(buffer, used, w - counted);
-  return buffer;
-}
-
-const char* pseudo_name(std::int32_t kind) {
-  if (kind < KIND_NONE || kind > KIND_VAR) return "";
-  return myPseudoOps[kind - KIND_NONE].name;
-}
-
-// The operand column's format for an instruction of the given mode.
-const char* mode_format(std::uint8_t mode) {
-  switch (mode) {
-    case AM_IMPLIED:
-      return "";
-    case AM_ACCUMULATOR:
-      return "A";
-    case AM_IMMEDIATE:
-      return "#%s";
-    case AM_INDIRECT:
-      return "(%s)";
-    case AM_INDIRECT_X:
-      return "(%s,X)";
-    case AM_INDIRECT_Y:
-      return "(%s),Y";
-    case AM_ABSOLUTE_X:
-    case AM_ZEROPAGE_X:
-      return "%s,X";
-    case AM_ABSOLUTE_Y:
-    case AM_ZEROPAGE_Y:
-      return "%s,Y";
-    default:
-      return "%s";
-  }
-}
+// clang-format off
+constexpr OperandShape kOperandShapes[ADRMODE_COUNT] = {
+    /* AM_NONE        */ {"",  true,  ""},
+    /* AM_IMPLIED     */ {"",  false, ""},
+    /* AM_ACCUMULATOR */ {"A", false, ""},
+    /* AM_IMMEDIATE   */ {"#", true,  ""},
+    /* AM_INDIRECT    */ {"(", true,  ")"},
+    /* AM_INDIRECT_X  */ {"(", true,  ",X)"},
+    /* AM_INDIRECT_Y  */ {"(", true,  "),Y"},
+    /* AM_ABSOLUTE_X  */ {"",  true,  ",X"},
+    /* AM_ABSOLUTE_Y  */ {"",  true,  ",Y"},
+    /* AM_ZEROPAGE_X  */ {"",  true,  ",X"},
+    /* AM_ZEROPAGE_Y  */ {"",  true,  ",Y"},
+    /* AM_ABSOLUTE    */ {"",  true,  ""},
+    /* AM_RELATIVE    */ {"",  true,  ""},
+    /* AM_ZEROPAGE    */ {"",  true,  ""},
+};
+// clang-format on
 
 bool kind_shows_operand(std::int32_t kind) {
   switch (kind) {
@@ -110,44 +103,250 @@ bool kind_shows_operand(std::int32_t kind) {
   }
 }
 
-// Fills the next line of the store from `text` (trimmed in place). False when
-// the store has no room for it.
+// The column builders behind the formatters and the writer. Each fills
+// `column` from line record `line`, padding with `fill`.
+
+void label_column(Column& column, const SourceLine& line, int w, std::string_view fill) {
+  const std::string_view label = text_view(line.label);
+  put(column, label);
+  pad(column, w - static_cast<int>(label.size()), fill);
+}
+
+void label2_column(Column& column, const SourceLine& line, int w, std::string_view fill) {
+  const std::string_view label = text_view(line.label);
+  if (label.empty()) {
+    put(column, " ");
+  } else {
+    put(column, label);
+    put(column, ":");
+  }
+  pad(column, w - static_cast<int>(label.size()), fill);
+}
+
+void opcode_column(Column& column, const SourceLine& line, int w, std::string_view fill) {
+  const std::int32_t kind = line.kind;
+  std::string_view marks;
+  std::string_view name;
+  if (is_opcode(kind)) {
+    const OpcodeEntry& op = myOpcodes[kind];
+    marks = op.opclass == OPC_UNDOCUMENTED ? "*" : op.opclass == OPC_JAM ? "**" : "";
+    name = text_view(op.mnemonic);
+  } else if (kind == KIND_ORIGIN) {
+    name = "*=";
+  } else if (kind == KIND_ASSIGN) {
+    name = "=";
+  } else if (kind != KIND_LABEL) {
+    marks = ".";
+    if (kind >= KIND_NONE && kind <= KIND_VAR) name = text_view(myPseudoOps[kind - KIND_NONE].name);
+  }
+  pad(column, w - static_cast<int>(marks.size() + name.size()), fill);
+  put(column, marks);
+  put(column, name);
+}
+
+void arg_column(Column& column, const SourceLine& line, int w, std::string_view fill) {
+  const std::string_view operand = text_view(line.operand);
+  if (is_opcode(line.kind)) {
+    const std::uint8_t mode = myOpcodes[line.kind].mode;
+    const OperandShape& shape = kOperandShapes[mode < ADRMODE_COUNT ? mode : AM_NONE];
+    put(column, shape.prefix);
+    if (shape.operand) put(column, operand);
+    put(column, shape.suffix);
+  } else if (kind_shows_operand(line.kind)) {
+    put(column, operand);
+  }
+  pad(column, w - column.used, fill);
+}
+
+void comment_column(Column& column, const SourceLine& line, int w, std::string_view fill) {
+  const std::string_view comment = text_view(line.comment);
+  const int length = static_cast<int>(comment.size());
+  int width = w < kFormatMax ? w : kFormatMax;
+  if (width < 0) width = 0;
+  if (length >= width) {
+    put(column, comment.substr(0, static_cast<std::size_t>(width)));
+    return;
+  }
+  put(column, comment);
+  pad(column, w - length, fill);
+}
+
+using ColumnBuilder = void (*)(Column&, const SourceLine&, int, std::string_view);
+
+// A formatter: the column of line j in the formatter's own buffer.
+const char* formatted(char (&buffer)[FORMAT_TEXTSIZE], ColumnBuilder build, std::int32_t j, int w) {
+  const SourceLine* line = line_at(j);
+  if (line == nullptr) return "";
+  Column column{buffer, 0};
+  build(column, *line, w, text_view(myEditor.fill));
+  buffer[column.used] = '\0';
+  return buffer;
+}
+
+// Fills the next line of the store from the first `length` characters of
+// `text`, in which every non-graphic character is already a space: trimmed of
+// the spaces around it, as trimString would leave it. False when the store
+// has no room for it.
 bool store_line(char (&text)[PARSE_SLOTSIZE], int length, std::int32_t& n) {
+  int first = 0;
+  // Indented lines start with runs of spaces: skip them eight at a time.
+  constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
+  for (std::uint64_t eight = 0; first + 8 <= length; first += 8) {
+    std::memcpy(&eight, text + first, sizeof eight);
+    if (eight != kEightSpaces) break;
+  }
+  while (first < length && text[first] == ' ') ++first;
+  while (length > first && text[length - 1] == ' ') --length;
   text[length] = '\0';
-  trimString(text, PARSE_LINEMAX);
   if (mySource.lastLine >= SOURCE_LINES - 1) return false;
   std::int32_t opened = editorInsertLine(n);
   if (opened == EDITOR_REFUSED) return false;
   n = opened;
-  parseMakeLine(text, n);
+  parseMakeLine(text + first, n);
   mySource.currentLine = n;
   return true;
 }
 
-bool write_lines(std::FILE* file) {
-  char opcode[FORMAT_TEXTSIZE];
-  for (std::int32_t j = 0; j <= mySource.lastLine && j < SOURCE_LINES; ++j) {
-    std::int32_t kind = mySourceLines[j].kind;
-    int written = 0;
-    if (kind == KIND_COMMENT) {
-      written = std::fprintf(file, "%s\n", makeCOMMENT(j, 80));
-    } else if (kind == KIND_BLANK) {
-      written = std::fputs("\n", file);
-    } else if (kind == KIND_SEPARATOR) {
-      written = std::fputs(
-          ";------------------------------------------------------------------------\n", file);
-    } else {
-      const char* label = kind == KIND_ASSIGN ? makeLABEL(j, 15) : makeLABEL2(j, 15);
-      text_copy(opcode, makeOPCODE(j, 5));
-      for (char* c = opcode; *c != '\0'; ++c) {
-        if (*c >= 'A' && *c <= 'Z') *c = static_cast<char>(*c - 'A' + 'a');
-      }
-      written =
-          std::fprintf(file, "%s %s %s %s\n", label, opcode, makeARG(j, 20), makeCOMMENT(j, 20));
+// The writer's own line builder. It writes what the formatters give when
+// the fill is one space, joined as writeAscii's lines are, but it copies each
+// text field whole, fixed in size, and lays the spaces over the rest of the
+// field, so a line costs a few vector moves rather than a call per column.
+// Every move lands at or behind the line's start and before the next
+// column's, so what remains past a column's end is overwritten by the next.
+
+constexpr char kSpaces[128] =
+    "                                                                "
+    "                                                               ";
+constexpr std::string_view kSeparator =
+    ";------------------------------------------------------------------------";
+// Room a line may touch: its texts whole plus the spaces behind each.
+constexpr std::size_t kLineRoom = 512;
+
+// What a line kind shows in the mnemonic and operand columns.
+struct KindColumns {
+  char mnemonic[16];  // the mnemonic column, lower case, padded with spaces
+  std::uint8_t mnemonicLength;
+  char prefix[4];  // the operand column: prefix, operand or not, suffix
+  std::uint8_t prefixLength;
+  bool operand;
+  char suffix[4];
+  std::uint8_t suffixLength;
+};
+
+// Kinds 0 to KIND_VAR, and behind them the row of every other kind.
+constexpr std::size_t kKindRows = KIND_VAR + 2;
+
+std::array<KindColumns, kKindRows> kind_columns() {
+  std::array<KindColumns, kKindRows> rows{};
+  for (std::size_t k = 0; k < kKindRows; ++k) {
+    KindColumns& row = rows[k];
+    SourceLine line{};
+    line.kind = k < kKindRows - 1 ? static_cast<std::int32_t>(k) : -1;
+    char text[FORMAT_TEXTSIZE];
+    Column column{text, 0};
+    opcode_column(column, line, 5, " ");
+    std::memcpy(row.mnemonic, kSpaces, sizeof row.mnemonic);
+    for (int i = 0; i < column.used; ++i) {
+      const char c = text[i];
+      row.mnemonic[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
-    if (written < 0) return false;
+    row.mnemonicLength = static_cast<std::uint8_t>(column.used);
+    OperandShape shape{"", kind_shows_operand(line.kind), ""};
+    if (is_opcode(line.kind)) {
+      const std::uint8_t mode = myOpcodes[k].mode;
+      shape = kOperandShapes[mode < ADRMODE_COUNT ? mode : AM_NONE];
+    }
+    std::memcpy(row.prefix, shape.prefix.data(), shape.prefix.size());
+    row.prefixLength = static_cast<std::uint8_t>(shape.prefix.size());
+    row.operand = shape.operand;
+    std::memcpy(row.suffix, shape.suffix.data(), shape.suffix.size());
+    row.suffixLength = static_cast<std::uint8_t>(shape.suffix.size());
   }
-  return true;
+  return rows;
+}
+
+// Builds the written text of `line`, its line feed included, at `out`, which
+// has kLineRoom bytes; returns its length.
+std::size_t written_line(char* out, const SourceLine& line) {
+  static const std::array<KindColumns, kKindRows> kinds = kind_columns();
+  const std::int32_t kind = line.kind;
+  if (kind == KIND_BLANK) {
+    out[0] = '\n';
+    return 1;
+  }
+  if (kind == KIND_SEPARATOR) {
+    std::memcpy(out, kSeparator.data(), kSeparator.size());
+    out[kSeparator.size()] = '\n';
+    return kSeparator.size() + 1;
+  }
+  const std::size_t comment = text_length(line.comment, SOURCE_COMMENTSIZE);
+  if (kind == KIND_COMMENT) {  // cut or padded to 80
+    std::memcpy(out, line.comment, SOURCE_COMMENTSIZE);
+    if (comment < 80) std::memcpy(out + comment, kSpaces, 80);
+    out[80] = '\n';
+    return 81;
+  }
+  const KindColumns& columns =
+      kinds[kind >= 0 && kind <= KIND_VAR ? static_cast<std::size_t>(kind) : kKindRows - 1];
+
+  // Label: cut to nothing, padded to 15; a colon behind it, or one space
+  // for no label, except on an assignment.
+  const std::size_t label = text_length(line.label, SOURCE_LABELSIZE);
+  std::memcpy(out, line.label, SOURCE_LABELSIZE);
+  std::memcpy(out + label, kSpaces, SOURCE_LABELSIZE);
+  std::size_t at = 0;
+  if (kind == KIND_ASSIGN) {
+    at = std::max<std::size_t>(label, 15);
+  } else {
+    if (label > 0) out[label] = ':';
+    at = std::max<std::size_t>(label + 1, 16);
+  }
+  out[at++] = ' ';
+
+  std::memcpy(out + at, columns.mnemonic, sizeof columns.mnemonic);
+  at += columns.mnemonicLength;
+  out[at++] = ' ';
+
+  // Operand: padded to 20, never cut.
+  const std::size_t start = at;
+  std::memcpy(out + at, columns.prefix, sizeof columns.prefix);
+  at += columns.prefixLength;
+  if (columns.operand) {
+    std::memcpy(out + at, line.operand, SOURCE_OPERANDSIZE);
+    at += text_length(line.operand, SOURCE_OPERANDSIZE);
+  }
+  std::memcpy(out + at, columns.suffix, sizeof columns.suffix);
+  at += columns.suffixLength;
+  std::memcpy(out + at, kSpaces, 20);
+  at = std::max(at, start + 20);
+  out[at++] = ' ';
+
+  // Comment: cut or padded to 20.
+  std::memcpy(out + at, line.comment, 20);
+  if (comment < 20) std::memcpy(out + at + comment, kSpaces, 20);
+  at += 20;
+  out[at++] = '\n';
+  return at;
+}
+
+bool write_lines(std::FILE* file) {
+  // glibc takes a size for setvbuf only together with a buffer; without one
+  // the stream writes in 4 KiB pieces. The stream is closed before the next
+  // writeAscii can use the buffer again.
+  static char stream_buffer[0x10000];
+  std::setvbuf(file, stream_buffer, _IOFBF, sizeof stream_buffer);
+  // Lines are gathered into blocks of 64 KiB, so the stream sees one write
+  // per block instead of one per line.
+  static char block[0x10000 + kLineRoom];
+  std::size_t used = 0;
+  for (std::int32_t j = 0; j <= mySource.lastLine && j < SOURCE_LINES; ++j) {
+    used += written_line(block + used, mySourceLines[j]);
+    if (used > sizeof block - kLineRoom) {
+      if (std::fwrite(block, 1, used, file) != used) return false;
+      used = 0;
+    }
+  }
+  return std::fwrite(block, 1, used, file) == used;
 }
 
 }  // namespace
@@ -164,18 +363,29 @@ std::int32_t readAscii(const char* path, std::int32_t n) {
   int length = 0;
   static char chunk[65536];
   for (;;) {
-    std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
-    for (std::size_t i = 0; i < got; ++i) {
-      auto c = static_cast<unsigned char>(chunk[i]);
-      if (c == '\n') {
-        if (!store_line(line, length, n)) {
-          set_status("too many lines in ascii-file:", path);
-          return n;
-        }
-        length = 0;
-      } else if (length < PARSE_LINEMAX) {
-        line[length++] = is_graphic(c) ? static_cast<char>(c) : ' ';
+    const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
+    const char* p = chunk;
+    const char* const end = chunk + got;
+    while (p < end) {
+      const auto* feed =
+          static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      const char* stop = feed != nullptr ? feed : end;
+      // Only the first PARSE_LINEMAX characters of a line are kept.
+      const std::ptrdiff_t room = PARSE_LINEMAX - length;
+      const std::size_t take = static_cast<std::size_t>(stop - p < room ? stop - p : room);
+      char* out = line + length;
+      for (std::size_t i = 0; i < take; ++i) {  // one branch-free loop the compiler vectorises
+        const auto c = static_cast<unsigned char>(p[i]);
+        out[i] = is_graphic(c) ? static_cast<char>(c) : ' ';
       }
+      length += static_cast<int>(take);
+      if (feed == nullptr) break;
+      if (!store_line(line, length, n)) {
+        set_status("too many lines in ascii-file:", path);
+        return n;
+      }
+      length = 0;
+      p = feed + 1;
     }
     if (got < sizeof chunk) break;  // the end, or a read error, which counts as one
   }
@@ -200,75 +410,25 @@ int writeAscii(const char* path) {
 
 const char* makeLABEL(std::int32_t j, int w) {
   static char buffer[FORMAT_TEXTSIZE];
-  const SourceLine* line = line_at(j);
-  if (line == nullptr) return "";
-  int length = static_cast<int>(text_length(line->label, sizeof line->label));
-  return left_column(buffer, "%s", line->label, length, w);
+  return formatted(buffer, label_column, j, w);
 }
 
 const char* makeLABEL2(std::int32_t j, int w) {
   static char buffer[FORMAT_TEXTSIZE];
-  const SourceLine* line = line_at(j);
-  if (line == nullptr) return "";
-  int length = static_cast<int>(text_length(line->label, sizeof line->label));
-  if (length == 0) return left_column(buffer, " ", "", 0, w);
-  return left_column(buffer, "%s:", line->label, length, w);
+  return formatted(buffer, label2_column, j, w);
 }
 
 const char* makeOPCODE(std::int32_t j, int w) {
   static char buffer[FORMAT_TEXTSIZE];
-  const SourceLine* line = line_at(j);
-  if (line == nullptr) return "";
-  char text[FORMAT_TEXTSIZE];
-  std::int32_t kind = line->kind;
-  int written = 0;
-  if (is_opcode(kind)) {
-    const OpcodeEntry& op = myOpcodes[kind];
-    const char* format = op.opclass == OPC_UNDOCUMENTED ? "*%s"
-                         : op.opclass == OPC_JAM        ? "**%s"
-                                                        : "%s";
-    written = std::snprintf(text, sizeof text, format, op.mnemonic);
-  } else if (kind == KIND_LABEL) {
-    written = std::snprintf(text, sizeof text, "%s", "");
-  } else if (kind == KIND_ORIGIN) {
-    written = std::snprintf(text, sizeof text, "%s", "*=");
-  } else if (kind == KIND_ASSIGN) {
-    written = std::snprintf(text, sizeof text, "%s", "=");
-  } else {
-    written = std::snprintf(text, sizeof text, ".%s", pseudo_name(kind));
-  }
-  int length = stored_length(written);
-  int used = append_fill(buffer, 0, w - length);
-  text_copy(buffer + used, FORMAT_TEXTSIZE - static_cast<std::size_t>(used), text);
-  return buffer;
+  return formatted(buffer, opcode_column, j, w);
 }
 
 const char* makeARG(std::int32_t j, int w) {
   static char buffer[FORMAT_TEXTSIZE];
-  const SourceLine* line = line_at(j);
-  if (line == nullptr) return "";
-  const char* format = "";
-  if (is_opcode(line->kind)) {
-    format = mode_format(myOpcodes[line->kind].mode);
-  } else if (kind_shows_operand(line->kind)) {
-    format = "%s";
-  }
-  // The format may leave the operand out; snprintf takes an unused argument.
-  int used = stored_length(std::snprintf(buffer, FORMAT_TEXTSIZE, format, line->operand));
-  append_fill(buffer, used, w - used);
-  return buffer;
+  return formatted(buffer, arg_column, j, w);
 }
 
 const char* makeCOMMENT(std::int32_t j, int w) {
   static char buffer[FORMAT_TEXTSIZE];
-  const SourceLine* line = line_at(j);
-  if (line == nullptr) return "";
-  int length = static_cast<int>(text_length(line->comment, sizeof line->comment));
-  int width = w < kFormatMax ? w : kFormatMax;
-  if (width < 0) width = 0;
-  if (length >= width) {
-    text_copy(buffer, static_cast<std::size_t>(width) + 1, line->comment);
-    return buffer;
-  }
-  return left_column(buffer, "%s", line->comment, length, w);
+  return formatted(buffer, comment_column, j, w);
 }

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "redod/source/instruction_tables.h"
 #include "redod/source/line_parser.h"
 #include "redod/source/source_store.h"
+#include "redod/source/source_text_oracle_test.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -431,6 +433,152 @@ TEST_F(SourceText, AFailingWriteKeepsTheFormerFile) {
   // Without the limit the same store is written.
   ASSERT_EQ(writeAscii(path.c_str()), 0);
   EXPECT_GT(dir.read("big.s").size(), 4096u);
+}
+
+// Records of every kind with texts of every length the fields take, for the
+// comparisons with the first writer and formatters.
+class RandomRecords {
+ public:
+  explicit RandomRecords(unsigned seed) : random_(seed) {}
+
+  std::string text(std::size_t max) {
+    std::string out(std::uniform_int_distribution<std::size_t>(0, max)(random_), ' ');
+    for (char& c : out) c = static_cast<char>(std::uniform_int_distribution<int>(32, 126)(random_));
+    return out;
+  }
+
+  int kind() {
+    static const int odd[] = {-1, 259, 260, KIND_VAR + 1, 1000, INT32_MIN, INT32_MAX};
+    switch (std::uniform_int_distribution<int>(0, 9)(random_)) {
+      case 0:
+        return odd[std::uniform_int_distribution<std::size_t>(0, std::size(odd) - 1)(random_)];
+      case 1:
+      case 2:
+      case 3:
+        return std::uniform_int_distribution<int>(KIND_NONE, KIND_VAR)(random_);
+      default:
+        return std::uniform_int_distribution<int>(0, 255)(random_);
+    }
+  }
+
+  void fill(int j) {
+    set_line(j, kind(), text(SOURCE_LABELSIZE - 1).c_str(), text(SOURCE_OPERANDSIZE - 1).c_str(),
+             text(SOURCE_COMMENTSIZE - 1).c_str());
+  }
+
+  int pick(const std::vector<int>& from) {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random_)];
+  }
+
+ private:
+  std::mt19937 random_;
+};
+
+TEST_F(SourceText, FormattersAgreeWithTheFirstFormatters) {
+  RandomRecords records(8);
+  const std::vector<int> widths = {-7, 0, 1, 4, 5, 15, 20, 80, 200, 255, 256, 257, 400};
+  // One character as the writer has it, none, and two (a fill field without
+  // its terminator).
+  const EditorState fills[] = {{" "}, {"."}, {""}, {{'a', 'b'}}};
+  for (int round = 0; round < 4000; ++round) {
+    records.fill(7);
+    const int w = records.pick(widths);
+    myEditor = fills[round % std::size(fills)];
+    SCOPED_TRACE("kind " + std::to_string(mySourceLines[7].kind) + " width " + std::to_string(w) +
+                 " fill " + std::to_string(round % std::size(fills)));
+    ASSERT_EQ(makeLABEL(7, w), text_oracle::makeLABEL(7, w));
+    ASSERT_EQ(makeLABEL2(7, w), text_oracle::makeLABEL2(7, w));
+    ASSERT_EQ(makeOPCODE(7, w), text_oracle::makeOPCODE(7, w));
+    ASSERT_EQ(makeARG(7, w), text_oracle::makeARG(7, w));
+    ASSERT_EQ(makeCOMMENT(7, w), text_oracle::makeCOMMENT(7, w));
+  }
+  text_copy(myEditor.fill, " ");
+}
+
+TEST_F(SourceText, WrittenFilesAgreeWithTheFirstWriter) {
+  RandomRecords records(9);
+  for (int size : {1, 3, 5000}) {
+    SrcFileClear();
+    for (int j = 0; j < size; ++j) {
+      if (j > 0) editorInsertLine(j - 1);
+      records.fill(j);
+    }
+    text_copy(myEditor.fill, ".");
+    std::string path = dir.file("random.s");
+    ASSERT_EQ(writeAscii(path.c_str()), 0);
+    // Line by line, so that a difference shows as one line.
+    std::string got = dir.read("random.s");
+    std::string expected = text_oracle::written_text();
+    std::size_t at = 0;
+    for (int j = 0; at < expected.size(); ++j) {
+      std::size_t end = expected.find('\n', at) + 1;
+      ASSERT_EQ(got.substr(at, end - at), expected.substr(at, end - at)) << "line " << j;
+      at = end;
+    }
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_STREQ(myEditor.fill, ".");
+  }
+  text_copy(myEditor.fill, " ");
+}
+
+// Files of source lines, blanks, tabs, carriage returns, NUL bytes, long lines
+// and binary junk, some long enough to span the reader's 64 KiB blocks.
+std::string random_source(std::mt19937& random, std::size_t size) {
+  static const char* const pieces[] = {
+      "lda #$00",  "  sta $d020,x ", ":loop",     "; note", "\t", "\r",   " ",    "=",     "*",
+      ".byte 1,2", "jmp ($fffc)",    "count = 5", "asl",    "\0", "\x7f", "\xff", "nop;x", ".",
+      "#"};
+  std::string out;
+  while (out.size() < size) {
+    switch (std::uniform_int_distribution<int>(0, 19)(random)) {
+      case 0:
+        out += std::string(std::uniform_int_distribution<std::size_t>(200, 400)(random), 'w');
+        break;
+      case 1:
+        out.push_back(static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random)));
+        break;
+      case 2:
+      case 3:
+      case 4:
+        out += '\n';
+        break;
+      default: {
+        const char* piece =
+            pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
+        out += piece[0] == '\0' ? std::string(1, '\0') : std::string(piece);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+TEST_F(SourceText, ReadStoresAgreeWithTheFirstReader) {
+  std::mt19937 random(10);
+  for (std::size_t size : {0u, 1u, 300u, 5000u, 70000u, 200000u}) {
+    for (std::int32_t start : {0, 2}) {
+      SCOPED_TRACE(std::to_string(size) + " bytes after line " + std::to_string(start));
+      std::string content = random_source(random, size);
+      std::string path = dir.write("random.s", content);
+      SrcFileClear();
+      readAscii(dir.write("head.s", "first\nsecond\nthird").c_str(), 0);
+      const std::int32_t got = readAscii(path.c_str(), start);
+      const SourceState state = mySource;
+      std::vector<SourceLine> read(mySourceLines, mySourceLines + mySource.lastLine + 1);
+
+      SrcFileClear();
+      readAscii(dir.file("head.s").c_str(), 0);
+      ASSERT_EQ(got, text_oracle::read_text(content, start));
+      ASSERT_EQ(state.lastLine, mySource.lastLine);
+      ASSERT_EQ(state.currentLine, mySource.currentLine);
+      for (std::int32_t j = 0; j <= mySource.lastLine; ++j) {
+        ASSERT_EQ(
+            std::memcmp(&read[static_cast<std::size_t>(j)], &mySourceLines[j], sizeof(SourceLine)),
+            0)
+            << "line " << j;
+      }
+    }
+  }
 }
 
 }  // namespace

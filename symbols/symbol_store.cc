@@ -1,7 +1,12 @@
 #include "redod/symbols/symbol_store.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <unordered_map>
+#include <vector>
 
 #include "redod/platform/memory.h"
 #include "redod/platform/textcopy.h"
@@ -9,12 +14,99 @@
 SymbolFile* core_symboltable = nullptr;
 
 namespace {
+// Records, and the texts they are made with, come from blocks that belong to
+// their file: a file of 40,000 symbols would otherwise take 120,000 heap
+// blocks and a page fault for every few dozen of them. The large blocks go
+// on huge pages. A text that a setter replaces stays in its block until the
+// file is released; what did not come from a block (a setter's copy, a
+// record a caller made) is released on its own, as before.
+struct Block {
+  char* base;
+  std::size_t size;
+};
+
+struct Pool {
+  std::vector<Block> blocks;
+  std::size_t used = 0;  // bytes taken from the last block
+};
+
+constexpr std::size_t kFirstBlock = std::size_t{16} << 10;
+constexpr std::size_t kSecondBlock = std::size_t{256} << 10;
+constexpr std::size_t kLargeBlock = std::size_t{2} << 20;  // and on, doubling
+constexpr std::size_t kLargestBlock = std::size_t{16} << 20;
+
+std::unordered_map<const SymbolFile*, Pool> pools;
+// The blocks of every pool by their start, for the setters and the release,
+// which are given a record but not the file whose block holds it.
+std::map<const char*, std::size_t> block_sizes;
+
+bool from_pool(const void* p) {
+  const auto* at = static_cast<const char*>(p);
+  auto next = block_sizes.upper_bound(at);
+  if (next == block_sizes.begin()) return false;
+  --next;
+  const auto offset =
+      reinterpret_cast<std::uintptr_t>(at) - reinterpret_cast<std::uintptr_t>(next->first);
+  return offset < next->second;
+}
+
+// `size` zero-filled bytes at `align` from the file's blocks.
+void* pool_take(const SymbolFile* file, std::size_t size, std::size_t align) {
+  Pool& pool = pools[file];
+  std::size_t at = (pool.used + align - 1) / align * align;
+  if (pool.blocks.empty() || at + size > pool.blocks.back().size) {
+    const std::size_t last = pool.blocks.empty() ? 0 : pool.blocks.back().size;
+    std::size_t next = last == 0             ? kFirstBlock
+                       : last < kSecondBlock ? kSecondBlock
+                       : last < kLargeBlock  ? kLargeBlock
+                                             : std::min(2 * last, kLargestBlock);
+    next = std::max(next, size);  // a text longer than a block gets one of its own
+    void* base = next >= kLargeBlock ? platform_alloc_large(next) : platform_calloc(next);
+    pool.blocks.push_back({static_cast<char*>(base), next});
+    block_sizes.emplace(static_cast<char*>(base), next);
+    at = 0;
+  }
+  pool.used = at + size;
+  return pool.blocks.back().base + at;
+}
+
+char* pool_text(const SymbolFile* file, const char* text) {
+  const std::size_t length = std::strlen(text);
+  char* copy = static_cast<char*>(pool_take(file, length + 1, 1));
+  std::memcpy(copy, text, length);  // the terminator is there already
+  return copy;
+}
+
+void release_pool(const SymbolFile* file) {
+  auto found = pools.find(file);
+  if (found == pools.end()) return;
+  for (const Block& block : found->second.blocks) {
+    block_sizes.erase(block.base);
+    if (block.size >= kLargeBlock) {
+      platform_free_large(block.base, block.size);
+    } else {
+      platform_free(block.base);
+    }
+  }
+  pools.erase(found);
+}
+
+// A text or record that is not in a block is the heap's.
+void release_text(char* text) {
+  if (!from_pool(text)) platform_free(text);
+}
+
+template <typename Record>
+void release_record(Record* record) {
+  if (!from_pool(record)) delete record;
+}
+
 // Replaces an owned text field with a fresh heap copy of `text`.
 void set_text(char*& field, const char* text) {
   std::size_t length = std::strlen(text);
   char* copy = static_cast<char*>(platform_calloc(length + 1));
   std::memcpy(copy, text, length);
-  platform_free(field);
+  release_text(field);
   field = copy;
 }
 
@@ -23,8 +115,9 @@ const char* text_or_empty(const char* text) { return text != nullptr ? text : ""
 
 // Appends a blank record behind the list's tail and makes it the tail.
 template <typename Record>
-Record* append_blank(Record*& tail) {
-  Record* record = platform_new<Record>();
+Record* append_blank(const SymbolFile* file, Record*& tail) {
+  // Zero-filled, as a value-initialised plain record is.
+  Record* record = static_cast<Record*>(pool_take(file, sizeof(Record), alignof(Record)));
   record->prev = tail;
   if (tail != nullptr) tail->next = record;
   tail = record;
@@ -45,7 +138,7 @@ SymbolFile* symbols_makefile(SymbolFile* behind) {
 
 void symbols_filesetname(SymbolFile* file, const char* name) { set_text(file->name, name); }
 
-Symbol* symbols_makesym(SymbolFile* file) { return append_blank(file->symbols); }
+Symbol* symbols_makesym(SymbolFile* file) { return append_blank(file, file->symbols); }
 
 void symbols_symsetname(Symbol* sym, const char* name) { set_text(sym->name, name); }
 void symbols_symsetcomment(Symbol* sym, const char* comment) { set_text(sym->comment, comment); }
@@ -53,15 +146,15 @@ void symbols_symsetcomment(Symbol* sym, const char* comment) { set_text(sym->com
 Symbol* symbols_addsym(SymbolFile* file, std::uint32_t address, std::uint32_t tag, const char* name,
                        const char* comment, std::uint32_t type) {
   Symbol* sym = symbols_makesym(file);
-  symbols_symsetname(sym, name);
-  symbols_symsetcomment(sym, comment);
+  sym->name = pool_text(file, name);
+  sym->comment = pool_text(file, comment);
   sym->address = address;
   sym->tag = tag;
   sym->type = type;
   return sym;
 }
 
-DataZone* symbols_makezone(SymbolFile* file) { return append_blank(file->zones); }
+DataZone* symbols_makezone(SymbolFile* file) { return append_blank(file, file->zones); }
 
 void symbols_zonesetname(DataZone* zone, const char* name) { set_text(zone->name, name); }
 void symbols_zonesetcomment(DataZone* zone, const char* comment) {
@@ -72,8 +165,8 @@ DataZone* symbols_addzone(SymbolFile* file, std::uint32_t start, std::uint32_t e
                           std::uint32_t tag, const char* name, const char* comment,
                           std::uint32_t type) {
   DataZone* zone = symbols_makezone(file);
-  symbols_zonesetname(zone, name);
-  symbols_zonesetcomment(zone, comment);
+  zone->name = pool_text(file, name);
+  zone->comment = pool_text(file, comment);
   zone->start = start;
   zone->end = end;
   zone->tag = tag;
@@ -86,18 +179,19 @@ void symbols_releasefile(SymbolFile* file) {
   // Iterative walks: a list of a million records must not cost a deep stack.
   for (Symbol* sym = file->symbols; sym != nullptr;) {
     Symbol* older = sym->prev;
-    platform_free(sym->name);
-    platform_free(sym->comment);
-    delete sym;
+    release_text(sym->name);
+    release_text(sym->comment);
+    release_record(sym);
     sym = older;
   }
   for (DataZone* zone = file->zones; zone != nullptr;) {
     DataZone* older = zone->prev;
-    platform_free(zone->name);
-    platform_free(zone->comment);
-    delete zone;
+    release_text(zone->name);
+    release_text(zone->comment);
+    release_record(zone);
     zone = older;
   }
+  release_pool(file);
   if (file->prev != nullptr) file->prev->next = file->next;
   if (file->next != nullptr) file->next->prev = file->prev;
   platform_free(file->name);

@@ -6,13 +6,15 @@
 // matching record wins. There is no index: the lists are plain records that
 // callers may walk and change, and the lookups are linear scans.
 //
-// Records and their texts live on the heap. Each text field is an owned,
-// NUL-terminated copy of unlimited length (the setters copy the caller's text;
-// the caller keeps its own). Memory that cannot be obtained ends the program
-// with the platform layer's allocation error. Records live until
-// symbols_releasefile releases their SymbolFile; the program itself never
-// releases the root. Nothing here prints anything. Texts passed in must not
-// be null (an empty text is fine).
+// Each text field is an owned, NUL-terminated copy of unlimited length (the
+// setters copy the caller's text; the caller keeps its own). Records, and
+// the texts they are added with, live in blocks of memory that belong to the
+// SymbolFile that made them; a text a setter gives is a heap copy of its
+// own. Memory that cannot be obtained ends the program with the platform
+// layer's allocation error. Records live until symbols_releasefile releases
+// the SymbolFile that made them; the program itself never releases the root.
+// Nothing here prints anything. Texts passed in must not be null (an empty
+// text is fine).
 #pragma once
 
 #include <cstddef>

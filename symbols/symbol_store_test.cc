@@ -270,4 +270,46 @@ TEST(SymbolStore, BlankRecordsConvertAsEmptyTexts) {
   EXPECT_STREQ(out, "+$0006");
 }
 
+// Records and texts of a file share its blocks, across every block size and
+// a text longer than any block; setters and records made elsewhere keep
+// their own memory, and releasing the file frees each kind as its own
+// (AddressSanitizer sees a wrong free or a leak).
+TEST(SymbolStore, RecordsAndTextsOfEverySizeAreKeptAndReleased) {
+  SymbolFile* file = symbols_makefile(nullptr);
+  SymbolFile* other = symbols_makefile(file);
+  const std::string huge(3u << 20, 'h');
+  for (int i = 0; i < 60000; ++i) {
+    const std::string name = "label_" + std::to_string(i);
+    symbols_addsym(file, static_cast<std::uint32_t>(i), 0, name.c_str(), i == 7 ? huge.c_str() : "",
+                   SYM_LABEL);
+    if (i % 1000 == 0) symbols_addzone(file, i, i + 9, 0, name.c_str(), "z", SYM_ZONE);
+    if (i % 5000 == 0) symbols_addsym(other, i, 0, "o", "", SYM_LABEL);
+  }
+  Symbol* seventh = symbol_lookupsymbol(file, 7, 0);
+  ASSERT_NE(seventh, nullptr);
+  EXPECT_EQ(std::strlen(seventh->comment), huge.size());
+  symbols_symsetname(seventh, "renamed");  // replaces a text from a block
+  symbols_symsetname(seventh, "again");    // and then a heap copy
+  symbols_zonesetcomment(file->zones, "zone comment");
+  Symbol* blank = symbols_makesym(file);
+  symbols_symsetname(blank, "blank");
+  auto* made = new Symbol{};  // a record a caller made and linked in
+  made->prev = file->symbols;
+  file->symbols->next = made;
+  file->symbols = made;
+  made->address = 0x1234567;
+  char out[32];
+  EXPECT_EQ(symbol_addr2symstr(file, 7, 0, out), 0);
+  EXPECT_STREQ(out, "again");
+  EXPECT_EQ(symbol_addr2symstr(file, 59999, 0, out), 0);
+  EXPECT_STREQ(out, "label_59999");
+  EXPECT_EQ(symbol_addr2symstr(file, 0x1234567, 0, out), 0);
+  EXPECT_STREQ(out, "");
+  symbols_releasefile(file);
+  // The other file's records stay whole.
+  EXPECT_EQ(symbol_addr2symstr(other, 55000, 0, out), 0);
+  EXPECT_STREQ(out, "o");
+  symbols_releasefile(other);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "redod/target/memory_simulator.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <span>
 
@@ -79,7 +80,73 @@ void write_cell(Cell cell, int value) {
   if (cell.buffer != nullptr) cell.buffer[cell.offset] = static_cast<std::uint8_t>(value & 0xFF);
 }
 
+// The address maps of the models as data, for the block path: each region
+// a row, served by one buffer of the model's table that it repeats every
+// `window` bytes (a power of two; the region's size where nothing repeats).
+// Addresses are taken AND `decoded` first (the address bits the model looks
+// at); what no region holds up to the end of that space is unserved.
+struct MemoryRegion {
+  std::uint32_t first;  // first decoded address served
+  std::uint32_t size;   // decoded addresses served
+  std::uint8_t slot;    // the buffer in the model's table
+  std::uint32_t window;
+};
+
+struct MachineMap {
+  std::uint8_t machine;  // machine_id
+  std::span<std::uint8_t* const> buffers;
+  std::uint32_t decoded;
+  std::span<const MemoryRegion> regions;  // ascending, apart
+};
+
+// clang-format off
+constexpr MemoryRegion kC64Regions[] = {
+    {0x00000000, C64_MAINSIZE,    0, C64_MAINSIZE},
+};
+constexpr MemoryRegion kGbaRegions[] = {
+    {0x00000000,      LOWREGION_SIZE,  0, LOWREGION_SIZE},
+    {CARTREGION_BASE, CARTREGION_SIZE, 3, CARTREGION_SIZE},
+};
+constexpr MemoryRegion kDcRegions[] = {
+    {0x00000000,     LOWREGION_SIZE, 0, LOWREGION_SIZE},
+    {DC_WINDOW_BASE, DC_WINDOW_SIZE, 1, DC_WINDOWBUFFER_SIZE},
+};
+constexpr MemoryRegion kGp32Regions[] = {
+    {0x00000000,      LOWREGION_SIZE,  0, LOWREGION_SIZE},
+    {CARTREGION_BASE, CARTREGION_SIZE, 1, CARTREGION_SIZE},
+};
+
+const MachineMap kMachineMaps[] = {
+    {1, c64_memory,  0x0000FFFF, kC64Regions},
+    {2, gba_memory,  0xFFFFFFFF, kGbaRegions},
+    {4, dc_memory,   0x1FFFFFFF, kDcRegions},
+    {6, gp32_memory, 0xFFFFFFFF, kGp32Regions},
+};
+// clang-format on
+
 }  // namespace
+
+SimulatorRun simulator_run(std::uint32_t address) {
+  const MachineMap* map = nullptr;
+  for (const MachineMap& row : kMachineMaps) {
+    if (row.machine == machine_id) map = &row;
+  }
+  // A machine without a model: nothing is served up to the end of the space.
+  if (map == nullptr) return {nullptr, 0, (std::uint64_t{1} << 32) - address};
+  const std::uint32_t decoded = address & map->decoded;
+  // Up to the end of the decoded space, where the addresses wrap onto its
+  // start again.
+  std::uint64_t left = std::uint64_t{map->decoded} + 1 - decoded;
+  for (const MemoryRegion& region : map->regions) {
+    if (decoded < region.first) return {nullptr, 0, region.first - decoded};
+    const std::uint32_t into = decoded - region.first;
+    if (into >= region.size) continue;
+    const std::uint32_t offset = into & (region.window - 1);
+    std::uint64_t length = std::min<std::uint64_t>(region.size - into, region.window - offset);
+    return {map->buffers[region.slot], map->buffers[region.slot] == nullptr ? 0 : offset, length};
+  }
+  return {nullptr, 0, left};
+}
 
 void simulator_failallocation(int n) { allocations_until_failure = n < 0 ? -1 : n; }
 

@@ -69,6 +69,23 @@ void simulator_writebyte(std::uint32_t address, int value);
 // The byte at `address`; 0 when machine_id selects no model.
 std::uint8_t simulator_readbyte(std::uint32_t address);
 
+// Where a block of memory lies in the host's buffers: the run of addresses
+// from `address` on that the model maps to consecutive bytes of one buffer
+// (`buffer` + `offset` onwards, `length` of them), or, with `buffer` null,
+// that it does not serve at all (reads 0, writes ignored; so for every
+// address of a model without buffers, and of a machine without a model).
+// A run ends where a region, a mirror or the address space ends, so no byte
+// of a run is another's alias; `length` is at least 1. The chunk transfers
+// move a run with one copy; byte by byte it gives the same as
+// simulator_readbyte and simulator_writebyte.
+struct SimulatorRun {
+  std::uint8_t* buffer;
+  std::uint32_t offset;
+  std::uint64_t length;
+};
+
+SimulatorRun simulator_run(std::uint32_t address);
+
 // Model level. <model>_init calls the buffer init and gives 0, or -1 when an
 // allocation failed (then no buffer of the model stays allocated);
 // <model>_deinit releases the buffers and gives 0. An init of a model that

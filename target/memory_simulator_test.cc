@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "redod/frontend/registries.h"
 #include "redod/frontend/settings.h"
+#include "redod/target/simulated_memory_test.h"
 
 namespace {
 
@@ -224,6 +226,41 @@ TEST_F(MachineTest, FailedAllocationLeavesNoBuffer) {
     EXPECT_EQ(m.init(), 0);
     simulator_failallocation(-1);
     EXPECT_EQ(simulator_deinit(), 0);
+  }
+}
+
+// A run is where the bytes of its addresses land, one after the other in its
+// buffer, or addresses that serve nothing; a served run stops where the next
+// address no longer continues it.
+TEST_F(MachineTest, RunsAreWhereSingleBytesLand) {
+  for (std::uint8_t id : {1, 2, 4, 6, 3}) {
+    if (id != 3) select(id);
+    machine_id = id;
+    for (std::uint32_t boundary : map_boundaries(id)) {
+      for (std::uint32_t delta : {0xFFFFFFFDu, 0xFFFFFFFFu, 0u, 1u, 2u}) {
+        const std::uint32_t address = boundary + delta;
+        SCOPED_TRACE(testing::Message()
+                     << "machine " << int{id} << " address " << std::hex << address);
+        const SimulatorRun run = simulator_run(address);
+        ASSERT_GE(run.length, 1u);
+        for (std::uint64_t i :
+             {std::uint64_t{0}, std::uint64_t{1}, run.length / 2, run.length - 1}) {
+          if (i >= run.length) continue;
+          const auto at = static_cast<std::uint32_t>(address + i);
+          const auto value = static_cast<std::uint8_t>(i * 37 + 11);
+          simulator_writebyte(at, value);
+          if (run.buffer != nullptr) {
+            ASSERT_EQ(run.buffer[run.offset + i], value) << "byte " << i;
+          } else {
+            ASSERT_EQ(simulator_readbyte(at), 0) << "byte " << i;
+          }
+        }
+        const SimulatorRun next = simulator_run(static_cast<std::uint32_t>(address + run.length));
+        if (run.buffer != nullptr && next.buffer == run.buffer) {
+          EXPECT_NE(next.offset, run.offset + run.length);
+        }
+      }
+    }
   }
 }
 

@@ -17,8 +17,7 @@ bool simulator_selected() {
   return target_simulator == TARGET_SIMULATOR || target_simulator == TARGET_SIMULATOR_WRITES;
 }
 
-// The file side of a chunk transfer moves in blocks of this size; memory is
-// still reached one byte at a time.
+// Unserved addresses of a chunk transfer move through a block of this size.
 constexpr std::size_t CHUNK_BLOCKSIZE = 0x10000;
 std::array<std::uint8_t, CHUNK_BLOCKSIZE> chunk_block;
 
@@ -30,22 +29,37 @@ void note_control(TargetControl request, std::uint32_t address) {
 
 }  // namespace
 
+// The block path: a chunk moves run by run (simulator_run), each served run
+// straight between the file and the model's buffer with one read or write,
+// and an unserved run through the chunk block, whose bytes go nowhere or are
+// the zeros such addresses read. The file still moves in order, byte for
+// byte as the byte path moves it.
+
 void target_sendfchunk(std::FILE* file, std::uint32_t start, std::uint32_t end, long offset) {
   if (!simulator_selected()) return;
   std::fseek(file, offset, SEEK_SET);
   std::uint32_t address = start;
   std::uint64_t remaining = end > start ? end - start : 0;
   while (remaining > 0) {
-    const std::size_t wanted =
-        static_cast<std::size_t>(std::min<std::uint64_t>(remaining, CHUNK_BLOCKSIZE));
-    // A read past the end of the file yields the end-of-file marker, whose
-    // low 8 bits are 0xFF; the stream's end-of-file state keeps every later
-    // read short too, exactly as single-byte reads would behave.
-    const std::size_t got = std::fread(chunk_block.data(), 1, wanted, file);
-    std::fill(chunk_block.begin() + static_cast<std::ptrdiff_t>(got),
-              chunk_block.begin() + static_cast<std::ptrdiff_t>(wanted), std::uint8_t{0xFF});
-    for (std::size_t i = 0; i < wanted; ++i) simulator_writebyte(address++, chunk_block[i]);
-    remaining -= wanted;
+    const SimulatorRun run = simulator_run(address);
+    const std::uint64_t length = std::min(remaining, run.length);
+    if (run.buffer != nullptr) {
+      std::uint8_t* at = run.buffer + run.offset;
+      // A read past the end of the file yields the end-of-file marker, whose
+      // low 8 bits are 0xFF; the stream's end-of-file state keeps every later
+      // read short too, exactly as single-byte reads would behave.
+      const std::size_t got = std::fread(at, 1, static_cast<std::size_t>(length), file);
+      std::fill(at + got, at + length, std::uint8_t{0xFF});
+    } else {
+      for (std::uint64_t left = length; left > 0;) {  // read, and kept nowhere
+        const std::size_t piece =
+            static_cast<std::size_t>(std::min<std::uint64_t>(left, CHUNK_BLOCKSIZE));
+        std::fread(chunk_block.data(), 1, piece, file);
+        left -= piece;
+      }
+    }
+    address += static_cast<std::uint32_t>(length);
+    remaining -= length;
   }
 }
 
@@ -54,11 +68,21 @@ void target_getfchunk(std::FILE* file, std::uint32_t start, std::uint32_t end) {
   std::uint32_t address = start;
   std::uint64_t remaining = end > start ? end - start : 0;
   while (remaining > 0) {
-    const std::size_t wanted =
-        static_cast<std::size_t>(std::min<std::uint64_t>(remaining, CHUNK_BLOCKSIZE));
-    for (std::size_t i = 0; i < wanted; ++i) chunk_block[i] = simulator_readbyte(address++);
-    std::fwrite(chunk_block.data(), 1, wanted, file);
-    remaining -= wanted;
+    const SimulatorRun run = simulator_run(address);
+    const std::uint64_t length = std::min(remaining, run.length);
+    if (run.buffer != nullptr) {
+      std::fwrite(run.buffer + run.offset, 1, static_cast<std::size_t>(length), file);
+    } else {
+      std::fill(chunk_block.begin(), chunk_block.end(), std::uint8_t{0});
+      for (std::uint64_t left = length; left > 0;) {  // what unserved addresses read
+        const std::size_t piece =
+            static_cast<std::size_t>(std::min<std::uint64_t>(left, CHUNK_BLOCKSIZE));
+        std::fwrite(chunk_block.data(), 1, piece, file);
+        left -= piece;
+      }
+    }
+    address += static_cast<std::uint32_t>(length);
+    remaining -= length;
   }
 }
 

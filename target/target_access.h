@@ -9,12 +9,13 @@
 //         nothing (not even the seek); reads give 0 and block reads fill
 //         nothing.
 // Every byte passes through simulator_readbyte / simulator_writebyte, one
-// call per byte. Addresses are unsigned 32-bit numbers; values are integers
-// whose low 8 bits count. Chunk transfers take an exclusive end (the byte
-// count is end - start; nothing moves when end <= start); block reads take an
-// inclusive end. Files are opened and closed by the caller; the layer only
-// seeks, reads and writes them and reports nothing (a failing read or write
-// shows in the stream's error flag).
+// call per byte, except in the chunk transfers, which move each run of
+// memory that one buffer holds (simulator_run) with one read or write of the
+// file; what lands in memory and in the file is the same. Addresses are unsigned 32-bit numbers;
+// values are integers whose low 8 bits count. Chunk transfers take an exclusive end (the byte count
+// is end - start; nothing moves when end <= start); block reads take an inclusive end. Files are
+// opened and closed by the caller; the layer only seeks, reads and writes them and reports nothing
+// (a failing read or write shows in the stream's error flag).
 //
 // The layer keeps no state of its own besides the record of the last control
 // request; it is not re-entrant.
@@ -27,12 +28,13 @@
 // Seeks `file` to `offset` from its beginning, then writes the file's bytes
 // to start .. end-1 in ascending order. A byte past the end of the file
 // arrives as 0xFF (the low 8 bits of the end-of-file marker). The file is
-// read in blocks; what lands in memory is exactly what a byte-by-byte read
-// gives.
+// read in blocks, straight into the simulator's buffers; what lands in memory
+// is exactly what a byte-by-byte read gives.
 void target_sendfchunk(std::FILE* file, std::uint32_t start, std::uint32_t end, long offset);
 
 // Writes the bytes of start .. end-1, in ascending order, to `file` at its
-// current position (no seek), in blocks.
+// current position (no seek), in blocks, straight from the simulator's
+// buffers.
 void target_getfchunk(std::FILE* file, std::uint32_t start, std::uint32_t end);
 
 std::uint8_t target_readbyte(std::uint32_t address);

@@ -9,9 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "redod/frontend/registries.h"
 #include "redod/frontend/settings.h"
 #include "redod/platform/files.h"
 #include "redod/target/memory_simulator.h"
+#include "redod/target/simulated_memory_test.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -295,6 +297,57 @@ TEST_F(TargetTest, BlockedChunksEqualByteByByteTransfers) {
     target_getfchunk(sink.get(), start, start + r.size);
     ASSERT_EQ(close_checked(sink), 0);
     EXPECT_TRUE(dir.read("fetched.bin") == fetched);
+  }
+}
+
+// Chunks that cross every boundary of every machine's map, sent and fetched
+// on the block path, leave memory and the file as a transfer of single bytes
+// through the simulator does: mirrors, unserved addresses and the 0xFF
+// behind the end of the file included.
+TEST_F(TargetTest, BlockPathEqualsTheBytePathAcrossEveryBoundary) {
+  struct Span {
+    std::uint32_t before;
+    std::uint32_t after;
+  };
+  for (std::uint8_t id : {1, 2, 4, 6, 3}) {
+    for (std::uint32_t boundary : map_boundaries(id)) {
+      for (Span span : {Span{3, 5}, Span{0x10001, 0x10003}}) {
+        const std::uint32_t start = boundary - span.before;
+        const std::uint32_t end = start + span.before + span.after;
+        if (end <= start) continue;  // a chunk never wraps
+        SCOPED_TRACE(testing::Message() << "machine " << int{id} << " start " << std::hex << start);
+        std::string content(span.before + span.after - 2, '\0');  // ends inside the chunk
+        for (std::size_t i = 0; i < content.size(); ++i)
+          content[i] = static_cast<char>(pattern(static_cast<std::uint32_t>(i) + start));
+        const std::string path = dir.write("chunk.bin", content);
+
+        machine_id = id;
+        simulator_initmodel();
+        {
+          FileHandle in(std::fopen(path.c_str(), "rb"));
+          target_sendfchunk(in.get(), start, end, 1);
+        }
+        const auto sent = simulated_buffers(id);
+        const std::string out = dir.file("fetched.bin");
+        {
+          FileHandle sink(std::fopen(out.c_str(), "wb"));
+          target_getfchunk(sink.get(), start, end);
+        }
+
+        simulator_initmodel();  // the byte path, on cleared buffers
+        {
+          FileHandle in(std::fopen(path.c_str(), "rb"));
+          std::fseek(in.get(), 1, SEEK_SET);
+          for (std::uint32_t a = start; a != end; ++a) simulator_writebyte(a, std::fgetc(in.get()));
+        }
+        ASSERT_TRUE(simulated_buffers(id) == sent);
+        std::string expected;
+        for (std::uint32_t a = start; a != end; ++a)
+          expected.push_back(static_cast<char>(simulator_readbyte(a)));
+        ASSERT_TRUE(dir.read("fetched.bin") == expected);
+        simulator_deinit();
+      }
+    }
   }
 }
 

@@ -37,6 +37,7 @@ if [ "${REDOD_BENCH_DEPS:-0}" = 1 ]; then
   command -v 64tass >/dev/null || need+=(64tass)
   command -v sim65 >/dev/null || need+=(cc65)
   command -v hyperfine >/dev/null || need+=(hyperfine)
+  command -v jq >/dev/null || need+=(jq)
 fi
 # The peer toolchains that rebuild the test fixtures and run the checks
 # beside them (symbols/testdata, source/testdata); the tests themselves use

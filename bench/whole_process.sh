@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# Times the toolkit's hot paths as whole processes, each against its
+# reference, and prints every figure and ratio (medians of runs, then the
+# median over rounds of those, each round timing all commands of a row):
+#   1. the source round trip (bench/source_roundtrip: readAscii of a generated
+#      65,534-line 6510 source, parsing every line, then writeAscii) against
+#      64tass assembling the same file;
+#   2. redod start-up on the shipped qv.ini against /bin/true, and the same
+#      with transparent huge pages turned off for both;
+#   3. redod start-up with one INI-format symbol file of 40,000 labels, 4,000
+#      registers, 2,000 data zones and 1,000 system calls (about 1.9 MB), and
+#      with one twice that size, against the start-up without a symbol file;
+#      the last figure compares the extra time of the two files.
+#
+# Usage: bench/whole_process.sh [BUILD_DIR] [RUNS]
+# BUILD_DIR is an optimised build, by default build/bench (the "bench"
+# preset); RUNS (200 by default) are spread over REDOD_BENCH_ROUNDS rounds
+# (5 by default). Needs hyperfine and 64tass
+# (REDOD_BENCH_DEPS=1 tools/install-deps.sh installs both).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build/bench}" && pwd)
+runs=${2:-200}
+for tool in hyperfine 64tass; do
+  command -v "$tool" >/dev/null || {
+    echo "$tool is missing: run REDOD_BENCH_DEPS=1 tools/install-deps.sh" >&2
+    exit 1
+  }
+done
+[ -x "$build/redod" ] && [ -x "$build/bench/source_roundtrip" ] &&
+  [ -x "$build/bench/without_huge_pages" ] || {
+  echo "no optimised build in $build: cmake --preset bench && cmake --build --preset bench" >&2
+  exit 1
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A source file both tools read alike: unique labels, documented opcodes of
+# most addressing modes, assignments, data, comments and blank lines.
+awk 'BEGIN {
+  for (i = 0; i < 65534; ++i) {
+    k = i % 12; g = int(i / 12)
+    if (k == 0) printf "lab%05d lda #$00        ; clear the accumulator\n", g
+    else if (k == 1) print "         sta $0400,x"
+    else if (k == 2) print "         inx"
+    else if (k == 3) printf "         bne lab%05d\n", g
+    else if (k == 4) print "; a comment line between the routines"
+    else if (k == 5) print ""
+    else if (k == 6) printf "cnt%05d = 5\n", g
+    else if (k == 7) print "         .byte $01,$02,$03,$04"
+    else if (k == 8) print "         jmp ($fffc)"
+    else if (k == 9) print "         lda ($fb),y     ; indirect"
+    else if (k == 10) print "         lda $d020"
+    else print "         asl"
+  }
+}' >"$work/source.s"
+
+# An INI-format symbol file with SCALE times 40,000 labels, 4,000 registers,
+# 2,000 data zones and 1,000 system calls.
+symbol_file() {
+  awk -v scale="$1" 'BEGIN {
+    n = 40000 * scale; print "[labels]"; print "num=" n
+    for (i = 0; i < n; ++i)
+      printf "n%d=0,0x%04x,label_%05d,label no %d\n", i, i % 65536, i, i
+    n = 4000 * scale; print "[registers]"; print "num=" n
+    for (i = 0; i < n; ++i) printf "n%d=0,0x%04x,reg_%04d,reg %d\n", i, 53248 + i % 4096, i, i
+    n = 2000 * scale; print "[datazones]"; print "num=" n
+    for (i = 0; i < n; ++i)
+      printf "n%d=0,0x%04x,0x%04x,zone_%04d,zone %d\n", i, i * 32 % 65536, i * 32 % 65536 + 31, i, i
+    n = 1000 * scale; print "[syscalls]"; print "num=" n
+    for (i = 0; i < n; ++i) printf "n%d=%d,0x%04x,call_%04d,call %d,0\n", i, i, 57344 + i % 8192, i, i
+  }'
+}
+
+# A program directory: redod with its qv.ini, naming the symbol file given.
+program_dir() {
+  local dir="$work/$1"
+  mkdir -p "$dir"
+  cp "$build/redod" "$dir/redod"
+  if [ -n "${2:-}" ]; then
+    symbol_file "$2" >"$dir/symbols.ini"
+    printf '[target]\ncpu=6510\n[symbols]\nnum=1\nn0=symbols.ini\n[roms]\nnum=0\n' >"$dir/qv.ini"
+  else
+    cp "$here/../frontend/qv.ini" "$dir/qv.ini"
+  fi
+}
+program_dir shipped
+program_dir symbols1 1
+program_dir symbols2 2
+echo "symbol files: $(wc -c <"$work/symbols1/symbols.ini") and $(wc -c <"$work/symbols2/symbols.ini") bytes"
+
+# Times the commands (after hyperfine's own options) in $rounds rounds of
+# $runs / $rounds runs each, so that a change in the machine's load during the
+# run weighs on every command alike, and prints the median of each round, one
+# round a line, the commands' figures in seconds in the order given.
+rounds=${REDOD_BENCH_ROUNDS:-5}
+per_round=$(( runs / rounds > 3 ? runs / rounds : 3 ))
+rounds_of() {
+  for ((r = 0; r < rounds; ++r)); do
+    hyperfine -N --runs "$per_round" --style none --export-json "$work/times.json" "$@" >/dev/null
+    jq -r '[.results[].median] | map(tostring) | join(" ")' "$work/times.json"
+  done
+}
+
+# The median over the rounds of an awk expression of one round's figures
+# ($1, $2, ...).
+over_rounds() {
+  awk "{ print $1 }" "$work/rounds" | sort -g | awk '{ v[NR] = $1 }
+    END { printf "%.6g", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+ratio() { awk -v a="$(over_rounds "$1")" 'BEGIN { printf "%.2f", a }'; }
+ms() { awk -v a="$1" 'BEGIN { printf "%.2f ms", a * 1000 }'; }
+
+cd "$work"
+# The round trip writes a new file each run, as 64tass writes to /dev/null.
+rounds_of --warmup 10 --prepare "rm -f $work/out.s" \
+  "64tass -X --nostart -q -w -o /dev/null $work/source.s" \
+  "$build/bench/source_roundtrip $work/source.s $work/out.s" >"$work/rounds"
+echo "round trip: 64tass $(ms "$(over_rounds '$1')"), redod $(ms "$(over_rounds '$2')"):" \
+  "$(ratio '$2 / $1')x 64tass"
+
+rounds_of --warmup 10 /bin/true "$work/shipped/redod" >"$work/rounds"
+echo "start-up: /bin/true $(ms "$(over_rounds '$1')"), redod $(ms "$(over_rounds '$2')"):" \
+  "$(ratio '$2 / $1')x /bin/true"
+# The same where the system gives the process no huge pages.
+nohuge=$build/bench/without_huge_pages
+rounds_of --warmup 10 "$nohuge /bin/true" "$nohuge $work/shipped/redod" >"$work/rounds"
+echo "start-up without huge pages: /bin/true $(ms "$(over_rounds '$1')")," \
+  "redod $(ms "$(over_rounds '$2')"): $(ratio '$2 / $1')x /bin/true"
+
+rounds_of --warmup 3 "$work/shipped/redod" "$work/symbols1/redod" "$work/symbols2/redod" \
+  >"$work/rounds"
+echo "symbols: none $(ms "$(over_rounds '$1')"), 1x file $(ms "$(over_rounds '$2')")," \
+  "2x file $(ms "$(over_rounds '$3')")"
+echo "symbols: 1x file $(ratio '$2 / $1')x no-symbol start-up;" \
+  "2x file extra time $(ratio '($3 - $1) / ($2 - $1)')x the 1x file's"
+echo "machine: $(nproc) cores; transparent huge pages: $(cat /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null || echo unknown)"
