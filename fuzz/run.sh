@@ -48,6 +48,16 @@ export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1${UBSAN
 
 # Runs one target in a directory of its own, which is also its TMPDIR, so
 # that whatever the target leaves behind (even when it crashes) goes with it.
+# Readers whose cost grows with the input's size take inputs of up to 1 MiB,
+# so that faults that depend on size are in reach; the rest keep libFuzzer's
+# default.
+max_len_of() {
+  case $1 in
+    ini_read_fuzz | symbol_ini_fuzz | plain_list_fuzz | linker_map_fuzz) echo 1048576 ;;
+    *) echo 0 ;;
+  esac
+}
+
 run_one() {
   local target=$1 name work
   name=$(basename "$target")
@@ -61,7 +71,7 @@ run_one() {
   fi
   local status=0
   (cd "$work" && TMPDIR="$work/tmp" "$target" -max_total_time="$seconds" -timeout=10 \
-    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/$name-" \
+    -max_len="$(max_len_of "$name")" -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/$name-" \
     corpus >log 2>&1) || status=$?
   echo "$status" >"$work/status"
 }
