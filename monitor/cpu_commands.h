@@ -32,8 +32,9 @@ int monitor_cmd_reset(MonitorState& state, MonitorWords args);
 // prints its dis line, decoded before it runs and named from one address map
 // built for the command (a symbol at its address on a line of its own
 // first), padded to 32 characters (or followed by one blank when longer), and
-// then the register line after it from "A=" on. A core that is jammed before
-// an instruction ends the command with the stop report of go.
+// then the register line after it from "A=" on. A jammed core runs nothing
+// and prints go's stop report at once; an instruction that jams the core
+// prints its line, then that report, and ends the command.
 int monitor_cmd_step(MonitorState& state, MonitorWords args);
 // go [ADDR]: sets PC to ADDR (not on a jammed core, which stops at once) and
 // runs m6510_run; prints "stopped: REASON at $XXXX" (the reason as

@@ -685,7 +685,7 @@ TEST(MonitorProgram, ManualPageExamplesWork) {
     examples.push_back(text);
     at = end;
   }
-  ASSERT_EQ(examples.size(), 4u);
+  ASSERT_EQ(examples.size(), 5u);
   MonitorDir dir;
   ProcessOptions options;
   options.cwd = dir.path().string();
