@@ -54,11 +54,13 @@ TEST(MonitorCpu, StartsAndRestartsAsAResetAfterPowerOn) {
   EXPECT_EQ(run_ok(mon, "regs"), kStartRegs);
   EXPECT_EQ(run_ok(mon, "breaks"), "1000\n");
   EXPECT_EQ(mon.state.cpu->cycle_limit, 500u);
+}
 
+TEST(MonitorCpu, TheSetupGivesTheCycleLimit) {
   MonitorSetup setup = no_config();
   setup.max_cycles = 77;
-  MonitorSession limited(setup);
-  EXPECT_EQ(limited.state.cpu->cycle_limit, 77u);
+  MonitorSession mon(setup);
+  EXPECT_EQ(mon.state.cpu->cycle_limit, 77u);
 }
 
 TEST(MonitorCpu, RegSetsEachRegisterAndPIgnoresBits5And4) {
