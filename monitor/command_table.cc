@@ -30,7 +30,7 @@ const MonitorCommand monitor_commands[] = {
   {"reg",       1,  MONITOR_ANYCOUNT, true,  monitor_cmd_reg,     "NAME=VALUE...",       "set pc, a, x, y, sp or p (hexadecimal)"},
   {"reset",     0,  0,                true,  monitor_cmd_reset,   "",                    "run the 6510's reset (PC from the vector at FFFC)"},
   {"step",      0,  1,                true,  monitor_cmd_step,    "[N]",                 "run N instructions (1), showing each"},
-  {"go",        0,  1,                true,  monitor_cmd_go,      "[ADDR]",              "run from ADDR (or PC) to a breakpoint, jam, trap or limit"},
+  {"go",        0,  1,                true,  monitor_cmd_go,      "[ADDR]",              "run until a breakpoint, jam, trap or the limit"},
   {"break",     1,  1,                true,  monitor_cmd_break,   "ADDR",                "stop go before the instruction at ADDR"},
   {"delete",    1,  1,                true,  monitor_cmd_delete,  "ADDR | all",          "remove the breakpoint at ADDR, or every one"},
   {"breaks",    0,  0,                true,  monitor_cmd_breaks,  "",                    "list the breakpoints"},

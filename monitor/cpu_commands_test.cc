@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MonitorCpu, HelpTellsTheProcessorCommands) {
   MonitorSession mon;
   EXPECT_EQ(run_ok(mon, "help go"),
-            "usage: go [ADDR]\nrun from ADDR (or PC) to a breakpoint, jam, trap or limit\n");
+            "usage: go [ADDR]\nrun until a breakpoint, jam, trap or the limit\n");
   const std::string list = run_ok(mon, "help");
   EXPECT_NE(list.find("\n  reg NAME=VALUE...       set pc, a, x, y, sp or p"), std::string::npos);
 }
