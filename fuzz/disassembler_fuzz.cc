@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "redod/frontend/registries.h"
 #include "redod/frontend/settings.h"
-#include "fuzz/fuzz_support.h"
 #include "redod/source/disassembler.h"
 #include "redod/source/source_store.h"
 #include "redod/symbols/address_map.h"
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   addrmap_build(&map, names);
   std::string listing;
   disasm_listing(start, end, &map, &listing);
-  std::string path = "/tmp/disassembler_fuzz." + std::to_string(getpid()) + ".s";
+  const std::string path = fuzz_scratch_path("disassembler_fuzz.s");
   disasm_writesource(path.c_str(), start, end, &map);
   std::remove(path.c_str());
   addrmap_release(&map);

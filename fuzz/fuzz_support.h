@@ -1,13 +1,17 @@
-// What every fuzz target of the toolkit's file readers needs: fatal exits
-// turned into an exception the target catches, the input as a real file, and
-// the readers' messages kept out of the fuzzer's log.
+// What the fuzz targets of the toolkit share: fatal exits turned into an
+// exception the target catches, a scratch directory for the files a target
+// writes, the readers' messages kept out of the fuzzer's log, and reading
+// numbers out of the input.
 #pragma once
 
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "redod/platform/exit.h"
 
@@ -20,15 +24,52 @@ struct FuzzExit {
 // Installs the exit handler that throws FuzzExit.
 inline void fuzz_trap_exits() { platform_set_exit_handler(fuzz_throw_exit); }
 
-// Writes the input to a scratch file of this process named after `name` and
-// returns its path; empty when it cannot be written.
-inline std::string fuzz_scratch_file(const char* name, const std::uint8_t* data, std::size_t size) {
-  std::string path = "/tmp/" + std::string(name) + "." + std::to_string(getpid());
+// A fault the fuzzer must report: a check of the target that failed.
+#define FUZZ_CHECK(condition)           \
+  do {                                  \
+    if (!(condition)) __builtin_trap(); \
+  } while (0)
+
+// The directory of this process for the files a target writes: a fresh one
+// under TMPDIR (or /tmp), removed with everything in it when the process ends
+// normally. A run that crashes leaves it behind, which is why fuzz/run.sh
+// gives each target a TMPDIR of its own and removes that.
+inline const std::string& fuzz_scratch_dir() {
+  struct ScratchDir {
+    std::string path;
+    ScratchDir() {
+      const char* tmp = std::getenv("TMPDIR");
+      std::string pattern =
+          std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/redod-fuzz-XXXXXX";
+      if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+    }
+    ~ScratchDir() {
+      std::error_code ignored;
+      if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+  };
+  static const ScratchDir dir;
+  return dir.path;
+}
+
+// The full path of `name` inside the scratch directory.
+inline std::string fuzz_scratch_path(std::string_view name) {
+  return fuzz_scratch_dir() + "/" + std::string(name);
+}
+
+// Writes `size` bytes to `path` (created or emptied); false when it cannot.
+inline bool fuzz_write_file(const std::string& path, const std::uint8_t* data, std::size_t size) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return {};
-  bool written = std::fwrite(data, 1, size, file) == size;
-  if (std::fclose(file) != 0 || !written) return {};
-  return path;
+  if (file == nullptr) return false;
+  bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
+  return std::fclose(file) == 0 && written;
+}
+
+// Writes the input to the scratch file `name` and returns its path; empty
+// when it cannot be written.
+inline std::string fuzz_scratch_file(const char* name, const std::uint8_t* data, std::size_t size) {
+  std::string path = fuzz_scratch_path(name);
+  return fuzz_write_file(path, data, size) ? path : std::string();
 }
 
 // Sends the standard output and standard error streams to /dev/null, once.
@@ -40,4 +81,11 @@ inline void fuzz_quiet_output() {
     return out != nullptr;
   }();
   (void)quiet;
+}
+
+// `count` bytes (at most 4) of the input as a little-endian number.
+inline std::uint32_t fuzz_take(const std::uint8_t* data, int count) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < count; ++i) value |= std::uint32_t{data[i]} << (8 * i);
+  return value;
 }

@@ -1,9 +1,10 @@
 // Arbitrary bytes as the "roms" section of the configuration, loaded by
 // simulator_init into each machine in turn.
 //
-// The program directory is a scratch directory holding a few ROM files; the
-// input may name them, or anything else inside that directory.
-#include <unistd.h>
+// The program directory is a scratch directory holding a few ROM files, a
+// directory, a FIFO, a link to a device and a dangling link; the input may
+// name them, or anything else inside that directory.
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -11,33 +12,32 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_support.h"
 #include "redod/frontend/program_paths.h"
 #include "redod/frontend/settings.h"
 #include "redod/inifile2/inifile2.h"
-#include "redod/platform/exit.h"
 #include "redod/platform/textcopy.h"
 #include "redod/target/memory_simulator.h"
 #include "redod/target/simulator_startup.h"
 
 namespace {
-struct FuzzExit {};
-[[noreturn]] void throw_exit(int) { throw FuzzExit{}; }
-
 void write_file(const std::string& path, std::string_view content) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return;
-  std::fwrite(content.data(), 1, content.size(), file);
-  std::fclose(file);
+  fuzz_write_file(path, reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
 }
 
-const std::string& scratch_dir() {
+// The program directory: the scratch directory with a few ROM files.
+const std::string& program_dir() {
   static const std::string dir = [] {
-    std::string path = "/tmp/rom_config_fuzz." + std::to_string(getpid()) + "/";
-    std::filesystem::create_directories(path);
+    std::string path = fuzz_scratch_dir() + "/";
     write_file(path + "a.bin", "ROM image A");
     write_file(path + "b.bin", std::string(300, '\xea'));
     write_file(path + "empty.bin", "");
     std::filesystem::create_directories(path + "dir.bin");
+    // Files that are no ROM image and must never be waited for.
+    mkfifo((path + "fifo.bin").c_str(), 0600);
+    std::error_code ignored;
+    std::filesystem::create_symlink("/dev/zero", path + "zero.bin", ignored);
+    std::filesystem::create_symlink("missing.bin", path + "dangling.bin", ignored);
     return path;
   }();
   return dir;
@@ -45,16 +45,15 @@ const std::string& scratch_dir() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  platform_set_exit_handler(throw_exit);
+  fuzz_trap_exits();
+  fuzz_quiet_output();
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   // Names stay inside the scratch directory: no climbing out to the
   // machine's own (possibly huge) files.
   if (text.find("..") != std::string_view::npos) return 0;
   if (size == 0) return 0;
-  const std::string& dir = scratch_dir();
+  const std::string& dir = program_dir();
   write_file(dir + "qv.ini", "[roms]\n" + std::string(text.substr(1)));
-  std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
-  (void)quiet;
   text_copy(exepath, dir);
   if (INI_ReadFile((dir + "qv.ini").c_str(), IniFile) != 0) return 0;
   const std::uint8_t machines[] = {1, 2, 4, 6, 3};

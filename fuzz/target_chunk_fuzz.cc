@@ -1,91 +1,81 @@
 // Arbitrary file contents sent to and fetched from simulated memory with the
-// chunk transfers, checked against a byte-at-a-time reading of the same file.
+// chunk transfers, checked against a byte-at-a-time reading of the same file
+// (fuzz/memory_oracle.h).
 //
 // Input: 1 byte machine and selection, 4 bytes start, 3 bytes length, 2 bytes
-// file offset (signed), then the file's contents.
+// file offset (signed), then the file's contents. The length's top bit picks
+// a long range (up to three 64 KiB chunks, the low 23 bits modulo 0x30000) or
+// a short one (the low 12 bits): short ranges cover offsets, the file's end
+// and region edges at a fraction of the cost, long ones the chunk edges.
+//
+// Speed: the models are set up once and kept, the two files are opened once
+// and emptied for each input, the expected bytes come straight from the input,
+// and the oracle's loops stay out of the coverage instrumentation.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <string>
+#include <cstring>
 #include <vector>
 
-#include "redod/frontend/settings.h"
-#include "redod/platform/exit.h"
-#include "redod/target/memory_simulator.h"
+#include "fuzz/fuzz_support.h"
+#include "fuzz/memory_oracle.h"
 #include "redod/target/target_access.h"
 
 namespace {
-struct FuzzExit {};
-[[noreturn]] void throw_exit(int) { throw FuzzExit{}; }
 
-std::string scratch_path(const char* what) {
-  return "/tmp/target_chunk_fuzz." + std::to_string(getpid()) + "." + what;
+constexpr std::size_t kHeader = 10;
+constexpr std::uint32_t kMaxLength = 0x30000;
+
+// A stream of this process that each input empties and fills anew.
+std::FILE* scratch_stream(const char* name) {
+  return std::fopen(fuzz_scratch_path(name).c_str(), "w+b");
 }
 
-std::uint32_t take(const std::uint8_t* data, int count) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < count; ++i) value |= std::uint32_t{data[i]} << (8 * i);
-  return value;
+bool refill(std::FILE* file, const std::uint8_t* data, std::size_t size) {
+  std::rewind(file);
+  if (ftruncate(fileno(file), 0) != 0) return false;
+  if (size > 0 && std::fwrite(data, 1, size, file) != size) return false;
+  return std::fflush(file) == 0;
 }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  platform_set_exit_handler(throw_exit);
-  if (size < 10) return 0;
-  const std::uint8_t machines[] = {1, 2, 4, 6, 3};
-  machine_id = machines[data[0] % 5];
-  target_simulator = (data[0] >> 4) % 3;  // 0, 1 or 2
-  const std::uint32_t start = take(data + 1, 4);
-  const std::uint32_t length = take(data + 5, 3) % 0x30000;
-  const long offset = static_cast<std::int16_t>(take(data + 8, 2));
-  const std::string in_path = scratch_path("in");
-  const std::string out_path = scratch_path("out");
-  {
-    std::FILE* file = std::fopen(in_path.c_str(), "wb");
-    if (file == nullptr) return 0;
-    std::fwrite(data + 10, 1, size - 10, file);
-    std::fclose(file);
-  }
-  const bool selected = target_simulator == 1 || target_simulator == 2;
-  simulator_initmodel();
+  fuzz_trap_exits();
+  static std::FILE* in = scratch_stream("in");
+  static std::FILE* out = scratch_stream("out");
+  static std::vector<std::uint8_t> bytes(kMaxLength);
+  static std::vector<std::uint8_t> fetched(kMaxLength + 1);
+  if (size < kHeader || in == nullptr || out == nullptr) return 0;
+  fuzz_select_machine(data[0], data[0] >> 4);
+  const std::uint32_t start = fuzz_take(data + 1, 4);
+  const std::uint32_t raw_length = fuzz_take(data + 5, 3);
+  const std::uint32_t length =
+      (raw_length & 0x800000) != 0 ? (raw_length & 0x7FFFFF) % kMaxLength : raw_length & 0xFFF;
+  const long offset = static_cast<std::int16_t>(fuzz_take(data + 8, 2));
+  const std::uint8_t* content = data + kHeader;
+  const std::size_t content_size = size - kHeader;
+  if (!refill(in, content, content_size)) return 0;
+  const bool selected = fuzz_target_selected();
   const std::uint32_t end = start + length;  // exclusive; a wrapped end moves nothing
   const std::uint32_t moved = selected && end > start ? length : 0;
 
-  std::FILE* in = std::fopen(in_path.c_str(), "rb");
-  if (in == nullptr) return 0;
-  std::vector<std::uint8_t> bytes;
-  std::fseek(in, 3, SEEK_SET);  // where a seek that fails (negative offset) leaves it
-  std::fseek(in, offset, SEEK_SET);
-  for (std::uint32_t i = 0; i < moved; ++i)
-    bytes.push_back(static_cast<std::uint8_t>(std::fgetc(in)));
+  // A negative offset cannot be sought: the reading starts where the stream
+  // was left, 3.
+  fuzz_file_bytes(content, content_size, offset >= 0 ? offset : 3, moved, bytes.data());
+  fuzz_mark_range(start, moved);
   std::fseek(in, 3, SEEK_SET);
   target_sendfchunk(in, start, end, offset);
-  if (!selected && std::ftell(in) != 3) __builtin_trap();
-  std::fclose(in);
-  std::vector<std::uint8_t> sent;
-  for (std::uint32_t i = 0; i < moved; ++i) sent.push_back(simulator_readbyte(start + i));
+  if (!selected) FUZZ_CHECK(std::ftell(in) == 3);  // not even the seek
+  const std::vector<std::uint8_t>& expected = fuzz_check_range(start, moved, bytes.data());
 
-  // Writing the bytes once more one at a time gives the byte-at-a-time
-  // result whatever was there (mirrors included: the last write to an alias
-  // wins); the blocked send must already have left exactly that.
-  for (std::uint32_t i = 0; i < moved; ++i) simulator_writebyte(start + i, bytes[i]);
-  std::vector<std::uint8_t> expected;
-  for (std::uint32_t i = 0; i < moved; ++i) expected.push_back(simulator_readbyte(start + i));
-  if (sent != expected) __builtin_trap();
-
-  std::FILE* out = std::fopen(out_path.c_str(), "wb");
-  if (out == nullptr) return 0;
-  target_getfchunk(out, start, start + length);
-  std::fclose(out);
-  std::FILE* back = std::fopen(out_path.c_str(), "rb");
-  if (back == nullptr) return 0;
-  std::vector<std::uint8_t> fetched(length + 1);
-  const std::size_t got = std::fread(fetched.data(), 1, fetched.size(), back);
-  std::fclose(back);
-  if (got != moved) __builtin_trap();
-  for (std::size_t i = 0; i < got; ++i)
-    if (fetched[i] != expected[i]) __builtin_trap();
-  simulator_deinit();
+  if (!refill(out, nullptr, 0)) return 0;
+  target_getfchunk(out, start, end);
+  std::fflush(out);
+  std::rewind(out);
+  const std::size_t got = std::fread(fetched.data(), 1, length + 1, out);
+  FUZZ_CHECK(got == moved);
+  FUZZ_CHECK(std::memcmp(fetched.data(), expected.data(), got) == 0);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "redod/platform/charclass.h"
 #include "redod/platform/exit.h"
 #include "redod/platform/files.h"
 #include "redod/platform/memory.h"
@@ -50,8 +51,6 @@ bool field_equals(const char (&field)[N], std::string_view text) {
 }
 
 bool is_line_end(char c) { return c == '\r' || c == '\n'; }
-bool is_printable(unsigned char c) { return c >= 32 && c <= 126; }
-bool is_graphic(unsigned char c) { return c >= 33 && c <= 126; }
 
 std::size_t skip_to_line_end(std::string_view content, std::size_t pos) {
   while (pos < content.size() && !is_line_end(content[pos])) ++pos;
@@ -77,7 +76,7 @@ int ini_split(std::string_view text, int maxcount, Take take) {
   std::size_t pos = 0;
   int count = 0;
   while (pos < text.size() && count < maxcount) {
-    while (pos < text.size() && !is_graphic(static_cast<unsigned char>(text[pos]))) ++pos;
+    while (pos < text.size() && !is_graphic(text[pos])) ++pos;
     std::size_t end = text.find(',', pos);
     if (end == std::string_view::npos) end = text.size();
     take(count, text.substr(pos, end - pos));
@@ -198,8 +197,7 @@ int INI_ReadFile(const char* filename, IniStore& store) {
         key = content.substr(pos, equals - pos);
         std::size_t start = equals + 1;
         std::size_t end = start;
-        while (end < content.size() && end - start < INI_TEXTSIZE - 1 &&
-               is_printable(static_cast<unsigned char>(content[end])))
+        while (end < content.size() && end - start < INI_TEXTSIZE - 1 && is_printable(content[end]))
           ++end;
         value = content.substr(start, end - start);
         pos = skip_to_line_end(content, end);

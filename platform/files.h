@@ -1,8 +1,16 @@
-// Files: opening for reading, length, and scoped ownership.
+// Files: opening for reading and writing, replacing a whole file, length,
+// and scoped ownership.
+//
+// Every file the toolkit reads or writes is opened here. Opening never
+// waits: a FIFO without a writer, a terminal or any other device would make
+// a plain open (or the first read) wait for ever, so the file is opened
+// without blocking, and anything that is not a regular file is refused
+// before a byte moves. The streams returned block as usual.
 #pragma once
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 struct FileCloser {
   void operator()(std::FILE* file) const {
@@ -15,9 +23,50 @@ struct FileCloser {
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 // Opens `path` for reading with `mode` ("rb" or "r"). A path that names no
-// regular file (a directory, a device) counts as one that cannot be opened:
-// the result is nullptr.
+// regular file (a FIFO, a device, /dev/null included, a directory) counts as
+// one that cannot be opened: the result is nullptr.
 std::FILE* platform_fopen_read(const char* path, const char* mode);
+
+// Creates or empties `path` for writing with `mode` ("wb" or "w"), as fopen
+// does; a new file gets the permissions fopen would give it, a symbolic link
+// is followed and a dangling one creates the file it names. An existing
+// file that is not a regular file (a FIFO, a device, /dev/null included, a
+// directory) counts as one that cannot be created: the result is nullptr and
+// the file is not touched.
+std::FILE* platform_fopen_write(const char* path, const char* mode);
+
+// A whole file written anew, so that nobody ever sees a part of it: the new
+// content goes to a fresh file beside the one it replaces and takes that
+// file's place only once it is complete. A replacement that is not
+// committed removes its fresh file when it goes out of scope, leaving the
+// old file as it was.
+struct FileReplacement {
+  std::string target;  // the file finally named, symbolic links followed
+  std::string fresh;   // the file holding the new content, until committed
+  FileHandle file;
+
+  FileReplacement() = default;
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  ~FileReplacement();
+};
+
+// Starts replacing `path`, and returns the stream (text mode, "w") to write
+// the new content to; `replacement` owns it. Symbolic links are followed to
+// the file they finally name, each relative one from the folder of its link:
+// that file is replaced and the links stay; a dangling link creates the file
+// it names. The new file takes the permissions of the file it replaces (and
+// its owner and group where that is allowed), or for a new file the
+// permissions fopen would give. nullptr when `path` names an existing file
+// that is not a regular file (a FIFO, a device, /dev/null included, a
+// directory), when its links go round in circles, or when no file can be
+// made beside it.
+std::FILE* platform_replace_open(FileReplacement& replacement, const char* path);
+
+// Completes a replacement: closes the new file and puts it in the target's
+// place. 0; -1 when a write, the close or the renaming failed, and then the
+// new file is removed and the target is left as it was.
+int platform_replace_commit(FileReplacement& replacement);
 
 // Length in bytes of an open file, or -1 when it cannot be told. The file
 // position is left where it was.

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "redod/platform/clock.h"
 #include "redod/platform/console.h"
@@ -11,6 +15,7 @@
 #include "redod/platform/numbers.h"
 #include "redod/platform/textcopy.h"
 #include "tests/support/fatal_trap.h"
+#include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -75,6 +80,91 @@ TEST(Files, OnlyRegularFilesOpenForReading) {
   EXPECT_EQ(platform_fopen_read(dir.path().c_str(), "rb"), nullptr);
   EXPECT_EQ(platform_fopen_read(dir.file("missing").c_str(), "rb"), nullptr);
   EXPECT_EQ(platform_fopen_read("/dev/null", "rb"), nullptr);
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0666), 0);
+  // A FIFO without a writer would keep a blocking open waiting for ever.
+  ChildResult r = run_in_child([&] {
+    return platform_fopen_read(dir.file("fifo").c_str(), "rb") == nullptr ? "-" : "opened";
+  });
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.value, "-");
+}
+
+std::vector<std::string> names_in(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t mode_of(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+TEST(Files, WritingEmptiesRegularFilesAndRefusesEverythingElse) {
+  TempDir dir;
+  std::string path = dir.write("data.bin", "longer old content");
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  FileHandle file(platform_fopen_write(path.c_str(), "wb"));
+  ASSERT_TRUE(file);
+  std::fputs("new", file.get());
+  EXPECT_EQ(close_checked(file), 0);
+  EXPECT_EQ(dir.read("data.bin"), "new");
+  EXPECT_EQ(mode_of(path), 0640u);
+
+  std::filesystem::create_symlink("made.bin", dir.path() / "link.bin");
+  file.reset(platform_fopen_write(dir.file("link.bin").c_str(), "wb"));
+  ASSERT_TRUE(file);
+  file.reset();
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "made.bin"));
+
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0666), 0);
+  // A FIFO without a reader would keep a blocking open waiting for ever.
+  ChildResult r = run_in_child([&] {
+    std::string refused;
+    for (std::string name : {dir.file("fifo"), dir.path().string(), std::string("/dev/null"),
+                             dir.file("no/such/folder")})
+      refused += platform_fopen_write(name.c_str(), "wb") == nullptr ? "-" : "opened";
+    return refused;
+  });
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.value, "----");
+}
+
+TEST(Files, AReplacementTakesThePlaceOfTheFileOnlyWhenCommitted) {
+  TempDir dir;
+  std::string path = dir.write("text.s", "old\n");
+  ASSERT_EQ(chmod(path.c_str(), 0604), 0);
+  {
+    FileReplacement abandoned;
+    std::FILE* file = platform_replace_open(abandoned, path.c_str());
+    ASSERT_NE(file, nullptr);
+    std::fputs("half", file);
+    EXPECT_EQ(names_in(dir).size(), 2u);  // the new file waits beside the old one
+  }
+  EXPECT_EQ(dir.read("text.s"), "old\n");
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{"text.s"});
+
+  FileReplacement replacement;
+  std::FILE* file = platform_replace_open(replacement, path.c_str());
+  ASSERT_NE(file, nullptr);
+  std::fputs("new\n", file);
+  EXPECT_EQ(platform_replace_commit(replacement), 0);
+  EXPECT_EQ(dir.read("text.s"), "new\n");
+  EXPECT_EQ(mode_of(path), 0604u);
+  EXPECT_EQ(names_in(dir), std::vector<std::string>{"text.s"});
+  EXPECT_EQ(platform_replace_commit(replacement), -1);  // nothing left to commit
+
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0666), 0);
+  std::filesystem::create_symlink("loop2", dir.path() / "loop1");
+  std::filesystem::create_symlink("loop1", dir.path() / "loop2");
+  for (std::string refused : {dir.file("fifo"), dir.path().string(), std::string("/dev/null"),
+                              dir.file("loop1"), dir.file("no/such/folder")}) {
+    SCOPED_TRACE(refused);
+    EXPECT_EQ(platform_replace_open(replacement, refused.c_str()), nullptr);
+  }
+  EXPECT_EQ(names_in(dir), (std::vector<std::string>{"fifo", "loop1", "loop2", "text.s"}));
 }
 
 TEST(Console, WritesToTheChosenStream) {

@@ -64,7 +64,7 @@ std::int32_t readBinary(const char* path, std::int32_t& loadaddress) {
 }
 
 std::int32_t writeBinary(const char* path, std::int32_t start, std::int32_t end) {
-  FileHandle file(std::fopen(path, "wb"));
+  FileHandle file(platform_fopen_write(path, "wb"));
   if (!file) {
     set_status("error writing file:", path);
     return 0;

@@ -9,9 +9,11 @@
 // numbers; an address is handed on to the target layer as the unsigned
 // 32-bit number of the same bits, never wrapped at 0xFFFF.
 //
-// File problems are reported only through myStatus (source/source_store.h)
-// and a result of 0; nothing is printed. The hex texts use the upper-case
-// digits of HexNumbers without any prefix. The results of makeHEX2, makeHEX4
+// Files are opened through platform/files.h: anything but a regular file (a
+// directory, a FIFO, a device) cannot be opened, and an existing one of them
+// cannot be created either. File problems are reported only through myStatus
+// (source/source_store.h) and a result of 0; nothing is printed. The hex
+// texts use the upper-case digits of HexNumbers without any prefix. The results of makeHEX2, makeHEX4
 // and makeMEM are static buffers, valid until the next call of the same
 // operation. Nothing here is re-entrant.
 #pragma once

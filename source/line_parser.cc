@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "redod/platform/charclass.h"
 #include "redod/platform/textcopy.h"
 #include "redod/source/instruction_tables.h"
 #include "redod/source/source_store.h"
@@ -10,13 +11,6 @@
 ParseState myParseline;
 
 namespace {
-
-bool is_graphic(char c) {
-  auto code = static_cast<unsigned char>(c);
-  return code >= 33 && code <= 126;
-}
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 SourceLine* line_at(std::int32_t n) {
   if (mySourceLines == nullptr || n < 0 || n >= SOURCE_LINES) return nullptr;

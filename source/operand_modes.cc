@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <array>
 
+#include "redod/platform/charclass.h"
 #include "redod/platform/textcopy.h"
 #include "redod/source/instruction_tables.h"
 #include "redod/source/source_store.h"
 
 namespace {
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A mnemonic field holds at most MNEMONIC_SIZE - 1 characters, so any text of
 // up to that length packs into one number without two texts sharing it; a

@@ -1,15 +1,10 @@
 #include "redod/source/source_text.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <string_view>
 
+#include "redod/platform/charclass.h"
 #include "redod/platform/files.h"
 #include "redod/platform/textcopy.h"
 #include "redod/source/instruction_tables.h"
@@ -115,8 +110,6 @@ bool kind_shows_operand(std::int32_t kind) {
   }
 }
 
-bool is_graphic(unsigned char c) { return c >= 33 && c <= 126; }
-
 // Fills the next line of the store from `text` (trimmed in place). False when
 // the store has no room for it.
 bool store_line(char (&text)[PARSE_SLOTSIZE], int length, std::int32_t& n) {
@@ -129,34 +122,6 @@ bool store_line(char (&text)[PARSE_SLOTSIZE], int length, std::int32_t& n) {
   parseMakeLine(text, n);
   mySource.currentLine = n;
   return true;
-}
-
-// The file a path finally names: symbolic links followed, each relative one
-// from the folder of the link. Empty when the links go round in circles.
-std::string resolve_links(const char* path) {
-  std::string current = path;
-  for (int depth = 0; depth < 40; ++depth) {
-    struct stat info {};
-    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
-    std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 256) + 1, '\0');
-    ssize_t length = readlink(current.c_str(), target.data(), target.size());
-    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) return {};
-    target.resize(static_cast<std::size_t>(length));
-    if (target.empty()) return {};
-    std::size_t slash = current.rfind('/');
-    if (target.front() == '/' || slash == std::string::npos) {
-      current = target;
-    } else {
-      current = current.substr(0, slash + 1) + target;
-    }
-  }
-  return {};
-}
-
-std::string folder_of(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return path.substr(0, slash + 1);
 }
 
 bool write_lines(std::FILE* file) {
@@ -183,40 +148,6 @@ bool write_lines(std::FILE* file) {
     if (written < 0) return false;
   }
   return true;
-}
-
-// Writes the store into a new file beside `target` and renames it into place.
-bool replace_file(const std::string& target) {
-  struct stat info {};
-  bool exists = stat(target.c_str(), &info) == 0;
-  if (exists && !S_ISREG(info.st_mode)) return false;  // never rename over a directory or device
-
-  std::string temp = folder_of(target) + ".redod-XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  mode_t mode = 0;
-  if (exists) {
-    mode = info.st_mode & 07777;
-    if (fchown(fd, info.st_uid, info.st_gid) != 0) {
-      // Another owner's file cannot be handed back to them; ours it stays.
-    }
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  bool ok = fchmod(fd, mode) == 0;
-  FileHandle file(ok ? fdopen(fd, "w") : nullptr);
-  if (!file) {
-    close(fd);
-    unlink(temp.c_str());
-    return false;
-  }
-  ok = write_lines(file.get()) && std::ferror(file.get()) == 0;
-  if (close_checked(file) != 0) ok = false;
-  if (ok && std::rename(temp.c_str(), target.c_str()) != 0) ok = false;
-  if (!ok) unlink(temp.c_str());
-  return ok;
 }
 
 }  // namespace
@@ -255,11 +186,12 @@ std::int32_t readAscii(const char* path, std::int32_t n) {
 int writeAscii(const char* path) {
   EditorState saved = myEditor;
   text_copy(myEditor.fill, " ");
-  std::string target = resolve_links(path);
-  bool ok = !target.empty() && mySourceLines != nullptr;
+  FileReplacement replacement;
+  std::FILE* file = mySourceLines != nullptr ? platform_replace_open(replacement, path) : nullptr;
+  bool ok = file != nullptr;
   if (ok) {
     set_status("writing ascii-file:", path);
-    ok = replace_file(target);
+    ok = write_lines(file) && platform_replace_commit(replacement) == 0;
   }
   if (!ok) set_status("error writing file:", path);
   myEditor = saved;

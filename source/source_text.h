@@ -27,7 +27,8 @@ constexpr std::size_t FORMAT_TEXTSIZE = 257;
 // the last line filled. Whatever follows the last line feed is a line too, so
 // an empty file gives one blank line.
 // Returns the number of the last line inserted, or n itself when the file
-// cannot be opened (a directory counts as such) or n is no line of the store
+// cannot be opened (anything but a regular file counts as such: a directory,
+// a FIFO, a device) or n is no line of the store
 // (0 to lastLine): then myStatus is "error reading file:" and the path, and
 // the store is not touched. When the store fills up (line 65535 in use),
 // reading stops before the line that does not fit, every line already in the
@@ -49,7 +50,7 @@ std::int32_t readAscii(const char* path, std::int32_t n);
 // its owner where the system allows), a new one gets those the umask gives.
 // Returns 0 when the file was written; -1, with "error writing file:" and the
 // path in myStatus, when it cannot be created, when the path names something
-// other than a regular file (a directory, a device), or when a write or the
+// other than a regular file (a directory, a FIFO, a device), or when a write or the
 // close fails.
 int writeAscii(const char* path);
 

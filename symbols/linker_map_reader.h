@@ -38,7 +38,8 @@ int symtab_read_page(std::FILE* file);
 // Loads the symbols list of the map at `path` into `file`. Prints "reading
 // mapfile %s... " and "(katana)\n" on standard output once open. 0 after
 // reading (the end of the file inside a page header ends the reading
-// normally); -1, with nothing printed, when the file cannot be opened.
+// normally); -1, with nothing printed, when the file cannot be opened (a
+// directory, a FIFO or a device cannot).
 // A first line without the editor's name prints "Not a Katana MAP file!\n",
 // an entry without H' and a number, or a file that ends inside a line,
 // "error in MAP file!\n" on standard error, and the program ends; the

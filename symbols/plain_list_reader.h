@@ -29,7 +29,8 @@ int vemo_symtab_read_line(std::FILE* file, char* line, int maxcount);
 
 // Loads the plain list at `path` into `file`. Prints "reading mapfile %s... "
 // and "(simple)\n" on standard output once open. 0 after reading; -1, with
-// nothing printed, when the file cannot be opened (a directory cannot).
+// nothing printed, when the file cannot be opened (a directory, a FIFO or a
+// device cannot).
 // Malformed input ends the program through vemo_symtab_read_line, keeping the
 // entries added before it.
 int sym_vemo_readfile(SymbolFile* file, const char* path);

@@ -2,6 +2,7 @@
 // directory, its standard output, standard error and exit status compared
 // byte for byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
@@ -53,7 +54,9 @@ TEST(RedodProgram, ConfigurationProblems) {
   const std::string kNoTarget = "error in ini file : couldnt find section target\n";
   struct Case {
     const char* name;
-    std::string ini;  // content of qv.ini; "<none>" for no file, "<dir>" for a directory
+    // content of qv.ini; "<none>" for no file, "<dir>" for a directory,
+    // "<fifo>" for a FIFO nobody writes to, "<device>" for a link to /dev/zero
+    std::string ini;
     std::string out;  // "<path>" stands for the full path of qv.ini
     int status;
   };
@@ -61,6 +64,9 @@ TEST(RedodProgram, ConfigurationProblems) {
   std::vector<Case> cases = {
       {"no qv.ini", "<none>", "warning: couldn't find .ini file <path>\n" + kNoTarget, 255},
       {"qv.ini is a directory", "<dir>", "warning: couldn't find .ini file <path>\n" + kNoTarget,
+       255},
+      {"qv.ini is a FIFO", "<fifo>", "warning: couldn't find .ini file <path>\n" + kNoTarget, 255},
+      {"qv.ini is a device", "<device>", "warning: couldn't find .ini file <path>\n" + kNoTarget,
        255},
       {"empty qv.ini", "", "warning: .ini file <path> is 0 byte long\n" + kNoTarget, 255},
       {"no target section", "[symbols]\nnum=0\n",
@@ -95,6 +101,10 @@ TEST(RedodProgram, ConfigurationProblems) {
     ProgramDir dir;
     if (c.ini == "<dir>") {
       std::filesystem::create_directory(dir.path() / "qv.ini");
+    } else if (c.ini == "<fifo>") {
+      ASSERT_EQ(mkfifo(dir.file("qv.ini").c_str(), 0666), 0);
+    } else if (c.ini == "<device>") {
+      std::filesystem::create_symlink("/dev/zero", dir.path() / "qv.ini");
     } else if (c.ini != "<none>") {
       dir.write("qv.ini", c.ini);
     }
@@ -102,7 +112,10 @@ TEST(RedodProgram, ConfigurationProblems) {
     for (std::size_t at; (at = expected.find("<path>")) != std::string::npos;) {
       expected.replace(at, 6, dir.file("qv.ini"));
     }
-    ProcessResult r = dir.run();
+    ProcessOptions options;
+    options.timeout_seconds = 20;  // a qv.ini that is waited for fails, not hangs
+    ProcessResult r = dir.run({}, options);
+    ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(mask_banner(r.out), expected);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, c.status);

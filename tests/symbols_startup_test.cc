@@ -3,6 +3,7 @@
 // standard error, their order in one pipe and the exit status compared byte
 // for byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -127,6 +128,30 @@ TEST(SymbolsStartup, FatalErrorsEndTheProgramBeforeTheBanner) {
     EXPECT_EQ(r.merged.out, out + c.err);
     EXPECT_EQ(r.merged.status, 255);
   }
+}
+
+// Symbol files that are FIFOs (nobody writing) or devices are files that
+// cannot be opened: an INI-format one warns, a list is passed over silently,
+// and the start-up goes on at once.
+TEST(SymbolsStartup, FifosAndDevicesAsSymbolFilesAreNeverWaitedFor) {
+  ProgramDir dir;
+  ASSERT_EQ(mkfifo(dir.file("fifo.ini").c_str(), 0666), 0);
+  ASSERT_EQ(mkfifo(dir.file("fifo.map").c_str(), 0666), 0);
+  std::filesystem::create_symlink("/dev/null", dir.path() / "null.ini");
+  std::filesystem::create_symlink("/dev/zero", dir.path() / "zero.map");
+  dir.write("demo.map", kDemoMap);
+  dir.write("qv.ini", config("num=5\nn0=fifo.ini\nn1=fifo.map\nn2=null.ini\nn3=zero.map\n"
+                             "n4=demo.map\n"));
+  ProcessOptions options;
+  options.timeout_seconds = 20;
+  ProcessResult r = dir.run({}, options);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(mask_banner(r.out), "warning: couldn't find .ini file " + dir.file("fifo.ini") + "\n" +
+                                    "warning: couldn't find .ini file " + dir.file("null.ini") +
+                                    "\n" + "reading mapfile " + dir.file("demo.map") +
+                                    "... (simple)\n" + kUsageRun);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
 }
 
 }  // namespace

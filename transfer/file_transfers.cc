@@ -100,7 +100,7 @@ void cut_path(char* path, std::size_t pathsize) {
 // Writes init and play address to TRANSFER_SIDDATANAME; false (with its
 // message printed) when the file could not be created or written in full.
 bool write_siddata(std::uint32_t init, std::uint32_t play) {
-  FileHandle out(std::fopen(TRANSFER_SIDDATANAME, "wb"));
+  FileHandle out(platform_fopen_write(TRANSFER_SIDDATANAME, "wb"));
   if (!out) {
     std::fprintf(stderr, "Failed to open output file '%s'\n", TRANSFER_SIDDATANAME);
     return false;
@@ -267,7 +267,7 @@ std::uint32_t core_sendsidfile(const char* path) {
 }
 
 std::uint32_t ss_getfile(const char* path, std::uint32_t start, std::uint32_t end) {
-  FileHandle file(std::fopen(path, "wb"));
+  FileHandle file(platform_fopen_write(path, "wb"));
   if (!file) {
     std::fprintf(stderr, "Failed to open output file '%s'\n", path);
     return 0;

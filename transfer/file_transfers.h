@@ -8,9 +8,11 @@
 //
 // Course of every transfer: open the file (an open failure prints the
 // operation's message on standard error and gives 0, nothing else is printed
-// or moved); work out start, end, size and file offset; when the exclusive end
-// lies above 0xFFFF, print "warning:%s end >0xffff" on the console whatever
-// `console_silent` says; unless `console_silent` is set, print the
+// or moved; a directory, a FIFO or a device, never waited for, counts as a
+// file that cannot be opened or created, while a dangling symbolic link given
+// as output creates the file it names); work out start, end, size and file
+// offset; when the exclusive end lies above 0xFFFF, print "warning:%s end
+// >0xffff" on the console whatever `console_silent` says; unless `console_silent` is set, print the
 // announcement; read the clock (platform_timeofday); move the bytes; read the
 // clock again; unless `console_silent` is set, complete the console line with
 //   " (%ld bytes/sec, %ld baud, %ld%% of %ld baud)\n\r"

@@ -2,33 +2,98 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
 namespace {
-void drain(int fd, std::string& into, bool& open) {
+
+// One pipe from the child, read into `into` until the child closes it.
+struct Stream {
+  int fd;
+  std::string* into;
+  bool open = true;
+};
+
+void drain(Stream& stream) {
   char buffer[4096];
-  ssize_t n = read(fd, buffer, sizeof buffer);
+  ssize_t n = read(stream.fd, buffer, sizeof buffer);
   if (n > 0) {
-    into.append(buffer, static_cast<std::size_t>(n));
+    stream.into->append(buffer, static_cast<std::size_t>(n));
   } else if (n == 0 || errno != EINTR) {
-    open = false;
+    stream.open = false;
   }
 }
+
+// Reads every stream until the child has closed them all, then reaps it.
+// With a timeout the child is killed once it has run that long. Returns the
+// exit status (0 to 255, or -1 for a signal) and whether it was killed.
+int collect(pid_t pid, std::vector<Stream> streams, int timeout_seconds, bool& timed_out) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeout_seconds);
+  timed_out = false;
+  for (;;) {
+    std::vector<pollfd> fds;
+    for (const Stream& s : streams) fds.push_back({s.open ? s.fd : -1, POLLIN, 0});
+    bool any_open = false;
+    for (const Stream& s : streams) any_open = any_open || s.open;
+    if (!any_open) break;
+    int wait_ms = -1;
+    if (timeout_seconds > 0) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) {
+        kill(pid, SIGKILL);
+        timed_out = true;
+        break;
+      }
+      wait_ms = static_cast<int>(left.count());
+    }
+    int ready = poll(fds.data(), fds.size(), wait_ms);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+      if (fds[i].revents != 0) drain(streams[i]);
+    }
+  }
+  for (const Stream& s : streams) close(s.fd);
+  int wstatus = 0;
+  while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+}
+
+void make_pipe(int (&fds)[2]) {
+  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+}
+
+// The child's standard streams: `in` (or /dev/null when it is -1) in, the
+// pipes out.
+void redirect_child(int out, int err, int in = -1) {
+  setsid();  // no controlling terminal
+  dup2(in >= 0 ? in : open("/dev/null", O_RDONLY), 0);
+  dup2(out, 1);
+  dup2(err, 2);
+}
+
 }  // namespace
 
 ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options) {
   if (argv.empty()) throw std::invalid_argument("run_process: no program");
   int out_pipe[2];
   int err_pipe[2];
+  make_pipe(out_pipe);
+  make_pipe(err_pipe);
   int in_pipe[2] = {-1, -1};
-  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
-  if (!options.input.empty() && pipe(in_pipe) != 0) throw std::runtime_error("pipe failed");
+  if (!options.input.empty()) make_pipe(in_pipe);
 
   std::vector<std::string> args = argv;
   if (!options.argv0.empty()) args.front() = options.argv0;
@@ -39,17 +104,11 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    setsid();  // no controlling terminal
+    redirect_child(out_pipe[1], options.merge_output ? out_pipe[1] : err_pipe[1], in_pipe[0]);
     if (in_pipe[0] >= 0) {
-      dup2(in_pipe[0], 0);
       close(in_pipe[0]);
       close(in_pipe[1]);
-    } else {
-      int devnull = open("/dev/null", O_RDONLY);
-      dup2(devnull, 0);
     }
-    dup2(out_pipe[1], 1);
-    dup2(options.merge_output ? out_pipe[1] : err_pipe[1], 2);
     close(out_pipe[0]);
     close(err_pipe[0]);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(127);
@@ -81,24 +140,52 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
   }
 
   ProcessResult result;
-  bool out_open = true;
-  bool err_open = true;
-  while (out_open || err_open) {
-    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-    fds[0].fd = out_open ? out_pipe[0] : -1;
-    fds[1].fd = err_open ? err_pipe[0] : -1;
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
+  result.status = collect(pid, {{out_pipe[0], &result.out}, {err_pipe[0], &result.err}},
+                          options.timeout_seconds, result.timed_out);
+  return result;
+}
+
+ChildResult run_in_child(const std::function<std::string()>& body, int timeout_seconds) {
+  int value_pipe[2];
+  int out_pipe[2];
+  int err_pipe[2];
+  make_pipe(value_pipe);
+  make_pipe(out_pipe);
+  make_pipe(err_pipe);
+  // What the test has buffered must not be written a second time by the
+  // child's copy of the streams.
+  std::fflush(stdout);
+  std::fflush(stderr);
+
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    redirect_child(out_pipe[1], err_pipe[1]);
+    close(value_pipe[0]);
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    int status = 0;
+    try {
+      const std::string value = body();
+      std::fflush(stdout);
+      std::fflush(stderr);
+      for (std::size_t done = 0; done < value.size();) {
+        ssize_t n = write(value_pipe[1], value.data() + done, value.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+      }
+    } catch (...) {
+      status = 1;
     }
-    if (fds[0].revents != 0) drain(out_pipe[0], result.out, out_open);
-    if (fds[1].revents != 0) drain(err_pipe[0], result.err, err_open);
+    _exit(status);  // no test-framework teardown in the copy
   }
-  close(out_pipe[0]);
-  close(err_pipe[0]);
-  int wstatus = 0;
-  while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-  }
-  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  close(value_pipe[1]);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+
+  ChildResult result;
+  collect(pid,
+          {{value_pipe[0], &result.value}, {out_pipe[0], &result.out}, {err_pipe[0], &result.err}},
+          timeout_seconds, result.timed_out);
   return result;
 }

@@ -1,0 +1,19 @@
+// Character classes of the toolkit's texts: 7-bit ASCII, the same whatever
+// the host's locale, so a byte of 0x80 and above is never a letter, a
+// graphic or a printable character.
+#pragma once
+
+// A character that shows ink: '!' (33) to '~' (126); the blank is not one.
+constexpr bool is_graphic(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return code >= 33 && code <= 126;
+}
+
+// A graphic character or the blank: ' ' (32) to '~' (126).
+constexpr bool is_printable(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return code >= 32 && code <= 126;
+}
+
+// 'a' to 'z' as 'A' to 'Z'; every other character as it is.
+constexpr char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
