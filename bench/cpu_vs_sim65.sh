@@ -6,12 +6,13 @@
 #
 #   bench/cpu_vs_sim65.sh [REDOD_MON [RUNS]]
 #
-# REDOD_MON is the redod-mon program (default build/default/redod-mon),
+# REDOD_MON is the redod-mon program (default build/bench/redod-mon, the
+# optimised build of `cmake --preset bench`),
 # RUNS how often each side runs (default 5); the fastest run of each counts.
 # Needs cc65's cl65 and sim65: REDOD_BENCH_DEPS=1 tools/install-deps.sh.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mon=$(realpath "${1:-$here/../build/default/redod-mon}")
+mon=$(realpath "${1:-$here/../build/bench/redod-mon}")
 runs=${2:-5}
 [ -x "$mon" ] || { echo "no redod-mon at $mon" >&2; exit 1; }
 
@@ -40,7 +41,8 @@ fastest() {
   printf -v "$1" '%s' "$best"
 }
 
-fastest mon_ns mon.out "$mon" -q -c "bload loop.bin $main" -c "go $main"
+# No configuration: the run must not depend on a qv.ini beside the program.
+fastest mon_ns mon.out "$mon" --no-config -q -c "bload loop.bin $main" -c "go $main"
 fastest sim_ns sim.out sim65 -c loop.sim
 
 grep -q "^stopped: trap at" mon.out || { echo "redod-mon did not stop in the trap:" >&2; cat mon.out >&2; exit 1; }

@@ -1,21 +1,27 @@
 // Arbitrary bytes as a monitor script on a c64, with a few files to load in
 // the working directory (run.sh gives each target a scratch one). Every
-// command that is refused must leave memory and the symbol table as they
-// were.
+// command that is refused must leave memory, the symbol table and the
+// processor (registers, breakpoints, cycle limit) as they were.
 //
 // Lines that switch the machine are dropped, since a 32-bit machine makes
 // a single command cover gigabytes; so are lines holding '/', which keeps
-// every file the script writes inside the working directory.
+// every file the script writes inside the working directory. The processor
+// runs at most kMaxCycles cycles a go (a larger limit is cut back after the
+// command that set it), and step lines with counts of five digits or more
+// are dropped, so that no input runs for seconds.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
+#include "redod/cpu/m6510.h"
 #include "redod/monitor/monitor.h"
 #include "redod/target/memory_simulator.h"
 
 namespace {
+
+constexpr std::uint64_t kMaxCycles = 100000;
 
 void put(const char* name, std::string_view content) {
   std::FILE* file = std::fopen(name, "wb");
@@ -67,7 +73,24 @@ bool dropped(std::string_view line) {
   std::string word;
   for (std::size_t i = first; i < line.size() && word.size() < 8; ++i)
     word += static_cast<char>(line[i] | 0x20);
-  return word.starts_with("machine");
+  if (word.starts_with("machine")) return true;
+  if (!word.starts_with("step")) return false;
+  std::size_t digits = 0;
+  for (char c : line) {
+    digits = c >= '0' && c <= '9' ? digits + 1 : 0;
+    if (digits == 5) return true;
+  }
+  return false;
+}
+
+// What a refused command must leave as it was of the processor.
+std::string processor(const M6510& cpu) {
+  std::string text(reinterpret_cast<const char*>(cpu.breakpoints), sizeof cpu.breakpoints);
+  for (std::uint64_t value : {std::uint64_t{cpu.a}, std::uint64_t{cpu.x}, std::uint64_t{cpu.y},
+                              std::uint64_t{cpu.sp}, std::uint64_t{cpu.p}, std::uint64_t{cpu.pc},
+                              cpu.cycles, std::uint64_t{cpu.jammed}, cpu.cycle_limit})
+    text += std::to_string(value) + ",";
+  return text;
 }
 }  // namespace
 
@@ -82,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.err = sink;
   MonitorSetup setup;
   setup.config = MonitorConfig::none;
+  setup.max_cycles = kMaxCycles;
   if (monitor_start(state, setup, "") != 0) __builtin_trap();
   state.where = "fuzz";
 
@@ -96,10 +120,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (dropped(line)) continue;
     const std::string before = memory();
     const std::size_t records = count_records(state.symbols);
+    const std::string registers = processor(*state.cpu);
     const int result = monitor_command(state, line);
     if (result == MONITOR_QUIT) break;
-    if (result == MONITOR_ERROR && (memory() != before || count_records(state.symbols) != records))
+    if (result == MONITOR_ERROR && (memory() != before || count_records(state.symbols) != records ||
+                                    processor(*state.cpu) != registers))
       __builtin_trap();
+    if (state.cpu->cycle_limit > kMaxCycles) state.cpu->cycle_limit = kMaxCycles;
   }
   monitor_stop(state);
   return 0;

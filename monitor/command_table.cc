@@ -2,31 +2,41 @@
 
 #include <string>
 
+#include "redod/monitor/cpu_commands.h"
 #include "redod/monitor/file_commands.h"
 #include "redod/monitor/memory_commands.h"
 #include "redod/monitor/symbol_commands.h"
 
 // clang-format off
 const MonitorCommand monitor_commands[] = {
-  // name       min max               handler              usage                  help
-  {"machine",   1,  1,                monitor_cmd_machine, "NAME",                "set up c64, gba, dc or gp32 anew (memory cleared)"},
-  {"load",      1,  2,                monitor_cmd_load,    "FILE [ADDR]",         "load a SID tune, or a load-address file (at ADDR)"},
-  {"bload",     2,  2,                monitor_cmd_bload,   "FILE ADDR",           "load a whole file as raw bytes at ADDR"},
-  {"save",      3,  3,                monitor_cmd_save,    "FILE START END",      "save START..END as a load-address file (to FFFF)"},
-  {"bsave",     3,  3,                monitor_cmd_bsave,   "FILE START END",      "save the bytes of START..END, no load address"},
-  {"fill",      3,  3,                monitor_cmd_fill,    "START END BYTE",      "fill START..END with BYTE"},
-  {"write",     2,  MONITOR_ANYCOUNT, monitor_cmd_write,   "ADDR BYTE...",        "store the bytes from ADDR on"},
-  {"copy",      3,  3,                monitor_cmd_copy,    "START END DEST",      "copy START..END to DEST (overlaps too)"},
-  {"compare",   3,  3,                monitor_cmd_compare, "START END DEST",      "list where START..END and DEST differ"},
-  {"hunt",      3,  MONITOR_ANYCOUNT, monitor_cmd_hunt,    "START END BYTE...",   "list where the bytes lie in START..END"},
-  {"mem",       1,  2,                monitor_cmd_mem,     "START [END]",         "hex dump of START..END (128 bytes)"},
-  {"dis",       1,  2,                monitor_cmd_dis,     "START [END]",         "disassemble START..END (64 bytes), with names"},
-  {"src",       3,  3,                monitor_cmd_src,     "FILE START END",      "write START..END as assembler source"},
-  {"sym",       1,  1,                monitor_cmd_sym,     "ADDR | .name",        "name and comment of ADDR, or address of a name"},
-  {"labels",    1,  1,                monitor_cmd_labels,  "FILE",                "load a label file (al ADDR .name lines)"},
-  {"symfile",   1,  1,                monitor_cmd_symfile, "FILE",                "load a symbol file (INI, or .map plain list)"},
-  {"help",      0,  1,                monitor_cmd_help,    "[COMMAND]",           "list the commands, or tell what one does"},
-  {"quit",      0,  0,                monitor_cmd_quit,    "",                    "stop reading commands"},
+  // name       min max               c64    handler              usage                  help
+  {"machine",   1,  1,                false, monitor_cmd_machine, "NAME",                "set up c64, gba, dc or gp32 anew (memory cleared)"},
+  {"load",      1,  2,                false, monitor_cmd_load,    "FILE [ADDR]",         "load a SID tune, or a load-address file (at ADDR)"},
+  {"bload",     2,  2,                false, monitor_cmd_bload,   "FILE ADDR",           "load a whole file as raw bytes at ADDR"},
+  {"save",      3,  3,                false, monitor_cmd_save,    "FILE START END",      "save START..END as a load-address file (to FFFF)"},
+  {"bsave",     3,  3,                false, monitor_cmd_bsave,   "FILE START END",      "save the bytes of START..END, no load address"},
+  {"fill",      3,  3,                false, monitor_cmd_fill,    "START END BYTE",      "fill START..END with BYTE"},
+  {"write",     2,  MONITOR_ANYCOUNT, false, monitor_cmd_write,   "ADDR BYTE...",        "store the bytes from ADDR on"},
+  {"copy",      3,  3,                false, monitor_cmd_copy,    "START END DEST",      "copy START..END to DEST (overlaps too)"},
+  {"compare",   3,  3,                false, monitor_cmd_compare, "START END DEST",      "list where START..END and DEST differ"},
+  {"hunt",      3,  MONITOR_ANYCOUNT, false, monitor_cmd_hunt,    "START END BYTE...",   "list where the bytes lie in START..END"},
+  {"mem",       1,  2,                false, monitor_cmd_mem,     "START [END]",         "hex dump of START..END (128 bytes)"},
+  {"dis",       1,  2,                false, monitor_cmd_dis,     "START [END]",         "disassemble START..END (64 bytes), with names"},
+  {"src",       3,  3,                false, monitor_cmd_src,     "FILE START END",      "write START..END as assembler source"},
+  {"sym",       1,  1,                false, monitor_cmd_sym,     "ADDR | .name",        "name and comment of ADDR, or address of a name"},
+  {"labels",    1,  1,                false, monitor_cmd_labels,  "FILE",                "load a label file (al ADDR .name lines)"},
+  {"symfile",   1,  1,                false, monitor_cmd_symfile, "FILE",                "load a symbol file (INI, or .map plain list)"},
+  {"regs",      0,  0,                true,  monitor_cmd_regs,    "",                    "show the 6510's registers, flags and cycles"},
+  {"reg",       1,  MONITOR_ANYCOUNT, true,  monitor_cmd_reg,     "NAME=VALUE...",       "set pc, a, x, y, sp or p (hexadecimal)"},
+  {"reset",     0,  0,                true,  monitor_cmd_reset,   "",                    "run the 6510's reset (PC from the vector at FFFC)"},
+  {"step",      0,  1,                true,  monitor_cmd_step,    "[N]",                 "run N instructions (1), showing each"},
+  {"go",        0,  1,                true,  monitor_cmd_go,      "[ADDR]",              "run until a breakpoint, jam, trap or the limit"},
+  {"break",     1,  1,                true,  monitor_cmd_break,   "ADDR",                "stop go before the instruction at ADDR"},
+  {"delete",    1,  1,                true,  monitor_cmd_delete,  "ADDR | all",          "remove the breakpoint at ADDR, or every one"},
+  {"breaks",    0,  0,                true,  monitor_cmd_breaks,  "",                    "list the breakpoints"},
+  {"limit",     1,  1,                true,  monitor_cmd_limit,   "N",                   "the cycles one go may run (1000000000)"},
+  {"help",      0,  1,                false, monitor_cmd_help,    "[COMMAND]",           "list the commands, or tell what one does"},
+  {"quit",      0,  0,                false, monitor_cmd_quit,    "",                    "stop reading commands"},
 };
 // clang-format on
 const std::size_t monitor_commandcount = sizeof monitor_commands / sizeof monitor_commands[0];
@@ -70,7 +80,8 @@ int monitor_cmd_help(MonitorState& state, MonitorWords args) {
   }
   text +=
       "Addresses and bytes are hexadecimal ($ or 0x in front is allowed), .name is the\n"
-      "address of a symbol, ranges include both ends, ';' begins a comment.\n";
+      "address of a symbol, ranges include both ends, counts are decimal, ';' begins\n"
+      "a comment. The commands from regs to limit drive the 6510 and need the c64.\n";
   monitor_write(state, text);
   return MONITOR_OK;
 }

@@ -1,7 +1,10 @@
 // The monitor's commands: one row each, looked up by name.
 //
-// A row gives the name, how many argument words the command takes, the
-// handler, the usage line and a one-line description; `help` prints them.
+// A row gives the name, how many argument words the command takes, whether
+// it needs the c64 (the commands of the 6510 core), the handler, the usage
+// line and a one-line description; `help` prints them. monitor_command
+// refuses a command that needs the c64 on another machine, before its
+// handler runs.
 // A handler is called only with an argument count inside the row's bounds
 // and returns MONITOR_OK, MONITOR_QUIT, or MONITOR_ERROR once it has
 // reported the error through monitor_error. A handler checks every argument
@@ -23,6 +26,7 @@ struct MonitorCommand {
   const char* name;
   int minargs;
   int maxargs;  // MONITOR_ANYCOUNT: no upper bound
+  bool c64;     // drives the 6510 core, so needs the c64 machine
   monitor_handler handler;
   const char* usage;  // the arguments, as "FILE START END"
   const char* help;   // what the command does, one line
@@ -35,7 +39,7 @@ extern const std::size_t monitor_commandcount;
 const MonitorCommand* monitor_findcommand(std::string_view name);
 
 // Handlers of the commands of this file (the others are in
-// memory_commands.h, file_commands.h and symbol_commands.h).
+// memory_commands.h, file_commands.h, symbol_commands.h and cpu_commands.h).
 int monitor_cmd_help(MonitorState& state, MonitorWords args);
 int monitor_cmd_quit(MonitorState& state, MonitorWords args);
 int monitor_cmd_machine(MonitorState& state, MonitorWords args);

@@ -11,6 +11,7 @@
 #include "redod/inifile2/inifile2.h"
 #include "redod/monitor/command_table.h"
 #include "redod/monitor/command_words.h"
+#include "redod/monitor/cpu_commands.h"
 #include "redod/platform/console.h"
 #include "redod/platform/exit.h"
 #include "redod/platform/files.h"
@@ -167,6 +168,8 @@ int monitor_setupmachine(MonitorState& state, std::string_view name) {
     std::printf("error: couldnt init simulator core.\n\r");
     platform_exit(-1);
   }
+  // The reset reads its vector from the memory (and ROMs) just set up.
+  if (state.cpu != nullptr) monitor_restartcpu(state);
   return MONITOR_OK;
 }
 
@@ -190,6 +193,8 @@ int monitor_start(MonitorState& state, const MonitorSetup& setup, std::string_vi
   state.symbols = core_symboltable;
   state.roms = configured && INI_FindSection(IniFile, "roms") != nullptr;
   state.machine[0] = '\0';
+  state.cpu = std::make_unique<M6510>();
+  state.cpu->cycle_limit = setup.max_cycles;
   return monitor_setupmachine(state, setup.machine);
 }
 
@@ -199,6 +204,7 @@ void monitor_stop(MonitorState& state) {
   symbols_releasefile(core_symboltable);
   core_symboltable = nullptr;
   state.symbols = nullptr;
+  state.cpu.reset();
   INI_Init(IniFile, "");
   console_setstream(nullptr);
 }
@@ -219,6 +225,9 @@ int monitor_command(MonitorState& state, std::string_view line) {
       (command->maxargs != MONITOR_ANYCOUNT && count > command->maxargs))
     return monitor_error(state, "usage: %s%s%s", command->name, command->usage[0] ? " " : "",
                          command->usage);
+  if (command->c64 && m6510_checkmachine() != 0)
+    return monitor_error(state, "%s needs the c64: the 6510 runs on the c64 only, not on %s",
+                         command->name, state.machine);
   const int result = command->handler(state, MonitorWords(words).subspan(1));
   std::fflush(state.out);
   return result;

@@ -22,14 +22,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "redod/cpu/m6510.h"
 #include "redod/frontend/registries.h"
 #include "redod/symbols/symbol_store.h"
-
-struct M6510;  // a CPU core that commands may drive; none is attached yet
 
 // Results of the operations that run commands.
 constexpr int MONITOR_OK = 0;
@@ -52,6 +52,7 @@ struct MonitorSetup {
   std::string configpath;  // MonitorConfig::file: the file
   bool quiet = false;      // console_silent: no transfer announcements or notices
   std::uint32_t speed = MONITOR_DEFAULTSPEED;
+  std::uint64_t max_cycles = M6510_DEFAULT_LIMIT;  // the cycle limit of go
 };
 
 struct MonitorState {
@@ -64,7 +65,9 @@ struct MonitorState {
   SymbolFile* symbols = nullptr;  // core_symboltable, which every load extends
   std::string where;              // origin of the command being run
   long line = 0;                  // its line or position; 0 for none
-  M6510* cpu = nullptr;           // owned by whoever attaches it
+  // The processor the commands drive: monitor_start attaches it, with the
+  // setup's cycle limit, and monitor_stop releases it.
+  std::unique_ptr<M6510> cpu;
 };
 
 // One row of the machine table: what `-m` and `machine` accept.
@@ -81,12 +84,13 @@ extern const std::size_t monitor_machinecount;
 const MonitorMachine* monitor_findmachine(std::string_view name);
 
 // Sets the toolkit up for the monitor: target_simulator TARGET_SIMULATOR,
-// port_speed,
-// console_silent, console text to state.out; reads the configuration (see
-// below); creates core_symboltable, through symbols_init when the
-// configuration has a "symbols" section and with symbols_makefile(nullptr)
-// otherwise; sets the machine up (monitor_setupmachine). `program` is argv[0],
-// from which frontend_setpaths finds the qv.ini beside the program.
+// port_speed, console_silent, console text to state.out; reads the
+// configuration (see below); creates core_symboltable, through symbols_init
+// when the configuration has a "symbols" section and with
+// symbols_makefile(nullptr) otherwise; attaches a 6510 core (state.cpu) with
+// no breakpoints and setup.max_cycles as its cycle limit; sets the machine up
+// (monitor_setupmachine). `program` is argv[0], from which frontend_setpaths
+// finds the qv.ini beside the program.
 //
 // Configuration: beside_program reads that qv.ini when it is a regular,
 // non-empty file and otherwise reads none, printing nothing. file reads the
@@ -99,8 +103,9 @@ const MonitorMachine* monitor_findmachine(std::string_view name);
 // read. Problems inside the configuration end the program as they end redod.
 int monitor_start(MonitorState& state, const MonitorSetup& setup, std::string_view program);
 
-// Releases the machine's memory and the symbol table (core_symboltable
-// becomes null), empties IniFile and returns the console to its default.
+// Releases the machine's memory, the 6510 core and the symbol table
+// (core_symboltable becomes null), empties IniFile and returns the console to
+// its default.
 void monitor_stop(MonitorState& state);
 
 // Redirects output and errors (and the console text) to other streams.
@@ -109,6 +114,8 @@ void monitor_setstreams(MonitorState& state, std::FILE* out, std::FILE* err);
 // Deinits the simulated machine and sets `machine` up in its place: the
 // machine's memory model, with the configured ROM images when the
 // configuration has a "roms" section. Memory starts cleared; symbols stay.
+// The 6510 core restarts (monitor_restartcpu: a reset after power-on, the
+// cycle count at 0); its breakpoints and cycle limit stay.
 // 0, or -1 after reporting an unknown machine (the current one then stays).
 int monitor_setupmachine(MonitorState& state, std::string_view machine);
 

@@ -1,5 +1,6 @@
 #include "redod/monitor/options.h"
 
+#include <cstdint>
 #include <string_view>
 
 #include "redod/monitor/command_words.h"
@@ -8,7 +9,8 @@ const char monitor_version[] = REDOD_VERSION;
 
 const char monitor_usage[] =
     "usage: redod-mon [-m MACHINE] [--config FILE | --no-config] [-q] [--speed BAUD]\n"
-    "                 [-l LABELFILE]... [-s SYMBOLFILE]... [-c COMMAND]... [SCRIPT]\n"
+    "                 [--max-cycles N] [-l LABELFILE]... [-s SYMBOLFILE]...\n"
+    "                 [-c COMMAND]... [SCRIPT]\n"
     "A machine-code monitor over the redod toolkit's simulated machines.\n"
     "\n"
     "  -m MACHINE     c64 (the default), gba, dc or gp32\n"
@@ -16,6 +18,7 @@ const char monitor_usage[] =
     "  --no-config    read no configuration\n"
     "  -q             no transfer announcements, statistics or load notices\n"
     "  --speed BAUD   the line speed the transfer statistics count against (38400)\n"
+    "  --max-cycles N the cycles one go may run before it stops (1000000000)\n"
     "  -l LABELFILE   load a label file at start-up (al ADDR .name lines)\n"
     "  -s SYMBOLFILE  load a symbol file at start-up\n"
     "  -c COMMAND     run COMMAND; several run in order, before SCRIPT\n"
@@ -70,6 +73,16 @@ bool set_speed(MonitorOptions& o, std::string_view value, std::string* error) {
   return true;
 }
 
+bool set_maxcycles(MonitorOptions& o, std::string_view value, std::string* error) {
+  std::uint32_t cycles = 0;
+  if (!monitor_decimalvalue(value, &cycles)) {
+    *error = "--max-cycles takes a decimal count of cycles, not '" + monitor_shown(value) + "'";
+    return false;
+  }
+  o.setup.max_cycles = cycles;
+  return true;
+}
+
 long next_position(const MonitorOptions& o, bool labels) {
   long position = 1;
   for (const MonitorStartLoad& load : o.loads)
@@ -110,6 +123,7 @@ const MonitorOption kOptions[] = {
   {"--no-config",  false, set_noconfig},
   {"-q",           false, set_quiet},
   {"--speed",      true,  set_speed},
+  {"--max-cycles", true,  set_maxcycles},
   {"-l",           true,  add_labels},
   {"-s",           true,  add_symbols},
   {"-c",           true,  add_command},

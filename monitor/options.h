@@ -1,7 +1,8 @@
 // The command line of redod-mon:
 //
 //   redod-mon [-m MACHINE] [--config FILE | --no-config] [-q] [--speed BAUD]
-//             [-l LABELFILE]... [-s SYMBOLFILE]... [-c COMMAND]... [SCRIPT]
+//             [--max-cycles N] [-l LABELFILE]... [-s SYMBOLFILE]... [-c COMMAND]...
+//             [SCRIPT]
 //
 // Options are rows of one table; each takes its value from the next
 // argument. "--" ends the options; "-" as SCRIPT is standard input read as a

@@ -26,6 +26,7 @@ TEST(MonitorOptions, DefaultsWithoutArguments) {
   EXPECT_EQ(p.options.setup.config, MonitorConfig::beside_program);
   EXPECT_FALSE(p.options.setup.quiet);
   EXPECT_EQ(p.options.setup.speed, 38400u);
+  EXPECT_EQ(p.options.setup.max_cycles, 1000000000u);
   EXPECT_TRUE(p.options.loads.empty());
   EXPECT_TRUE(p.options.commands.empty());
   EXPECT_FALSE(p.options.has_script);
@@ -33,14 +34,16 @@ TEST(MonitorOptions, DefaultsWithoutArguments) {
 
 TEST(MonitorOptions, EveryOptionAndTheScript) {
   const Parsed p =
-      parse({"-m", "gp32", "--config", "etc/qv.ini", "-q", "--speed", "9600", "-l", "a.lbl", "-s",
-             "b.ini", "-l", "c.lbl", "-c", "mem 0", "-c", "quit", "run.mon"});
+      parse({"-m",           "gp32",       "--config", "etc/qv.ini", "-q",   "--speed", "9600",
+             "--max-cycles", "4294967295", "-l",       "a.lbl",      "-s",   "b.ini",   "-l",
+             "c.lbl",        "-c",         "mem 0",    "-c",         "quit", "run.mon"});
   ASSERT_EQ(p.result, 0) << p.error;
   EXPECT_EQ(p.options.setup.machine, "gp32");
   EXPECT_EQ(p.options.setup.config, MonitorConfig::file);
   EXPECT_EQ(p.options.setup.configpath, "etc/qv.ini");
   EXPECT_TRUE(p.options.setup.quiet);
   EXPECT_EQ(p.options.setup.speed, 9600u);
+  EXPECT_EQ(p.options.setup.max_cycles, 4294967295u);
   ASSERT_EQ(p.options.loads.size(), 3u);
   EXPECT_TRUE(p.options.loads[0].labels);
   EXPECT_EQ(p.options.loads[0].path, "a.lbl");
@@ -90,6 +93,11 @@ TEST(MonitorOptions, RefusedCommandLines) {
       {{"--speed", "0"}, "--speed takes a decimal number of baud above 0, not '0'"},
       {{"--speed", "4294967296"},
        "--speed takes a decimal number of baud above 0, not '4294967296'"},
+      {{"--max-cycles", "1e9"}, "--max-cycles takes a decimal count of cycles, not '1e9'"},
+      {{"--max-cycles", "-1"}, "--max-cycles takes a decimal count of cycles, not '-1'"},
+      {{"--max-cycles", "4294967296"},
+       "--max-cycles takes a decimal count of cycles, not '4294967296'"},
+      {{"--max-cycles"}, "option --max-cycles needs a value"},
       {{"a.mon", "b.mon"}, "one SCRIPT at most: 'a.mon' and 'b.mon'"},
       {{"-l"}, "option -l needs a value"},
   };

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ const std::vector<fs::path> kFixtures = {
     "symbols/testdata/labels/tass.lbl", "symbols/testdata/labels/acme.lbl",
     "symbols/testdata/labels/junk.lbl", "symbols/testdata/labels/long.lbl",
     "symbols/testdata/labels/cr.lbl",   "symbols/testdata/labels/binary.lbl",
+    "cpu/testdata/loadstore.bin",       "cpu/testdata/arith.bin",
+    "cpu/testdata/control.bin",         "cpu/testdata/undocumented.bin",
 };
 
 // A scratch directory with a copy of the program and the fixtures; runs
@@ -107,7 +110,10 @@ INSTANTIATE_TEST_SUITE_P(Monitor, MonitorGolden,
                          testing::Values(GoldenScript{"memory", {"-q"}},
                                          GoldenScript{"program", {"-q", "-l", "demo.lbl"}},
                                          GoldenScript{"labels", {}}, GoldenScript{"symfile", {}},
-                                         GoldenScript{"help", {}}, GoldenScript{"transfers", {}}),
+                                         GoldenScript{"help", {}}, GoldenScript{"transfers", {}},
+                                         GoldenScript{"cpu", {"-q", "-l", "demo.lbl"}},
+                                         GoldenScript{"stops", {"-q", "--max-cycles", "100"}},
+                                         GoldenScript{"programs", {"-q"}}),
                          [](const testing::TestParamInfo<GoldenScript>& info) {
                            return std::string(info.param.name);
                          });
@@ -290,7 +296,29 @@ INSTANTIATE_TEST_SUITE_P(
                  "load cannot move a file to 0000 (an address of 0 means its own)"},
         BadInput{"unclosed_quote", "load \"demo.prg\n",
                  "the quoted name \"demo.prg has no closing quote"},
-        BadInput{"too_few_arguments", "save x.prg 1000\n", "usage: save FILE START END"}),
+        BadInput{"too_few_arguments", "save x.prg 1000\n", "usage: save FILE START END"},
+        BadInput{"go_on_gba",
+                 "write 1000 4C 00 10\ngo 1000\n",
+                 "script.mon:2: go needs the c64: the 6510 runs on the c64 only, not on gba",
+                 "",
+                 {"-m", "gba"}},
+        BadInput{"regs_on_dc",
+                 "regs\n",
+                 "regs needs the c64: the 6510 runs on the c64 only, not on dc",
+                 "",
+                 {"-m", "dc"}},
+        BadInput{"unknown_register", "reg pc=1000 ac=1\nregs\n",
+                 "unknown register 'ac' (pc, a, x, y, sp or p)"},
+        BadInput{"register_value_too_wide", "reg sp=100\n", "'100' is too wide for SP (00 to FF)"},
+        BadInput{"pc_value_too_wide", "reg pc=12345\n",
+                 "'12345' is too wide for PC (0000 to FFFF)"},
+        BadInput{"register_value_not_hexadecimal", "reg a=#10\n",
+                 "'#10' is not a hexadecimal value for A"},
+        BadInput{"step_count_not_decimal", "step $10\n", "'$10' is not a decimal count"},
+        BadInput{"limit_not_decimal", "limit 1,000\n", "'1,000' is not a decimal count"},
+        BadInput{"go_to_an_unknown_name", "go .main\n", "no symbol named 'main' is loaded"},
+        BadInput{"delete_without_breakpoint", "break 1000\ndelete 1001\n",
+                 "script.mon:2: no breakpoint at 1001"}),
     [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
 
 // A tune whose init and play addresses cannot be kept is not loaded.
@@ -356,8 +384,9 @@ TEST(MonitorProgram, HelpVersionAndCommandLinesItCannotUse) {
   MonitorDir dir;
   ProcessResult r = dir.run({"--help"});
   EXPECT_TRUE(r.out.starts_with("usage: redod-mon [-m MACHINE] [--config FILE | --no-config]"));
-  for (const char* option : {"-m MACHINE", "--config FILE", "--no-config", "-q", "--speed BAUD",
-                             "-l LABELFILE", "-s SYMBOLFILE", "-c COMMAND", "--help", "--version"})
+  for (const char* option :
+       {"-m MACHINE", "--config FILE", "--no-config", "-q", "--speed BAUD", "--max-cycles N",
+        "-l LABELFILE", "-s SYMBOLFILE", "-c COMMAND", "--help", "--version"})
     EXPECT_NE(r.out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
@@ -374,6 +403,7 @@ TEST(MonitorProgram, HelpVersionAndCommandLinesItCannotUse) {
       {{"-x"}, "unknown option '-x'"},
       {{"-m", "c128"}, "unknown machine 'c128' (c64, gba, dc or gp32)"},
       {{"--speed", "fast"}, "--speed takes a decimal number of baud above 0, not 'fast'"},
+      {{"--max-cycles", "1e6"}, "--max-cycles takes a decimal count of cycles, not '1e6'"},
       {{"-c"}, "option -c needs a value"},
       {{"a.mon", "b.mon"}, "one SCRIPT at most: 'a.mon' and 'b.mon'"},
   };
@@ -438,6 +468,54 @@ TEST(MonitorProgram, ConfigurationBesideTheProgramOrNamed) {
   EXPECT_EQ(r.out, "E000  00 00 00 00 00 00 00 00" + std::string(24, ' ') + "  ........\n" +
                        "D020  (no symbol)\n");
   EXPECT_EQ(r.err, "");
+}
+
+// The processor starts, and restarts with machine, as a reset leaves it:
+// PC from the reset vector of the configured ROMs, the cycle count at 0.
+TEST(MonitorProgram, TheProcessorStartsFromTheResetVector) {
+  MonitorDir dir;
+  dir.write("vectors.bin", bytes({0x43, 0xFE, 0xE2, 0xFC}));  // NMI and reset, up to FFFD
+  dir.write("qv.ini", "[roms]\nnum=1\nn0=vectors.bin,0,0xfffa\n");
+  const std::string reset = "PC=FCE2 A=00 X=00 Y=00 SP=FD P=24 ..-..I.. CYC=0\n";
+  const ProcessResult r = dir.run({"-q", "-c", "regs", "-c", "reg pc=1000 sp=00", "-c", "reset",
+                                   "-c", "regs", "-c", "machine c64", "-c", "regs"});
+  EXPECT_EQ(r.out, reset + "PC=FCE2 A=00 X=00 Y=00 SP=FD P=24 ..-..I.. CYC=7\n" + reset);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
+// The test programs of the processor, each loaded as raw bytes and run from
+// its start, stop in the trap at their success address after exactly the
+// cycles that cpu/testdata/programs.txt gives: from the state redod-mon
+// starts with, and from every flag set and memory filled with FF.
+TEST(MonitorProgram, TestProgramsStopInTheirSuccessTraps) {
+  std::istringstream table(read_file(kSource / "cpu/testdata/programs.txt"));
+  MonitorDir dir;
+  int programs = 0;
+  for (std::string line; std::getline(table, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream row(line);
+    std::string file, load, start, success, fail, cycles;
+    ASSERT_TRUE(row >> file >> load >> start >> success >> fail >> cycles) << line;
+    SCOPED_TRACE(file);
+    ++programs;
+    const std::regex expected("stopped: trap at \\$" + success + "\nPC=" + success +
+                              " A=[0-9A-F]{2} X=[0-9A-F]{2} Y=[0-9A-F]{2} SP=[0-9A-F]{2} "
+                              "P=[0-9A-F]{2} [N.][V.]-[.][D.][I.][Z.][C.] CYC=" +
+                              cycles + "\n");
+    const std::vector<std::string> hostile = {"-c", "fill 0 FFFF FF", "-c",
+                                              "reg p=FF a=FF x=FF y=FF sp=00"};
+    for (const std::vector<std::string>& before : {std::vector<std::string>{}, hostile}) {
+      std::vector<std::string> args = {"--no-config", "-q"};
+      args.insert(args.end(), before.begin(), before.end());
+      args.insert(args.end(), {"-c", "bload " + file + " " + load, "-c", "go " + start});
+      const ProcessResult r = dir.run(args);
+      EXPECT_TRUE(std::regex_match(r.out, expected)) << r.out;
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(r.status, 0);
+    }
+  }
+  EXPECT_EQ(programs, 4);
 }
 
 // Run by its bare name, as from PATH, the program still reads the qv.ini
@@ -607,7 +685,7 @@ TEST(MonitorProgram, ManualPageExamplesWork) {
     examples.push_back(text);
     at = end;
   }
-  ASSERT_EQ(examples.size(), 4u);
+  ASSERT_EQ(examples.size(), 5u);
   MonitorDir dir;
   ProcessOptions options;
   options.cwd = dir.path().string();

@@ -11,6 +11,8 @@ start   ldx #$ff
         txs
         cld
         cli                     ; the flag checks expect I clear
+        clc                     ; and C and V clear, whatever state the
+        clv                     ; program starts from
         lda #0
         sta step
 
