@@ -15,13 +15,13 @@
 class C64Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    machine_id = 1;
-    target_simulator = 1;
+    machine_id = MACHINE_C64;
+    target_simulator = TARGET_SIMULATOR;
     ASSERT_EQ(c64_init(), 0);
     m6510_poweron(cpu);
   }
   void TearDown() override {
-    machine_id = 1;
+    machine_id = MACHINE_C64;
     c64_deinit();
     machine_id = 0;
     target_simulator = 0;

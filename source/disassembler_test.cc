@@ -52,7 +52,7 @@ class DisassemblerTest : public ::testing::Test {
   void use_machine(const char* name, std::uint8_t bits) {
     simulator_deinit();
     machine_id = machine_getid(name);
-    target_simulator = 1;
+    target_simulator = TARGET_SIMULATOR;
     target_addressbits = bits;
     ASSERT_EQ(simulator_initmodel(), 0);
   }

@@ -32,7 +32,7 @@ std::string pattern(std::size_t count) {
 // A c64 behind the simulator selection and a fresh source store.
 class ImageFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override { use_machine(1); }
+  void SetUp() override { use_machine(MACHINE_C64); }
   void TearDown() override {
     simulator_deinit();
     machine_id = 0;
@@ -43,7 +43,7 @@ class ImageFilesTest : public ::testing::Test {
   void use_machine(std::uint8_t id) {
     simulator_deinit();
     machine_id = id;
-    target_simulator = 1;
+    target_simulator = TARGET_SIMULATOR;
     ASSERT_EQ(simulator_initmodel(), 0);
     SrcFileInit();
     text_copy(myStatus, "untouched");
@@ -67,7 +67,7 @@ TEST_F(ImageFilesTest, ReadBinaryLoadsAtTheLoadAddress) {
 }
 
 TEST_F(ImageFilesTest, ReadBinaryDoesNotWrapAboveFfff) {
-  use_machine(2);  // gba: nothing serves 0x10000, so a wrapped byte would show at 0
+  use_machine(MACHINE_GBA);  // gba: nothing serves 0x10000, so a wrapped byte would show at 0
   std::int32_t load = 0;
   EXPECT_EQ(readBinary(dir.write("top.prg", bytes({0xFF, 0xFF, 0x11, 0x22})).c_str(), load), 2);
   EXPECT_EQ(load, 0xFFFF);

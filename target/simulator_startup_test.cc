@@ -29,8 +29,8 @@ class StartupTest : public ::testing::Test {
   void SetUp() override {
     const std::string dirpath = dir.path().string() + "/";
     ASSERT_TRUE(text_copy(exepath, dirpath));
-    machine_id = 1;
-    target_simulator = 1;
+    machine_id = MACHINE_C64;
+    target_simulator = TARGET_SIMULATOR;
     target_addressbits = 16;
     console_silent = 0;
     console = std::tmpfile();
@@ -77,7 +77,7 @@ class StartupTest : public ::testing::Test {
 
 TEST_F(StartupTest, MachineWithoutModelEndsTheProgram) {
   configure("[roms]\nnum=0\n");
-  for (std::uint8_t id : {0, 3, 5, 7}) {
+  for (std::uint8_t id : {0, int{MACHINE_PSX}, int{MACHINE_GBC}, 7}) {
     SCOPED_TRACE(int{id});
     machine_id = id;
     const Outcome o = start();
@@ -88,7 +88,7 @@ TEST_F(StartupTest, MachineWithoutModelEndsTheProgram) {
 
 TEST_F(StartupTest, BufferThatCannotBeHadEndsTheProgram) {
   configure("[roms]\nnum=0\n");
-  machine_id = 2;
+  machine_id = MACHINE_GBA;
   simulator_failallocation(1);  // the 8 MiB region
   const Outcome o = start();
   EXPECT_EQ(o.status, -1);
@@ -98,7 +98,7 @@ TEST_F(StartupTest, BufferThatCannotBeHadEndsTheProgram) {
 
 TEST_F(StartupTest, EveryModelStartsCleared) {
   configure("[roms]\n");
-  for (std::uint8_t id : {1, 2, 4, 6}) {
+  for (std::uint8_t id : {MACHINE_C64, MACHINE_GBA, MACHINE_DC, MACHINE_GP32}) {
     SCOPED_TRACE(int{id});
     machine_id = id;
     const Outcome o = start();

@@ -88,8 +88,8 @@ class TransferTest : public ::testing::Test {
  protected:
   void SetUp() override {
     simulator_deinit();
-    machine_id = 1;
-    target_simulator = 1;
+    machine_id = MACHINE_C64;
+    target_simulator = TARGET_SIMULATOR;
     target_addressbits = 16;
     ASSERT_EQ(c64_init(), 0);
     port_speed = 1;
