@@ -47,7 +47,7 @@ TEST(Registries, LookupsCompareExactly) {
   }
 }
 
-TEST(Registries, SettingsStartAsDocumentedAndCpuInitAlwaysSucceeds) {
+TEST(Registries, SettingsStartAtTheirInitialValuesAndCpuInitAlwaysSucceeds) {
   EXPECT_EQ(port_speed, 1u);
   EXPECT_EQ(machine_id, 0);
   EXPECT_EQ(target_simulator, 0);

@@ -49,7 +49,7 @@ void expect_record(const std::string& text, const Record& want) {
   EXPECT_EQ(got.comment, want.comment);
 }
 
-TEST_F(LineParser, EdgeCaseTableRows) {
+TEST_F(LineParser, LinesBecomeRecordsOfTheirKind) {
   struct Row {
     std::string text;
     Record record;
@@ -87,7 +87,7 @@ TEST_F(LineParser, FurtherShapes) {
     Record record;
   };
   const std::vector<Row> rows = {
-      // The mended rows, through the whole parser.
+      // The unstable stores, in the modes the 6510 decodes them in.
       {"sha ($10),y", {0x93, "", "$10", ""}},
       {"shy $1000,x", {0x9C, "", "$1000", ""}},
       {"shx $1000,y", {0x9E, "", "$1000", ""}},
