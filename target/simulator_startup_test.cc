@@ -17,7 +17,9 @@
 #include "redod/target/memory_simulator.h"
 #include "redod/target/simulated_memory_test.h"
 #include "redod/target/target_access.h"
+#include "tests/support/console_capture.h"
 #include "tests/support/fatal_trap.h"
+#include "tests/support/settings_guard.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -33,18 +35,10 @@ class StartupTest : public ::testing::Test {
     target_simulator = TARGET_SIMULATOR;
     target_addressbits = 16;
     console_silent = 0;
-    console = std::tmpfile();
-    ASSERT_NE(console, nullptr);
-    console_setstream(console);
+    ASSERT_TRUE(capture.ready());
   }
   void TearDown() override {
     simulator_failallocation(-1);
-    simulator_deinit();
-    console_setstream(nullptr);
-    std::fclose(console);
-    machine_id = 0;
-    target_simulator = 0;
-    target_addressbits = 0;
     exepath[0] = '\0';
     INI_Init(IniFile, "");
   }
@@ -66,13 +60,12 @@ class StartupTest : public ::testing::Test {
     o.status = trap.status_of([&] { o.result = simulator_init(); });
     o.err = testing::internal::GetCapturedStderr();
     o.out = testing::internal::GetCapturedStdout();
-    std::fflush(console);
-    std::rewind(console);
-    for (int ch; (ch = std::fgetc(console)) != EOF;) o.console.push_back(static_cast<char>(ch));
+    o.console = capture.take();
     return o;
   }
+  SettingsGuard settings;
+  ConsoleCapture capture;
   TempDir dir;
-  std::FILE* console = nullptr;
 };
 
 TEST_F(StartupTest, MachineWithoutModelEndsTheProgram) {

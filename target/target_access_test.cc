@@ -14,6 +14,7 @@
 #include "redod/platform/files.h"
 #include "redod/target/memory_simulator.h"
 #include "redod/target/simulated_memory_test.h"
+#include "tests/support/settings_guard.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -26,19 +27,7 @@ std::uint8_t pattern(std::uint32_t address) {
 class TargetTest : public ::testing::Test {
  protected:
   void SetUp() override { use_machine(MACHINE_C64); }
-  void TearDown() override {
-    simulator_deinit();
-    machine_id = 0;
-    target_simulator = 0;
-    target_addressbits = 0;
-  }
-  void use_machine(std::uint8_t id) {
-    simulator_deinit();
-    machine_id = id;
-    target_simulator = TARGET_SIMULATOR;
-    target_addressbits = 16;
-    ASSERT_EQ(simulator_initmodel(), 0);
-  }
+  static void use_machine(std::uint8_t id) { select_machine(id, 16); }
   static void fill_c64_pattern() {
     for (std::uint32_t a = 0; a < 0x10000; ++a) simulator_writebyte(a, pattern(a));
   }
@@ -48,6 +37,7 @@ class TargetTest : public ::testing::Test {
     EXPECT_NE(file, nullptr);
     return file.get();
   }
+  SettingsGuard settings;
   TempDir dir;
   FileHandle file;
 };
