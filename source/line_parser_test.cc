@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ struct LineCase {
   std::string text;
   Record record;
 };
+
+// A failing row shows its text.
+void PrintTo(const LineCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class LineRecord : public LineParser, public testing::WithParamInterface<LineCase> {};
 
