@@ -37,6 +37,7 @@
 #include "redod/source/source_text.h"
 
 // Target and machine memory
+#include "redod/target/load_address.h"
 #include "redod/target/memory_simulator.h"
 #include "redod/target/simulator_startup.h"
 #include "redod/target/target_access.h"

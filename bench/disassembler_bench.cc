@@ -33,7 +33,7 @@ std::string scratch(const char* name) {
 struct Machine {
   Machine() {
     machine_id = machine_getid("c64");
-    target_simulator = 1;
+    target_simulator = TARGET_SIMULATOR;
     target_addressbits = 16;
     simulator_initmodel();
     std::mt19937 rng(64);

@@ -30,8 +30,8 @@ constexpr std::uint16_t kLoopEnd = 0x1058;
 
 struct C64 {
   C64() {
-    machine_id = 1;
-    target_simulator = 1;
+    machine_id = MACHINE_C64;
+    target_simulator = TARGET_SIMULATOR;
     if (c64_init() != 0) std::abort();
     std::uint32_t at = kLoopAt;
     for (std::uint8_t byte : kLoop) simulator_writebyte(at++, byte);

@@ -36,8 +36,8 @@ struct Silenced {
 void use_machine(std::uint8_t id) {
   simulator_deinit();
   machine_id = id;
-  target_simulator = 1;
-  if ((id == 1 ? c64_init() : gba_init()) != 0) std::abort();
+  target_simulator = TARGET_SIMULATOR;
+  if ((id == MACHINE_C64 ? c64_init() : gba_init()) != 0) std::abort();
 }
 
 void report_mib(benchmark::State& state, double bytes_per_iteration) {
@@ -98,7 +98,7 @@ BENCHMARK(BM_PlainFwrite8MiB)->Unit(benchmark::kMillisecond);
 
 void BM_SendBinFileGba8MiB(benchmark::State& state) {
   Silenced silenced;
-  use_machine(2);
+  use_machine(MACHINE_GBA);
   const std::string& path = image_file();
   for (auto _ : state) benchmark::DoNotOptimize(core_sendbinfile(path.c_str(), 0x08000000, 0, 0));
   report_mib(state, IMAGE_SIZE);
@@ -108,7 +108,7 @@ BENCHMARK(BM_SendBinFileGba8MiB)->Unit(benchmark::kMillisecond);
 
 void BM_GetFileGba8MiB(benchmark::State& state) {
   Silenced silenced;
-  use_machine(2);
+  use_machine(MACHINE_GBA);
   const std::string path = scratch("out");
   for (auto _ : state)
     benchmark::DoNotOptimize(ss_getfile(path.c_str(), 0x08000000, 0x08000000 + IMAGE_SIZE));
@@ -120,7 +120,7 @@ BENCHMARK(BM_GetFileGba8MiB)->Unit(benchmark::kMillisecond);
 
 void BM_MemFillC64(benchmark::State& state) {
   Silenced silenced;
-  use_machine(1);
+  use_machine(MACHINE_C64);
   int value = 0;
   for (auto _ : state) core_memfill(0, 0xFFFF, ++value);
   report_mib(state, 0x10000);

@@ -40,7 +40,8 @@ struct BytePath {
 // The buffer exactly when the byte path would end in it: the simulator serves
 // target reads and writes, and the c64 model is the selected one.
 std::uint8_t* fast_memory(const M6510& cpu) {
-  if (cpu.byte_path || machine_id != 1 || (target_simulator != 1 && target_simulator != 2))
+  if (cpu.byte_path || machine_id != MACHINE_C64 ||
+      (target_simulator != TARGET_SIMULATOR && target_simulator != TARGET_SIMULATOR_WRITES))
     return nullptr;
   return c64_memory[0];
 }
@@ -620,7 +621,7 @@ int enter_interrupt(M6510& cpu, std::uint16_t vector) {
 
 }  // namespace
 
-int m6510_checkmachine() { return machine_id == 1 ? 0 : -1; }
+int m6510_checkmachine() { return machine_id == MACHINE_C64 ? 0 : -1; }
 
 void m6510_poweron(M6510& cpu) {
   cpu.a = cpu.x = cpu.y = cpu.sp = 0;

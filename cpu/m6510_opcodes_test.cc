@@ -491,7 +491,7 @@ class Opcode : public C64Test, public ::testing::WithParamInterface<OpCase> {
   }
 };
 
-TEST_P(Opcode, StepsAsDocumented) {
+TEST_P(Opcode, StepsToTheStateThe6510Reaches) {
   run_row(GetParam(), false);
   run_row(GetParam(), true);
 }

@@ -234,7 +234,7 @@ TEST(M6510Machine, OnlyTheC64IsTheCoresMachine) {
   const std::uint8_t kept = machine_id;
   for (std::uint8_t id = 0; id <= 7; ++id) {
     machine_id = id;
-    EXPECT_EQ(m6510_checkmachine(), id == 1 ? 0 : -1) << int{id};
+    EXPECT_EQ(m6510_checkmachine(), id == MACHINE_C64 ? 0 : -1) << int{id};
   }
   machine_id = kept;
 }
@@ -319,10 +319,10 @@ TEST_F(Cpu, MemoryIsWhatTheTargetLayerGives) {
   target_simulator = 0;
   EXPECT_EQ(m6510_step(cpu), 7);
   EXPECT_EQ(regs(cpu), "PC=0000 A=00 X=00 Y=00 SP=FA P=24 ..-..I.. CYC=7");
-  target_simulator = 1;
+  target_simulator = TARGET_SIMULATOR;
   for (std::uint32_t a = 0x1FA; a <= 0x1FF; ++a) EXPECT_EQ(peek(a), 0);
 
-  target_simulator = 2;  // writes and reads both reach the simulator
+  target_simulator = TARGET_SIMULATOR_WRITES;  // writes and reads both reach the simulator
   cpu.pc = 0x1000;
   EXPECT_EQ(m6510_step(cpu), 2);
   EXPECT_EQ(m6510_step(cpu), 3);
@@ -332,8 +332,8 @@ TEST_F(Cpu, MemoryIsWhatTheTargetLayerGives) {
 // Another machine is not refused: the core reads and writes whatever that
 // machine's model serves at the 16-bit addresses.
 TEST(M6510Machine, AnotherMachineIsReachedByteByByte) {
-  machine_id = 2;  // gba: $0000-$3FFF is its low region
-  target_simulator = 1;
+  machine_id = MACHINE_GBA;  // gba: $0000-$3FFF is its low region
+  target_simulator = TARGET_SIMULATOR;
   ASSERT_EQ(gba_init(), 0);
   std::uint32_t at = 0x1000;
   for (std::uint8_t byte : {0xA9, 0x42, 0x8D, 0x00, 0x02, 0x4C, 0x05, 0x10})

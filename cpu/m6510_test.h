@@ -11,21 +11,22 @@
 #include "redod/cpu/m6510.h"
 #include "redod/frontend/settings.h"
 #include "redod/target/memory_simulator.h"
+#include "tests/support/settings_guard.h"
 
 class C64Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    machine_id = 1;
-    target_simulator = 1;
+    machine_id = MACHINE_C64;
+    target_simulator = TARGET_SIMULATOR;
     ASSERT_EQ(c64_init(), 0);
     m6510_poweron(cpu);
   }
   void TearDown() override {
-    machine_id = 1;
+    // The test may have selected another machine; the c64's buffers go.
     c64_deinit();
-    machine_id = 0;
-    target_simulator = 0;
   }
+
+  SettingsGuard settings;
 
   static void poke(std::uint32_t at, std::initializer_list<std::uint8_t> bytes) {
     for (std::uint8_t byte : bytes) simulator_writebyte(at++, byte);

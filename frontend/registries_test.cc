@@ -47,13 +47,13 @@ TEST(Registries, LookupsCompareExactly) {
   }
 }
 
-TEST(Registries, SettingsStartAsDocumentedAndCpuInitAlwaysSucceeds) {
+TEST(Registries, SettingsStartAtTheirInitialValuesAndCpuInitAlwaysSucceeds) {
   EXPECT_EQ(port_speed, 1u);
   EXPECT_EQ(machine_id, 0);
   EXPECT_EQ(target_simulator, 0);
   EXPECT_EQ(target_addressbits, 0);
   EXPECT_EQ(console_silent, 0);
-  for (std::uint8_t id : {0, 1, 2, 3, 200}) {
+  for (std::uint8_t id : {0, int{CPU_6510}, int{CPU_ARM7}, int{CPU_SH4}, 200}) {
     cpu_id = id;
     EXPECT_EQ(cpu_init(), 0);
     EXPECT_EQ(cpu_deinit(), 0);

@@ -22,7 +22,7 @@ std::uint32_t word(const std::uint8_t* data) {
 
 bool set_up() {
   machine_id = machine_getid("c64");
-  target_simulator = 1;
+  target_simulator = TARGET_SIMULATOR;
   target_addressbits = 16;
   simulator_initmodel();
   SrcFileInit();

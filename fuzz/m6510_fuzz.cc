@@ -24,8 +24,8 @@ bool same(const M6510& a, const M6510& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < HEADER) return 0;
-  machine_id = 1;
-  target_simulator = 1;
+  machine_id = MACHINE_C64;
+  target_simulator = TARGET_SIMULATOR;
   static const bool ready = c64_init() == 0;
   if (!ready) return 0;
 

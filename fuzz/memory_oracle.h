@@ -23,23 +23,30 @@
 #include "redod/frontend/settings.h"
 #include "redod/target/memory_simulator.h"
 
-// The machine ids in the order an input byte picks them; 3 has no model.
-inline constexpr std::uint8_t kFuzzMachines[] = {1, 2, 4, 6, 3};
+// The machine ids in the order an input byte picks them; psx has no model.
+inline constexpr std::uint8_t kFuzzMachines[] = {MACHINE_C64, MACHINE_GBA, MACHINE_DC, MACHINE_GP32,
+                                                 MACHINE_PSX};
+
+// The target_simulator values in the order an input byte picks them; 0
+// reaches nothing.
+inline constexpr std::uint8_t kFuzzSelections[] = {0, TARGET_SIMULATOR, TARGET_SIMULATOR_WRITES};
 
 // Selects machine `index` % 5 of kFuzzMachines and the target back end
-// `selection` % 3 (0 reaches nothing, 1 and 2 the simulator), setting the
-// model up the first time it is selected.
+// `selection` % 3 of kFuzzSelections, setting the model up the first time it
+// is selected.
 inline void fuzz_select_machine(unsigned index, unsigned selection) {
   static std::array<bool, 8> ready{};
   machine_id = kFuzzMachines[index % 5];
-  target_simulator = static_cast<std::uint8_t>(selection % 3);
+  target_simulator = kFuzzSelections[selection % 3];
   if (machine_id < ready.size() && !ready[machine_id]) {
     simulator_initmodel();
     ready[machine_id] = true;
   }
 }
 
-inline bool fuzz_target_selected() { return target_simulator == 1 || target_simulator == 2; }
+inline bool fuzz_target_selected() {
+  return target_simulator == TARGET_SIMULATOR || target_simulator == TARGET_SIMULATOR_WRITES;
+}
 
 // The bytes single-byte reads give from a file of `size` bytes: from
 // `position` on, the file's bytes, then 0xFF (the end-of-file marker's low 8

@@ -56,16 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   write_file(dir + "qv.ini", "[roms]\n" + std::string(text.substr(1)));
   text_copy(exepath, dir);
   if (INI_ReadFile((dir + "qv.ini").c_str(), IniFile) != 0) return 0;
-  const std::uint8_t machines[] = {1, 2, 4, 6, 3};
+  const std::uint8_t machines[] = {MACHINE_C64, MACHINE_GBA, MACHINE_DC, MACHINE_GP32, MACHINE_PSX};
   machine_id = machines[data[0] % 5];
-  target_simulator = (data[0] >> 4) % 3;
+  const std::uint8_t selections[] = {0, TARGET_SIMULATOR, TARGET_SIMULATOR_WRITES};
+  target_simulator = selections[(data[0] >> 4) % 3];
   target_addressbits = 16;
   console_silent = 1;
   try {
     if (simulator_init() != 0) __builtin_trap();
     simulator_deinit();
   } catch (const FuzzExit&) {
-    if (machine_id != 3) __builtin_trap();  // every other machine has a model
+    if (machine_id != MACHINE_PSX) __builtin_trap();  // every other machine has a model
   }
   return 0;
 }

@@ -46,7 +46,7 @@ void load(Loaded& loaded, const TempDir& dir, std::string_view content) {
   loaded.output = testing::internal::GetCapturedStdout();
 }
 
-constexpr std::string_view kWorkedExample =
+constexpr std::string_view kToolkitIni =
     "; toolkit settings\n"
     "[target]\n"
     "cpu=6510\n"
@@ -61,10 +61,10 @@ constexpr std::string_view kWorkedExample =
     "[target]\n"
     "cpu = arm7\n";
 
-TEST(IniReadFile, WorkedExample) {
+TEST(IniReadFile, SectionsEntriesListsAndNumbersReadBackByKey) {
   TempDir dir;
   Loaded ini;
-  load(ini, dir, kWorkedExample);
+  load(ini, dir, kToolkitIni);
   ASSERT_EQ(ini.result, 0);
   EXPECT_EQ(ini.output, "");
   EXPECT_EQ(ini.store.entrycount, 7);
@@ -105,7 +105,7 @@ TEST(IniReadFile, WorkedExample) {
 TEST(IniReadFile, MissingSectionEndsTheProgramForEveryLookup) {
   TempDir dir;
   Loaded ini;
-  load(ini, dir, kWorkedExample);
+  load(ini, dir, kToolkitIni);
   std::string expected =
       "error in ini file " + dir.file("test.ini") + ": couldnt find section video\n";
   FatalTrap trap;

@@ -18,6 +18,7 @@
 #include "redod/symbols/store_listing_test.h"
 #include "redod/target/memory_simulator.h"
 #include "redod/target/target_access.h"
+#include "tests/support/settings_guard.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -42,19 +43,9 @@ void expect_golden(const std::string& actual, const std::string& name) {
 class DisassemblerTest : public ::testing::Test {
  protected:
   void SetUp() override { use_machine("c64", 16); }
-  void TearDown() override {
-    simulator_deinit();
-    machine_id = 0;
-    target_simulator = 0;
-    target_addressbits = 0;
-    text_copy(myStatus, " ");
-  }
-  void use_machine(const char* name, std::uint8_t bits) {
-    simulator_deinit();
-    machine_id = machine_getid(name);
-    target_simulator = 1;
-    target_addressbits = bits;
-    ASSERT_EQ(simulator_initmodel(), 0);
+  void TearDown() override { text_copy(myStatus, " "); }
+  static void use_machine(const char* name, std::uint8_t bits) {
+    select_machine(machine_getid(name), bits);
   }
   static void poke(std::uint32_t address, std::initializer_list<int> bytes) {
     for (int b : bytes) target_writebyte(address++, b);
@@ -65,6 +56,7 @@ class DisassemblerTest : public ::testing::Test {
     disasm_listing(start, end, names, &out);
     return out;
   }
+  SettingsGuard settings;
   TempDir dir;
 };
 

@@ -9,11 +9,12 @@
 #include "redod/platform/textcopy.h"
 #include "redod/source/instruction_tables.h"
 #include "redod/source/source_store.h"
+#include "redod/target/load_address.h"
 #include "redod/target/target_access.h"
 
 namespace {
 
-// The file side of an image moves in blocks of this size.
+// writeBinary collects the bytes it reads in blocks of this size.
 constexpr std::size_t IMAGE_BLOCKSIZE = 0x10000;
 std::array<unsigned char, IMAGE_BLOCKSIZE> image_block;
 
@@ -35,31 +36,18 @@ char hex_digit(std::int32_t v, int shift) {
 std::int32_t readBinary(const char* path, std::int32_t& loadaddress) {
   FileHandle file(platform_fopen_read(path, "rb"));
   const long length = file ? platform_filelength(file.get()) : -1;
-  std::array<unsigned char, 2> header{};
+  std::uint32_t load = 0;
   // A file without a complete load address has nowhere to put its bytes.
-  if (!file || length < 2 ||
-      std::fread(header.data(), 1, header.size(), file.get()) != header.size()) {
+  if (!file || length < 2 || !target_readloadaddress(file.get(), 0, load)) {
     file.reset();
     set_status("error reading file:", path);
     return 0;
   }
   const std::int32_t count = static_cast<std::int32_t>(std::min<long>(length - 2, INT32_MAX));
-  const std::int32_t load = header[0] + 256 * header[1];
-  std::uint32_t address = static_cast<std::uint32_t>(load);
-  for (std::int32_t done = 0; done < count;) {
-    const std::size_t wanted =
-        std::min<std::size_t>(IMAGE_BLOCKSIZE, static_cast<std::size_t>(count - done));
-    const std::size_t got = std::fread(image_block.data(), 1, wanted, file.get());
-    // A byte that cannot be read is the end-of-file marker, whose low 8 bits
-    // are 0xFF.
-    std::fill(image_block.begin() + static_cast<std::ptrdiff_t>(got),
-              image_block.begin() + static_cast<std::ptrdiff_t>(wanted),
-              static_cast<unsigned char>(0xFF));
-    for (std::size_t i = 0; i < wanted; ++i) target_writebyte(address++, image_block[i]);
-    done += static_cast<std::int32_t>(wanted);
-  }
+  // The load address is at most 0xFFFF, so the end never wraps.
+  target_sendfchunk(file.get(), load, load + static_cast<std::uint32_t>(count), 2);
   file.reset();
-  loadaddress = load;
+  loadaddress = static_cast<std::int32_t>(load);
   return count;
 }
 
@@ -69,9 +57,9 @@ std::int32_t writeBinary(const char* path, std::int32_t start, std::int32_t end)
     set_status("error writing file:", path);
     return 0;
   }
-  const std::array<unsigned char, 2> header{static_cast<unsigned char>(start & 0xFF),
-                                            static_cast<unsigned char>((start >> 8) & 0xFF)};
-  bool written = std::fwrite(header.data(), 1, header.size(), file.get()) == header.size();
+  bool written = target_writeloadaddress(file.get(), static_cast<std::uint32_t>(start));
+  // Read byte by byte, so that the image holds what target_readbyte gives
+  // even where the chunk fetch would write nothing (no target selected).
   std::int64_t remaining = std::int64_t{end} - start;
   std::uint32_t address = static_cast<std::uint32_t>(start);
   while (remaining > 0) {

@@ -3,19 +3,21 @@
 //
 // A memory image file is a load-address file: two bytes of load address, low
 // byte first, then the data for the load address and the addresses after it.
-// readBinary and writeBinary reach memory only through target_writebyte and
-// target_readbyte (target/target_access.h), one byte at a time; the file side
-// is read and written in blocks. Addresses and counts are signed 32-bit
-// numbers; an address is handed on to the target layer as the unsigned
-// 32-bit number of the same bits, never wrapped at 0xFFFF.
+// The header is read and written by target/load_address.h, as the file
+// transfers do. readBinary moves the data with the target layer's chunk send
+// (target_sendfchunk), so with no target selected it moves nothing; writeBinary
+// reads memory through target_readbyte, so it writes every byte (0 with no
+// target selected). Addresses and counts are signed 32-bit numbers; an
+// address is handed on to the target layer as the unsigned 32-bit number of
+// the same bits, never wrapped at 0xFFFF.
 //
 // Files are opened through platform/files.h: anything but a regular file (a
 // directory, a FIFO, a device) cannot be opened, and an existing one of them
 // cannot be created either. File problems are reported only through myStatus
 // (source/source_store.h) and a result of 0; nothing is printed. The hex
-// texts use the upper-case digits of HexNumbers without any prefix. The results of makeHEX2, makeHEX4
-// and makeMEM are static buffers, valid until the next call of the same
-// operation. Nothing here is re-entrant.
+// texts use the upper-case digits of HexNumbers without any prefix. The results of makeHEX2,
+// makeHEX4 and makeMEM are static buffers, valid until the next call of the same operation. Nothing
+// here is re-entrant.
 #pragma once
 
 #include <cstddef>

@@ -13,41 +13,26 @@
 #include "redod/source/source_store.h"
 #include "redod/target/memory_simulator.h"
 #include "redod/target/simulated_memory_test.h"
+#include "tests/support/bytes.h"
+#include "tests/support/settings_guard.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-std::string bytes(std::initializer_list<int> values) {
-  std::string text;
-  for (int v : values) text.push_back(static_cast<char>(v));
-  return text;
-}
-
-std::string pattern(std::size_t count) {
-  std::string text;
-  for (std::size_t i = 0; i < count; ++i) text.push_back(static_cast<char>((i * 11 + 3) & 0xFF));
-  return text;
-}
-
 // A c64 behind the simulator selection and a fresh source store.
 class ImageFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override { use_machine(1); }
+  void SetUp() override { use_machine(MACHINE_C64); }
   void TearDown() override {
-    simulator_deinit();
-    machine_id = 0;
-    target_simulator = 0;
     text_copy(myStatus, " ");
     text_copy(myEditor.fill, " ");
   }
   void use_machine(std::uint8_t id) {
-    simulator_deinit();
-    machine_id = id;
-    target_simulator = 1;
-    ASSERT_EQ(simulator_initmodel(), 0);
+    select_machine(id, 0);
     SrcFileInit();
     text_copy(myStatus, "untouched");
   }
+  SettingsGuard settings;
   TempDir dir;
 };
 
@@ -67,7 +52,7 @@ TEST_F(ImageFilesTest, ReadBinaryLoadsAtTheLoadAddress) {
 }
 
 TEST_F(ImageFilesTest, ReadBinaryDoesNotWrapAboveFfff) {
-  use_machine(2);  // gba: nothing serves 0x10000, so a wrapped byte would show at 0
+  use_machine(MACHINE_GBA);  // gba: nothing serves 0x10000, so a wrapped byte would show at 0
   std::int32_t load = 0;
   EXPECT_EQ(readBinary(dir.write("top.prg", bytes({0xFF, 0xFF, 0x11, 0x22})).c_str(), load), 2);
   EXPECT_EQ(load, 0xFFFF);

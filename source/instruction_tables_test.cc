@@ -186,7 +186,7 @@ TEST(Opcodes, LookupsByMnemonicAndMode) {
   }
 }
 
-TEST(Opcodes, MendedRowsKeepMnemonicAndClass) {
+TEST(Opcodes, UnstableStoresHaveTheModesThe6510DecodesThemIn) {
   struct Row {
     int opcode;
     const char* mnemonic;

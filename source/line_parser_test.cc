@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,37 +50,52 @@ void expect_record(const std::string& text, const Record& want) {
   EXPECT_EQ(got.comment, want.comment);
 }
 
-TEST_F(LineParser, EdgeCaseTableRows) {
-  struct Row {
-    std::string text;
-    Record record;
-  };
-  const std::vector<Row> rows = {
-      {"", {KIND_BLANK, "", "", ""}},
-      {"   ", {KIND_NONE, "", "", ""}},
-      {"loop lda #$00", {0xA9, "loop", "$00", ""}},
-      {":loop lda #$00", {0xA9, "loop", "$00", ""}},
-      {"loop: lda #$00", {KIND_ERROR, "", "", "loop: lda #$00"}},
-      {"lda #1 ; clear", {0xA9, "", "1", "; clear"}},
-      {"; note", {KIND_COMMENT, "", "", "; note"}},
-      {"loop ; note", {KIND_LABEL, "loop", "", "; note"}},
-      {"*=$c000", {KIND_ORIGIN, "", "$c000", ""}},
-      {"* = $c000", {KIND_ORIGIN, "", "$c000", ""}},
-      {"count = 5 ; n", {KIND_ASSIGN, "count", "5", "; n"}},
-      {".byte 1,2,3", {KIND_BYTE, "", "1,2,3", ""}},
-      {"data .word $1000", {KIND_WORD, "data", "$1000", ""}},
-      {".endif", {KIND_ENDIF, "", "", ""}},
-      {".endif 5", {KIND_ERROR, "", "", ".endif 5"}},
-      {".foo", {KIND_ERROR, "", "", ".foo"}},
-      {".", {KIND_NONE, "", "", ""}},
-      {"rts", {0x60, "", "", ""}},
-      {"clc junk", {KIND_ERROR, "", "", "clc junk"}},
-      {"loop xyz", {KIND_ERROR, "", "", "loop xyz"}},
-      {"#5", {KIND_ERROR, "", "", "#5"}},
-      {"lda", {0xAD, "", "", ""}},
-  };
-  for (const Row& row : rows) expect_record(row.text, row.record);
+struct LineCase {
+  const char* name;
+  std::string text;
+  Record record;
+};
+
+// A failing row shows its text.
+void PrintTo(const LineCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+class LineRecord : public LineParser, public testing::WithParamInterface<LineCase> {};
+
+TEST_P(LineRecord, LineBecomesTheRecordOfItsKind) {
+  expect_record(GetParam().text, GetParam().record);
 }
+
+// clang-format off
+const LineCase kLineCases[] = {
+    {"Empty",                 "",                 {KIND_BLANK,   "",     "",      ""}},
+    {"BlanksOnly",            "   ",              {KIND_NONE,    "",     "",      ""}},
+    {"LabelAndInstruction",   "loop lda #$00",    {0xA9,         "loop", "$00",   ""}},
+    {"ColonBeforeLabel",      ":loop lda #$00",   {0xA9,         "loop", "$00",   ""}},
+    {"ColonBehindLabel",      "loop: lda #$00",   {KIND_ERROR,   "",     "",      "loop: lda #$00"}},
+    {"InstructionAndComment", "lda #1 ; clear",   {0xA9,         "",     "1",     "; clear"}},
+    {"CommentOnly",           "; note",           {KIND_COMMENT, "",     "",      "; note"}},
+    {"LabelAndComment",       "loop ; note",      {KIND_LABEL,   "loop", "",      "; note"}},
+    {"Origin",                "*=$c000",          {KIND_ORIGIN,  "",     "$c000", ""}},
+    {"OriginWithBlanks",      "* = $c000",        {KIND_ORIGIN,  "",     "$c000", ""}},
+    {"Assignment",            "count = 5 ; n",    {KIND_ASSIGN,  "count", "5",    "; n"}},
+    {"BytePseudoOp",          ".byte 1,2,3",      {KIND_BYTE,    "",     "1,2,3", ""}},
+    {"LabelledWord",          "data .word $1000", {KIND_WORD,    "data", "$1000", ""}},
+    {"EndifAlone",            ".endif",           {KIND_ENDIF,   "",     "",      ""}},
+    {"EndifWithOperand",      ".endif 5",         {KIND_ERROR,   "",     "",      ".endif 5"}},
+    {"UnknownPseudoOp",       ".foo",             {KIND_ERROR,   "",     "",      ".foo"}},
+    {"DotAlone",              ".",                {KIND_NONE,    "",     "",      ""}},
+    {"ImpliedInstruction",    "rts",              {0x60,         "",     "",      ""}},
+    {"ImpliedWithOperand",    "clc junk",         {KIND_ERROR,   "",     "",      "clc junk"}},
+    {"LabelAndNoMnemonic",    "loop xyz",         {KIND_ERROR,   "",     "",      "loop xyz"}},
+    {"OperandAlone",          "#5",               {KIND_ERROR,   "",     "",      "#5"}},
+    {"MnemonicWithoutOperand", "lda",             {0xAD,         "",     "",      ""}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(LineParser, LineRecord, testing::ValuesIn(kLineCases),
+                         [](const testing::TestParamInfo<LineCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(LineParser, FurtherShapes) {
   struct Row {
@@ -87,7 +103,7 @@ TEST_F(LineParser, FurtherShapes) {
     Record record;
   };
   const std::vector<Row> rows = {
-      // The mended rows, through the whole parser.
+      // The unstable stores, in the modes the 6510 decodes them in.
       {"sha ($10),y", {0x93, "", "$10", ""}},
       {"shy $1000,x", {0x9C, "", "$1000", ""}},
       {"shx $1000,y", {0x9E, "", "$1000", ""}},

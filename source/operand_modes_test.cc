@@ -50,7 +50,7 @@ Recognised recognise(const char* mnemonic, const char* operand_text) {
   return {mode, result, mySourceLines[1].kind, mySourceLines[1].operand};
 }
 
-TEST_F(OperandModes, OperandTableRows) {
+TEST_F(OperandModes, InstructionsFindModeOpcodeAndBareOperand) {
   struct Row {
     const char* mnemonic;
     const char* operand;

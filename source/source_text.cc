@@ -58,32 +58,22 @@ void pad(Column& column, int count, std::string_view fill) {
   for (int i = 0; i < count && column.used < kFormatMax; ++i) put(column, fill);
 }
 
-// What the operand column shows for an instruction of each mode: the operand
-// between a prefix and a suffix, or a fixed text alone.
+// What the operand column shows for an instruction of each mode, as
+// myAdrmodes describes it: a mode of width 0 stands for itself, by its fixed
+// text alone ("A", or nothing); every other mode puts the operand between its
+// prefix and suffix. AM_NONE, which no opcode has, shows the bare operand.
 struct OperandShape {
   std::string_view prefix;
   bool operand;
   std::string_view suffix;
 };
 
-// clang-format off
-constexpr OperandShape kOperandShapes[ADRMODE_COUNT] = {
-    /* AM_NONE        */ {"",  true,  ""},
-    /* AM_IMPLIED     */ {"",  false, ""},
-    /* AM_ACCUMULATOR */ {"A", false, ""},
-    /* AM_IMMEDIATE   */ {"#", true,  ""},
-    /* AM_INDIRECT    */ {"(", true,  ")"},
-    /* AM_INDIRECT_X  */ {"(", true,  ",X)"},
-    /* AM_INDIRECT_Y  */ {"(", true,  "),Y"},
-    /* AM_ABSOLUTE_X  */ {"",  true,  ",X"},
-    /* AM_ABSOLUTE_Y  */ {"",  true,  ",Y"},
-    /* AM_ZEROPAGE_X  */ {"",  true,  ",X"},
-    /* AM_ZEROPAGE_Y  */ {"",  true,  ",Y"},
-    /* AM_ABSOLUTE    */ {"",  true,  ""},
-    /* AM_RELATIVE    */ {"",  true,  ""},
-    /* AM_ZEROPAGE    */ {"",  true,  ""},
-};
-// clang-format on
+OperandShape operand_shape(std::uint8_t mode) {
+  if (mode >= ADRMODE_COUNT || mode == AM_NONE) return {"", true, ""};
+  const AdrmodeEntry& entry = myAdrmodes[mode];
+  if (entry.width == 0) return {text_view(entry.fixedText), false, ""};
+  return {text_view(entry.prefix), true, text_view(entry.suffix)};
+}
 
 bool kind_shows_operand(std::int32_t kind) {
   switch (kind) {
@@ -148,7 +138,7 @@ void arg_column(Column& column, const SourceLine& line, int w, std::string_view 
   const std::string_view operand = text_view(line.operand);
   if (is_opcode(line.kind)) {
     const std::uint8_t mode = myOpcodes[line.kind].mode;
-    const OperandShape& shape = kOperandShapes[mode < ADRMODE_COUNT ? mode : AM_NONE];
+    const OperandShape shape = operand_shape(mode);
     put(column, shape.prefix);
     if (shape.operand) put(column, operand);
     put(column, shape.suffix);
@@ -254,7 +244,7 @@ std::array<KindColumns, kKindRows> kind_columns() {
     OperandShape shape{"", kind_shows_operand(line.kind), ""};
     if (is_opcode(line.kind)) {
       const std::uint8_t mode = myOpcodes[k].mode;
-      shape = kOperandShapes[mode < ADRMODE_COUNT ? mode : AM_NONE];
+      shape = operand_shape(mode);
     }
     std::memcpy(row.prefix, shape.prefix.data(), shape.prefix.size());
     row.prefixLength = static_cast<std::uint8_t>(shape.prefix.size());

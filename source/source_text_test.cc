@@ -87,7 +87,7 @@ TEST_F(SourceText, WrittenColumnsAreExact) {
       {0x07, "", "$10", "", columns("", "*slo", "$10", "")},
       {0x02, "", "", "", columns("", "***02", "", "")},
       {KIND_MACRO, "", "wait", "", columns("", ".macro", "", "")},
-      // The mended rows show the modes the 6510 decodes them in.
+      // The unstable stores show the modes the 6510 decodes them in.
       {0x93, "", "$10", "", columns("", "*sha", "($10),Y", "")},
       {0x9C, "", "$1000", "", columns("", "*shy", "$1000,X", "")},
       {0x9E, "", "$1000", "", columns("", "*shx", "$1000,Y", "")},

@@ -30,7 +30,7 @@ Loaded load(SymbolFile* file, const std::string& path) {
   return loaded;
 }
 
-TEST(PlainList, WorkedExampleAddsLabelsAndZonesInOrder) {
+TEST(PlainList, ListAddsLabelsAndZonesInOrder) {
   TempDir dir;
   std::string path = dir.write("demo.map",
                                "# symbols of the demo\r\n"

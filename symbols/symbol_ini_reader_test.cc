@@ -50,7 +50,7 @@ Loaded load(const std::string& path) {
   return loaded;
 }
 
-TEST(SymbolIni, WorkedExampleAddsSectionsInFixedOrder) {
+TEST(SymbolIni, FileAddsSectionsInFixedOrder) {
   TempDir dir;
   // Sections in another order in the file: the reader's order still holds.
   std::string text = kC64Ini;

@@ -1,11 +1,14 @@
 // Machine memory simulator: the memory of one simulated machine, kept in
 // host buffers and read and written one byte at a time by target address.
 //
-// The machine is the one `machine_id` (frontend/registries.h) selects:
-// 1 c64, 2 gba, 4 dc, 6 gp32; psx (3), gbc (5) and every other id have no
-// memory model. Each model owns a table of buffers, allocated cleared by its
-// init (a byte never written reads 0) and released by its deinit; nobody else
-// frees them. simulator_init (target/simulator_startup.h) sets up the model.
+// The machine is the one `machine_id` (frontend/settings.h) selects:
+// MACHINE_C64, MACHINE_GBA, MACHINE_DC and MACHINE_GP32 have a memory model;
+// MACHINE_PSX, MACHINE_GBC and every other id have none. Each model is one
+// row of the simulator's table (simulator_model): its buffer table with the
+// slot sizes, and its address map. The model's init allocates the buffers
+// cleared (a byte never written reads 0) and its deinit releases them;
+// nobody else frees them. simulator_init (target/simulator_startup.h) sets
+// up the model.
 //
 // Address maps (an address is an unsigned 32-bit number):
 //   c64   every address, by its low 16 bits, in the 64 KiB main memory
@@ -30,6 +33,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 constexpr std::size_t C64_SLOTS = 5;
 constexpr std::size_t GBA_SLOTS = 4;
@@ -56,13 +60,37 @@ extern std::uint8_t* gba_memory[GBA_SLOTS];
 extern std::uint8_t* dc_memory[DC_SLOTS];
 extern std::uint8_t* gp32_memory[GP32_SLOTS];
 
-// Simulator level: dispatch on machine_id.
-// The selected model's deinit result (0); -1, releasing nothing, when
-// machine_id selects no model.
+// One machine's memory model. Its map is a list of regions over the
+// decoded address (the address AND `decoded`, the bits the machine looks
+// at), each served by one slot of the buffer table that it repeats every
+// `window` bytes (a power of two; the region's size where nothing repeats).
+// What no region holds, up to the end of the decoded space, is unserved.
+struct MemoryRegion {
+  std::uint32_t first;  // first decoded address served
+  std::uint32_t size;   // decoded addresses served
+  std::uint8_t slot;    // the buffer in the model's table
+  std::uint32_t window;
+};
+
+struct MachineModel {
+  std::uint8_t machine;                  // its machine_id
+  std::span<std::uint8_t*> buffers;      // c64_memory, gba_memory, ...
+  std::span<const std::uint32_t> sizes;  // c64_memory_sizes, ...
+  std::uint32_t decoded;
+  std::span<const MemoryRegion> regions;  // ascending, apart
+};
+
+// The row of `machine` (a machine_id) in the simulator's table; nullptr for
+// a machine without a model.
+const MachineModel* simulator_model(std::uint8_t machine);
+
+// Simulator level: the row of machine_id.
 // The init of the model that `machine_id` selects (c64_init, gba_init,
 // dc_init or gp32_init): its result, or -1 when no model is selected.
 // simulator_init (target/simulator_startup.h) calls it before loading ROMs.
 int simulator_initmodel();
+// The selected model's deinit result (0); -1, releasing nothing, when
+// machine_id selects no model.
 int simulator_deinit();
 // Writes the low 8 bits of `value`; nothing when machine_id selects no model.
 void simulator_writebyte(std::uint32_t address, int value);

@@ -18,7 +18,7 @@ class MachineTest : public ::testing::Test {
  protected:
   void TearDown() override {
     simulator_failallocation(-1);
-    for (std::uint8_t id : {1, 2, 4, 6}) {
+    for (std::uint8_t id : {MACHINE_C64, MACHINE_GBA, MACHINE_DC, MACHINE_GP32}) {
       machine_id = id;
       simulator_deinit();
     }
@@ -28,16 +28,16 @@ class MachineTest : public ::testing::Test {
     machine_id = id;
     int result = -1;
     switch (id) {
-      case 1:
+      case MACHINE_C64:
         result = c64_init();
         break;
-      case 2:
+      case MACHINE_GBA:
         result = gba_init();
         break;
-      case 4:
+      case MACHINE_DC:
         result = dc_init();
         break;
-      case 6:
+      case MACHINE_GP32:
         result = gp32_init();
         break;
       default:
@@ -56,23 +56,23 @@ struct MapCase {
 
 TEST_F(MachineTest, AddressMapsServeMirrorAndIgnore) {
   const std::vector<MapCase> served = {
-      {1, 0x1D000, {0xD000, 0x1D000, 0xFFFFD000}, {0xD001, 0xCFFF}},
-      {1, 0x0000, {0x10000, 0xFFFF0000}, {0xFFFF, 0x0001}},
-      {2, 0x3FFF, {0x3FFF}, {0x7FFF, 0x08003FFF}},
-      {2, 0x0000, {0x0000}, {0x4000, 0x08000000, 0x10000000}},
-      {2, 0x08000000, {0x08000000}, {0x0000, 0x08800000, 0x18000000}},
-      {2, 0x087FFFFF, {0x087FFFFF}, {0x3FFF, 0x08000000}},
-      {2, 0x08004000, {0x08004000}, {0x08000000, 0x0000}},
-      {6, 0x3FFF, {0x3FFF}, {0x7FFF, 0x08003FFF}},
-      {6, 0x08000000, {0x08000000}, {0x0000, 0x08800000, 0x18000000}},
-      {6, 0x087FFFFF, {0x087FFFFF}, {0x3FFF, 0x08000000}},
-      {6, 0x08004000, {0x08004000}, {0x08000000, 0x0000}},
-      {4,
+      {MACHINE_C64, 0x1D000, {0xD000, 0x1D000, 0xFFFFD000}, {0xD001, 0xCFFF}},
+      {MACHINE_C64, 0x0000, {0x10000, 0xFFFF0000}, {0xFFFF, 0x0001}},
+      {MACHINE_GBA, 0x3FFF, {0x3FFF}, {0x7FFF, 0x08003FFF}},
+      {MACHINE_GBA, 0x0000, {0x0000}, {0x4000, 0x08000000, 0x10000000}},
+      {MACHINE_GBA, 0x08000000, {0x08000000}, {0x0000, 0x08800000, 0x18000000}},
+      {MACHINE_GBA, 0x087FFFFF, {0x087FFFFF}, {0x3FFF, 0x08000000}},
+      {MACHINE_GBA, 0x08004000, {0x08004000}, {0x08000000, 0x0000}},
+      {MACHINE_GP32, 0x3FFF, {0x3FFF}, {0x7FFF, 0x08003FFF}},
+      {MACHINE_GP32, 0x08000000, {0x08000000}, {0x0000, 0x08800000, 0x18000000}},
+      {MACHINE_GP32, 0x087FFFFF, {0x087FFFFF}, {0x3FFF, 0x08000000}},
+      {MACHINE_GP32, 0x08004000, {0x08004000}, {0x08000000, 0x0000}},
+      {MACHINE_DC,
        0x8C000010,
        {0x0C000010, 0xAC000010, 0x0C100010, 0x0CF00010, 0xEC800010},
        {0x0C000011, 0x00000010}},
-      {4, 0x20001234, {0x00001234, 0x40001234, 0xE0001234}, {0x0C001234, 0x00005234}},
-      {4, 0x0CFFFFFF, {0x0C0FFFFF, 0x2CFFFFFF}, {0x3FFF}},
+      {MACHINE_DC, 0x20001234, {0x00001234, 0x40001234, 0xE0001234}, {0x0C001234, 0x00005234}},
+      {MACHINE_DC, 0x0CFFFFFF, {0x0C0FFFFF, 0x2CFFFFFF}, {0x3FFF}},
   };
   for (const MapCase& c : served) {
     SCOPED_TRACE(::testing::Message()
@@ -92,9 +92,9 @@ TEST_F(MachineTest, UnservedAddressesReadZeroAndIgnoreWrites) {
     std::vector<std::uint32_t> addresses;
   };
   const std::vector<Unserved> cases = {
-      {2, {0x4000, 0x07FFFFFF, 0x08800000, 0xFFFFFFFF, 0x88000000}},
-      {6, {0x4000, 0x07FFFFFF, 0x08800000, 0xFFFFFFFF, 0x88000000}},
-      {4, {0x4000, 0x0BFFFFFF, 0x0D000000, 0x1FFFFFFF, 0xED000000}},
+      {MACHINE_GBA, {0x4000, 0x07FFFFFF, 0x08800000, 0xFFFFFFFF, 0x88000000}},
+      {MACHINE_GP32, {0x4000, 0x07FFFFFF, 0x08800000, 0xFFFFFFFF, 0x88000000}},
+      {MACHINE_DC, {0x4000, 0x0BFFFFFF, 0x0D000000, 0x1FFFFFFF, 0xED000000}},
   };
   for (const Unserved& c : cases) {
     SCOPED_TRACE(int{c.machine});
@@ -104,13 +104,15 @@ TEST_F(MachineTest, UnservedAddressesReadZeroAndIgnoreWrites) {
       EXPECT_EQ(simulator_readbyte(a), 0) << std::hex << a;
     }
     // The ignored writes landed nowhere: every buffer is still all zero.
-    const std::size_t slots = c.machine == 4 ? DC_SLOTS : c.machine == 2 ? GBA_SLOTS : GP32_SLOTS;
-    std::uint8_t* const* table = c.machine == 4   ? dc_memory
-                                 : c.machine == 2 ? gba_memory
-                                                  : gp32_memory;
-    const std::uint32_t* sizes = c.machine == 4   ? dc_memory_sizes
-                                 : c.machine == 2 ? gba_memory_sizes
-                                                  : gp32_memory_sizes;
+    const std::size_t slots = c.machine == MACHINE_DC    ? DC_SLOTS
+                              : c.machine == MACHINE_GBA ? GBA_SLOTS
+                                                         : GP32_SLOTS;
+    std::uint8_t* const* table = c.machine == MACHINE_DC    ? dc_memory
+                                 : c.machine == MACHINE_GBA ? gba_memory
+                                                            : gp32_memory;
+    const std::uint32_t* sizes = c.machine == MACHINE_DC    ? dc_memory_sizes
+                                 : c.machine == MACHINE_GBA ? gba_memory_sizes
+                                                            : gp32_memory_sizes;
     for (std::size_t s = 0; s < slots; ++s) {
       if (table[s] == nullptr) continue;
       EXPECT_TRUE(std::all_of(table[s], table[s] + sizes[s], [](std::uint8_t b) { return b == 0; }))
@@ -121,7 +123,7 @@ TEST_F(MachineTest, UnservedAddressesReadZeroAndIgnoreWrites) {
 }
 
 TEST_F(MachineTest, BuffersComeClearedInSlotOrderAndGoAway) {
-  select(1);
+  select(MACHINE_C64);
   for (std::size_t s = 0; s < C64_SLOTS; ++s) ASSERT_NE(c64_memory[s], nullptr) << s;
   for (std::uint32_t a = 0; a < 0x20000; ++a) simulator_writebyte(a, 0xFF);
   // No access reaches the bank buffers.
@@ -135,10 +137,10 @@ TEST_F(MachineTest, BuffersComeClearedInSlotOrderAndGoAway) {
   for (std::uint8_t* slot : c64_memory) EXPECT_EQ(slot, nullptr);
 
   // A model set up again starts cleared.
-  select(1);
+  select(MACHINE_C64);
   EXPECT_EQ(simulator_readbyte(0x1234), 0);
 
-  select(2);
+  select(MACHINE_GBA);
   EXPECT_NE(gba_memory[0], nullptr);
   EXPECT_EQ(gba_memory[1], nullptr);
   EXPECT_EQ(gba_memory[2], nullptr);
@@ -151,7 +153,7 @@ TEST_F(MachineTest, BuffersComeClearedInSlotOrderAndGoAway) {
 }
 
 TEST_F(MachineTest, ValuesKeepTheirLowEightBits) {
-  for (std::uint8_t id : {1, 2, 4, 6}) {
+  for (std::uint8_t id : {MACHINE_C64, MACHINE_GBA, MACHINE_DC, MACHINE_GP32}) {
     SCOPED_TRACE(int{id});
     select(id);
     simulator_writebyte(0x10, 0x1AB);
@@ -163,25 +165,25 @@ TEST_F(MachineTest, ValuesKeepTheirLowEightBits) {
 }
 
 TEST_F(MachineTest, ModelsAreReachedDirectlyToo) {
-  select(2);
+  select(MACHINE_GBA);
   gba_writebyte(0x08000010, 0x42);
   EXPECT_EQ(gba_vmem_readbyte(0x08000010), 0x42);
   gba_vmem_writebyte(0x20, 0x43);
   EXPECT_EQ(gba_readbyte(0x20), 0x43);
-  select(4);
+  select(MACHINE_DC);
   dc_writebyte(0x0C000001, 0x44);
   EXPECT_EQ(dc_vmem_readbyte(0x8C100001), 0x44);
-  select(6);
+  select(MACHINE_GP32);
   gp32_vmem_writebyte(0x08000002, 0x45);
   EXPECT_EQ(gp32_readbyte(0x08000002), 0x45);
   EXPECT_EQ(gba_readbyte(0x08000002), 0);  // gp32 has its own buffers
-  select(1);
+  select(MACHINE_C64);
   c64_vmem_writebyte(0xFFFF, 0x46);
   EXPECT_EQ(c64_readbyte(0x1FFFF), 0x46);
 }
 
 TEST_F(MachineTest, MachinesWithoutModelDoNothing) {
-  for (std::uint8_t id : {0, 3, 5, 7, 255}) {
+  for (std::uint8_t id : {0, int{MACHINE_PSX}, int{MACHINE_GBC}, 7, 255}) {
     SCOPED_TRACE(int{id});
     machine_id = id;
     simulator_writebyte(0x1000, 0x12);
@@ -189,12 +191,12 @@ TEST_F(MachineTest, MachinesWithoutModelDoNothing) {
     EXPECT_EQ(simulator_deinit(), -1);
   }
   // Nor did those writes reach any model.
-  select(1);
+  select(MACHINE_C64);
   EXPECT_EQ(simulator_readbyte(0x1000), 0);
 }
 
 TEST_F(MachineTest, ModelWithoutBuffersReadsZero) {
-  machine_id = 2;  // selected, never set up
+  machine_id = MACHINE_GBA;  // selected, never set up
   simulator_writebyte(0x08000000, 1);
   EXPECT_EQ(simulator_readbyte(0x08000000), 0);
   EXPECT_EQ(simulator_readbyte(0x0), 0);
@@ -208,10 +210,10 @@ TEST_F(MachineTest, FailedAllocationLeavesNoBuffer) {
     std::size_t slots;
     int allocations;
   };
-  const Model models[] = {{1, c64_init, c64_memory, C64_SLOTS, 5},
-                          {2, gba_init, gba_memory, GBA_SLOTS, 2},
-                          {4, dc_init, dc_memory, DC_SLOTS, 2},
-                          {6, gp32_init, gp32_memory, GP32_SLOTS, 2}};
+  const Model models[] = {{MACHINE_C64, c64_init, c64_memory, C64_SLOTS, 5},
+                          {MACHINE_GBA, gba_init, gba_memory, GBA_SLOTS, 2},
+                          {MACHINE_DC, dc_init, dc_memory, DC_SLOTS, 2},
+                          {MACHINE_GP32, gp32_init, gp32_memory, GP32_SLOTS, 2}};
   for (const Model& m : models) {
     for (int failing = 0; failing < m.allocations; ++failing) {
       SCOPED_TRACE(::testing::Message() << "machine " << int{m.id} << " allocation " << failing);
@@ -233,8 +235,8 @@ TEST_F(MachineTest, FailedAllocationLeavesNoBuffer) {
 // buffer, or addresses that serve nothing; a served run stops where the next
 // address no longer continues it.
 TEST_F(MachineTest, RunsAreWhereSingleBytesLand) {
-  for (std::uint8_t id : {1, 2, 4, 6, 3}) {
-    if (id != 3) select(id);
+  for (std::uint8_t id : {MACHINE_C64, MACHINE_GBA, MACHINE_DC, MACHINE_GP32, MACHINE_PSX}) {
+    if (id != MACHINE_PSX) select(id);
     machine_id = id;
     for (std::uint32_t boundary : map_boundaries(id)) {
       for (std::uint32_t delta : {0xFFFFFFFDu, 0xFFFFFFFFu, 0u, 1u, 2u}) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "redod/frontend/registries.h"
 #include "redod/target/memory_simulator.h"
 
 // The bytes at start .. start+count-1, read through the simulator.
@@ -28,12 +29,12 @@ inline bool simulated_memory_is_clear() {
 // repeats, mirrors and the end of the decoded space.
 inline std::vector<std::uint32_t> map_boundaries(std::uint8_t machine) {
   switch (machine) {
-    case 1:
+    case MACHINE_C64:
       return {0x0, 0x8000, 0x10000, 0x20000, 0x12340000, 0xFFFF0000};
-    case 2:
-    case 6:
+    case MACHINE_GBA:
+    case MACHINE_GP32:
       return {0x0, 0x4000, 0x08000000, 0x08400000, 0x08800000, 0x80000000};
-    case 4:
+    case MACHINE_DC:
       return {0x0,        0x4000,     0x0C000000, 0x0C100000, 0x0CF00000,
               0x0D000000, 0x20000000, 0x20004000, 0x2C000000, 0xEC0FFFFF};
     default:
@@ -44,30 +45,15 @@ inline std::vector<std::uint32_t> map_boundaries(std::uint8_t machine) {
 // Copies of every buffer of the selected machine's model (none for a
 // machine without one).
 inline std::vector<std::vector<std::uint8_t>> simulated_buffers(std::uint8_t machine) {
-  std::span<std::uint8_t* const> slots;
-  std::span<const std::uint32_t> sizes;
-  switch (machine) {
-    case 1:
-      slots = c64_memory, sizes = c64_memory_sizes;
-      break;
-    case 2:
-      slots = gba_memory, sizes = gba_memory_sizes;
-      break;
-    case 4:
-      slots = dc_memory, sizes = dc_memory_sizes;
-      break;
-    case 6:
-      slots = gp32_memory, sizes = gp32_memory_sizes;
-      break;
-    default:
-      break;
-  }
   std::vector<std::vector<std::uint8_t>> copies;
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    if (slots[i] == nullptr) {
+  const MachineModel* model = simulator_model(machine);
+  if (model == nullptr) return copies;
+  for (std::size_t i = 0; i < model->buffers.size(); ++i) {
+    std::uint8_t* slot = model->buffers[i];
+    if (slot == nullptr) {
       copies.emplace_back();
     } else {
-      copies.emplace_back(slots[i], slots[i] + sizes[i]);
+      copies.emplace_back(slot, slot + model->sizes[i]);
     }
   }
   return copies;

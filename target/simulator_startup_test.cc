@@ -17,7 +17,9 @@
 #include "redod/target/memory_simulator.h"
 #include "redod/target/simulated_memory_test.h"
 #include "redod/target/target_access.h"
+#include "tests/support/console_capture.h"
 #include "tests/support/fatal_trap.h"
+#include "tests/support/settings_guard.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -29,22 +31,14 @@ class StartupTest : public ::testing::Test {
   void SetUp() override {
     const std::string dirpath = dir.path().string() + "/";
     ASSERT_TRUE(text_copy(exepath, dirpath));
-    machine_id = 1;
-    target_simulator = 1;
+    machine_id = MACHINE_C64;
+    target_simulator = TARGET_SIMULATOR;
     target_addressbits = 16;
     console_silent = 0;
-    console = std::tmpfile();
-    ASSERT_NE(console, nullptr);
-    console_setstream(console);
+    ASSERT_TRUE(capture.ready());
   }
   void TearDown() override {
     simulator_failallocation(-1);
-    simulator_deinit();
-    console_setstream(nullptr);
-    std::fclose(console);
-    machine_id = 0;
-    target_simulator = 0;
-    target_addressbits = 0;
     exepath[0] = '\0';
     INI_Init(IniFile, "");
   }
@@ -66,18 +60,17 @@ class StartupTest : public ::testing::Test {
     o.status = trap.status_of([&] { o.result = simulator_init(); });
     o.err = testing::internal::GetCapturedStderr();
     o.out = testing::internal::GetCapturedStdout();
-    std::fflush(console);
-    std::rewind(console);
-    for (int ch; (ch = std::fgetc(console)) != EOF;) o.console.push_back(static_cast<char>(ch));
+    o.console = capture.take();
     return o;
   }
+  SettingsGuard settings;
+  ConsoleCapture capture;
   TempDir dir;
-  std::FILE* console = nullptr;
 };
 
 TEST_F(StartupTest, MachineWithoutModelEndsTheProgram) {
   configure("[roms]\nnum=0\n");
-  for (std::uint8_t id : {0, 3, 5, 7}) {
+  for (std::uint8_t id : {0, int{MACHINE_PSX}, int{MACHINE_GBC}, 7}) {
     SCOPED_TRACE(int{id});
     machine_id = id;
     const Outcome o = start();
@@ -88,7 +81,7 @@ TEST_F(StartupTest, MachineWithoutModelEndsTheProgram) {
 
 TEST_F(StartupTest, BufferThatCannotBeHadEndsTheProgram) {
   configure("[roms]\nnum=0\n");
-  machine_id = 2;
+  machine_id = MACHINE_GBA;
   simulator_failallocation(1);  // the 8 MiB region
   const Outcome o = start();
   EXPECT_EQ(o.status, -1);
@@ -98,7 +91,7 @@ TEST_F(StartupTest, BufferThatCannotBeHadEndsTheProgram) {
 
 TEST_F(StartupTest, EveryModelStartsCleared) {
   configure("[roms]\n");
-  for (std::uint8_t id : {1, 2, 4, 6}) {
+  for (std::uint8_t id : {MACHINE_C64, MACHINE_GBA, MACHINE_DC, MACHINE_GP32}) {
     SCOPED_TRACE(int{id});
     machine_id = id;
     const Outcome o = start();

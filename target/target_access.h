@@ -1,11 +1,12 @@
 // Target access layer: the one door to the memory of the target machine.
 //
-// Every operation looks at `target_simulator` (frontend/registries.h):
-//   1     reads and writes go to the machine memory simulator
-//         (target/memory_simulator.h);
-//   2     the same: writes, fills, chunk transfers and reads all reach the
-//         simulator (reads included, so a byte written reads back);
-//   other (the initial 0 included) writes, fills and chunk transfers do
+// Every operation looks at `target_simulator` (frontend/settings.h):
+//   TARGET_SIMULATOR         reads and writes go to the machine memory
+//                            simulator (target/memory_simulator.h);
+//   TARGET_SIMULATOR_WRITES  the same: writes, fills, chunk transfers and
+//                            reads all reach the simulator (reads included,
+//                            so a byte written reads back);
+//   any other (the initial 0 included): writes, fills and chunk transfers do
 //         nothing (not even the seek); reads give 0 and block reads fill
 //         nothing.
 // Every byte passes through simulator_readbyte / simulator_writebyte, one

@@ -14,6 +14,7 @@
 #include "redod/platform/files.h"
 #include "redod/target/memory_simulator.h"
 #include "redod/target/simulated_memory_test.h"
+#include "tests/support/settings_guard.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -25,20 +26,8 @@ std::uint8_t pattern(std::uint32_t address) {
 // A c64 (or another machine) behind selection 1 with a 16-bit address space.
 class TargetTest : public ::testing::Test {
  protected:
-  void SetUp() override { use_machine(1); }
-  void TearDown() override {
-    simulator_deinit();
-    machine_id = 0;
-    target_simulator = 0;
-    target_addressbits = 0;
-  }
-  void use_machine(std::uint8_t id) {
-    simulator_deinit();
-    machine_id = id;
-    target_simulator = 1;
-    target_addressbits = 16;
-    ASSERT_EQ(simulator_initmodel(), 0);
-  }
+  void SetUp() override { use_machine(MACHINE_C64); }
+  static void use_machine(std::uint8_t id) { select_machine(id, 16); }
   static void fill_c64_pattern() {
     for (std::uint32_t a = 0; a < 0x10000; ++a) simulator_writebyte(a, pattern(a));
   }
@@ -48,6 +37,7 @@ class TargetTest : public ::testing::Test {
     EXPECT_NE(file, nullptr);
     return file.get();
   }
+  SettingsGuard settings;
   TempDir dir;
   FileHandle file;
 };
@@ -77,12 +67,12 @@ TEST_F(TargetTest, UnselectedBackEndDoesNothing) {
     target_getfchunk(in, 0x1000, 0x1004);
     EXPECT_EQ(std::ftell(in), 3);
   }
-  target_simulator = 1;
+  target_simulator = TARGET_SIMULATOR;
   for (std::uint32_t a = 0x1000; a < 0x1009; ++a) EXPECT_EQ(target_readbyte(a), pattern(a)) << a;
 }
 
 TEST_F(TargetTest, BothSimulatorSelectionsReadAndWrite) {
-  for (std::uint8_t selection : {1, 2}) {
+  for (std::uint8_t selection : {TARGET_SIMULATOR, TARGET_SIMULATOR_WRITES}) {
     SCOPED_TRACE(int{selection});
     target_simulator = selection;
     target_writebyte(0x2000, 0x100 + selection);
@@ -102,7 +92,7 @@ TEST_F(TargetTest, WordsAndLongsAreLittleEndian) {
   target_writebyte(0xFFFF, 0xCD);
   target_writebyte(0x0000, 0xAB);
   EXPECT_EQ(target_readshort(0xFFFFFFFF), 0xABCD);
-  use_machine(2);  // a big-endian-looking target still reads little-endian
+  use_machine(MACHINE_GBA);  // a big-endian-looking target still reads little-endian
   target_writeblock(0x08000000, bytes, 4);
   EXPECT_EQ(target_readlong(0x08000000), 0x12345678u);
 }
@@ -221,7 +211,7 @@ TEST_F(TargetTest, ChunkSendTakesBytesFromTheOffsetAndPadsWithFF) {
   };
   for (const SendCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << std::hex << c.start << "-" << c.end << " @" << c.offset);
-    use_machine(1);
+    use_machine(MACHINE_C64);
     std::FILE* in = open_file("abcdef");
     std::fseek(in, 1, SEEK_SET);
     target_sendfchunk(in, c.start, c.end, c.offset);
@@ -256,7 +246,7 @@ TEST_F(TargetTest, ChunkFetchWritesAtTheCurrentPosition) {
 // byte-at-a-time transfer leaves there, around block boundaries and past the
 // end of the file.
 TEST_F(TargetTest, BlockedChunksEqualByteByByteTransfers) {
-  use_machine(2);
+  use_machine(MACHINE_GBA);
   std::string content(200003, '\0');
   std::uint32_t seed = 12345;
   for (char& ch : content) {
@@ -309,7 +299,7 @@ TEST_F(TargetTest, BlockPathEqualsTheBytePathAcrossEveryBoundary) {
     std::uint32_t before;
     std::uint32_t after;
   };
-  for (std::uint8_t id : {1, 2, 4, 6, 3}) {
+  for (std::uint8_t id : {MACHINE_C64, MACHINE_GBA, MACHINE_DC, MACHINE_GP32, MACHINE_PSX}) {
     for (std::uint32_t boundary : map_boundaries(id)) {
       for (Span span : {Span{3, 5}, Span{0x10001, 0x10003}}) {
         const std::uint32_t start = boundary - span.before;

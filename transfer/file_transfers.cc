@@ -8,6 +8,7 @@
 #include "redod/platform/clock.h"
 #include "redod/platform/console.h"
 #include "redod/platform/files.h"
+#include "redod/target/load_address.h"
 #include "redod/target/target_access.h"
 
 namespace {
@@ -15,6 +16,25 @@ namespace {
 constexpr const char* STATISTICS_FORMAT = " (%ld bytes/sec, %ld baud, %ld%% of %ld baud)\n\r";
 constexpr const char* TOOSHORT_FORMAT = "Input file '%s' too short for its header\n";
 constexpr const char* WRITEFAILED_FORMAT = "Failed to write output file '%s'\n";
+
+// What each kind of transfer says: the message when its file cannot be
+// opened (standard error), the warning for an end above 0xFFFF and the
+// announcement (console). The announcement shows the path, then start, end
+// and size; a tune's shows its init and play addresses in front of them.
+struct TransferKind {
+  const char* open_failure;
+  const char* end_warning;
+  const char* announcement;
+  bool tune;
+};
+
+// clang-format off
+constexpr TransferKind kBinaryTransfer = {"Failed to open input bin file '%s'\n\r",  "warning:%s end >0xffff\n\r", "sending binary %s (%04lx-%04lx:%04lx) ...",           false};
+constexpr TransferKind kExecTransfer   = {"Failed to open input exec file '%s'\n\r", "warning:%s end >0xffff\n",   "sending %s (%04lx-%04lx:%04lx) ...",                  false};
+constexpr TransferKind kRunTransfer    = {"Failed to open input file '%s'\n",        "warning:%s end >0xffff\n",   "sending %s (%04lx-%04lx:%04lx) ...",                  false};
+constexpr TransferKind kTuneTransfer   = {"Failed to open input file '%s'\n",        "warning:%s end >0xffff\n",   "sending %s (%04lx:%04lx:%04lx-%04lx:%04lx) ...",       true};
+constexpr TransferKind kGetTransfer    = {"Failed to open output file '%s'\n",       "warning:%s end >0xffff\n",   "getting %s (%04lx-%04lx:%04lx) ...",                  false};
+// clang-format on
 
 // The PSID fields the transfer reads lie at offsets 6 to 13.
 constexpr long SID_FIELDSOFFSET = 6;
@@ -62,27 +82,30 @@ void print_statistics(std::uint32_t size, PlatformTime t0, PlatformTime t1) {
                  printable(percentage), static_cast<long>(port_speed));
 }
 
-void warn_end(const char* format, const char* path, std::uint32_t end) {
-  if (end > 0xFFFF) console_printf(format, path);
+// The console lines in front of the bytes: the end warning, which silence
+// does not suppress, and the announcement.
+void announce(const TransferKind& kind, const char* path, const TransferRange& range,
+              std::uint32_t init = 0, std::uint32_t play = 0) {
+  if (range.end > 0xFFFF) console_printf(kind.end_warning, path);
+  if (console_silent != 0) return;
+  const auto start = static_cast<unsigned long>(range.start);
+  const auto end = static_cast<unsigned long>(range.end);
+  const auto size = static_cast<unsigned long>(range.size);
+  if (kind.tune) {
+    console_printf(kind.announcement, path, static_cast<unsigned long>(init),
+                   static_cast<unsigned long>(play), start, end, size);
+  } else {
+    console_printf(kind.announcement, path, start, end, size);
+  }
 }
 
-// Steps 5 to 8 of a send: time the chunk transfer and report it.
+// The statistics time the bytes' journey alone, not the opening or the
+// announcement.
 void send_timed(std::FILE* file, const TransferRange& range) {
   const PlatformTime t0 = platform_timeofday();
   target_sendfchunk(file, range.start, range.end, range.offset);
   const PlatformTime t1 = platform_timeofday();
   if (console_silent == 0) print_statistics(range.size, t0, t1);
-}
-
-// The 16-bit little-endian load address at the start of the file; false
-// when the file holds fewer than two bytes.
-bool read_loadaddress(std::FILE* file, std::uint32_t& address) {
-  std::array<unsigned char, 2> bytes{};
-  if (length_long(file) < 2 || std::fseek(file, 0, SEEK_SET) != 0 ||
-      std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
-    return false;
-  address = bytes[0] + 256u * bytes[1];
-  return true;
 }
 
 void cut_path(char* path, std::size_t pathsize) {
@@ -119,39 +142,32 @@ bool write_siddata(std::uint32_t init, std::uint32_t play) {
 
 std::uint32_t big_endian16(const unsigned char* bytes) { return bytes[0] * 256u + bytes[1]; }
 
-// Opens a load-address file and reads its header address; an empty handle,
-// with `open_failure` or the too-short message printed, when it cannot.
-FileHandle open_loadfile(const char* path, const char* open_failure, std::uint32_t& header) {
+// Opens the file to read from; an empty handle, with the kind's open
+// failure printed, when it cannot.
+FileHandle open_input(const TransferKind& kind, const char* path) {
   FileHandle file(platform_fopen_read(path, "rb"));
-  if (!file) {
-    std::fprintf(stderr, open_failure, path);
-  } else if (!read_loadaddress(file.get(), header)) {
+  if (!file) std::fprintf(stderr, kind.open_failure, path);
+  return file;
+}
+
+// Opens a load-address file and reads its header address; an empty handle,
+// with the kind's open failure or the too-short message printed, when it
+// cannot.
+FileHandle open_loadfile(const TransferKind& kind, const char* path, std::uint32_t& header) {
+  FileHandle file = open_input(kind, path);
+  if (file && !target_readloadaddress(file.get(), 0, header)) {
     file.reset();
     std::fprintf(stderr, TOOSHORT_FORMAT, path);
   }
   return file;
 }
 
-// Steps 3 to 8 of sending a load-address file: the end warning, the
-// announcement and the timed chunk transfer.
-void send_loadfile(std::FILE* file, const char* path, const TransferRange& range) {
-  warn_end("warning:%s end >0xffff\n", path, range.end);
-  if (console_silent == 0)
-    console_printf("sending %s (%04lx-%04lx:%04lx) ...", path,
-                   static_cast<unsigned long>(range.start), static_cast<unsigned long>(range.end),
-                   static_cast<unsigned long>(range.size));
-  send_timed(file, range);
-}
-
 }  // namespace
 
 std::uint32_t core_sendbinfile(const char* path, std::uint32_t start, std::uint32_t end,
                                long offset) {
-  FileHandle file(platform_fopen_read(path, "rb"));
-  if (!file) {
-    std::fprintf(stderr, "Failed to open input bin file '%s'\n\r", path);
-    return 0;
-  }
+  FileHandle file = open_input(kBinaryTransfer, path);
+  if (!file) return 0;
   const std::uint32_t length = length_of(file.get());
   TransferRange range{start, end, 0, offset};
   if (start == 0) {
@@ -163,11 +179,7 @@ std::uint32_t core_sendbinfile(const char* path, std::uint32_t start, std::uint3
   } else {
     range.size = end - start;
   }
-  warn_end("warning:%s end >0xffff\n\r", path, range.end);
-  if (console_silent == 0)
-    console_printf("sending binary %s (%04lx-%04lx:%04lx) ...", path,
-                   static_cast<unsigned long>(range.start), static_cast<unsigned long>(range.end),
-                   static_cast<unsigned long>(range.size));
+  announce(kBinaryTransfer, path, range);
   send_timed(file.get(), range);
   file.reset();
   return range.size;
@@ -176,12 +188,12 @@ std::uint32_t core_sendbinfile(const char* path, std::uint32_t start, std::uint3
 std::uint32_t ss_sendfile(char* path, std::size_t pathsize, std::uint32_t start, std::uint32_t end,
                           long offset) {
   if (pathsize == 0) {
-    std::fprintf(stderr, "Failed to open input exec file '%s'\n\r", "");
+    std::fprintf(stderr, kExecTransfer.open_failure, "");
     return 0;
   }
   cut_path(path, pathsize);
   std::uint32_t header = 0;
-  FileHandle file = open_loadfile(path, "Failed to open input exec file '%s'\n\r", header);
+  FileHandle file = open_loadfile(kExecTransfer, path, header);
   if (!file) return 0;
   const std::uint32_t data = length_of(file.get()) - 2;
   TransferRange range{start, end, data, past_header(offset)};
@@ -193,18 +205,20 @@ std::uint32_t ss_sendfile(char* path, std::size_t pathsize, std::uint32_t start,
   } else {
     range.size = end - start;
   }
-  send_loadfile(file.get(), path, range);
+  announce(kExecTransfer, path, range);
+  send_timed(file.get(), range);
   file.reset();
   return range.size;
 }
 
 std::uint32_t core_execfile(const char* path, std::uint32_t runaddress) {
   std::uint32_t load = 0;
-  FileHandle file = open_loadfile(path, "Failed to open input file '%s'\n", load);
+  FileHandle file = open_loadfile(kRunTransfer, path, load);
   if (!file) return 0;
   const std::uint32_t data = length_of(file.get()) - 2;
   const TransferRange range{load, load + data, data, 2};
-  send_loadfile(file.get(), path, range);
+  announce(kRunTransfer, path, range);
+  send_timed(file.get(), range);
   file.reset();
   if (runaddress != 0)
     core_setpc(runaddress);
@@ -216,11 +230,8 @@ std::uint32_t core_execfile(const char* path, std::uint32_t runaddress) {
 }
 
 std::uint32_t core_sendsidfile(const char* path) {
-  FileHandle file(platform_fopen_read(path, "rb"));
-  if (!file) {
-    std::fprintf(stderr, "Failed to open input file '%s'\n", path);
-    return 0;
-  }
+  FileHandle file = open_input(kTuneTransfer, path);
+  if (!file) return 0;
   const long length = length_long(file.get());
   std::array<unsigned char, SID_FIELDSEND - SID_FIELDSOFFSET> fields{};
   bool complete = length >= SID_FIELDSEND &&
@@ -244,23 +255,15 @@ std::uint32_t core_sendsidfile(const char* path) {
   const std::uint32_t size = static_cast<std::uint32_t>(length) - dataoffset;
   TransferRange range{headerload, headerload + size, size, static_cast<long>(dataoffset)};
   if (headerload == 0) {
-    std::array<unsigned char, 2> bytes{};
-    if (std::fseek(file.get(), static_cast<long>(dataoffset), SEEK_SET) != 0 ||
-        std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+    if (!target_readloadaddress(file.get(), static_cast<long>(dataoffset), range.start)) {
       file.reset();
       std::fprintf(stderr, TOOSHORT_FORMAT, path);
       return 0;
     }
-    range.start = bytes[0] + 256u * bytes[1];
     range.end = range.start + size - 2;
     range.offset = static_cast<long>(dataoffset) + 2;
   }
-  warn_end("warning:%s end >0xffff\n", path, range.end);
-  if (console_silent == 0)
-    console_printf("sending %s (%04lx:%04lx:%04lx-%04lx:%04lx) ...", path,
-                   static_cast<unsigned long>(init), static_cast<unsigned long>(play),
-                   static_cast<unsigned long>(range.start), static_cast<unsigned long>(range.end),
-                   static_cast<unsigned long>(range.size));
+  announce(kTuneTransfer, path, range, init, play);
   send_timed(file.get(), range);
   file.reset();
   return range.size;
@@ -269,17 +272,13 @@ std::uint32_t core_sendsidfile(const char* path) {
 std::uint32_t ss_getfile(const char* path, std::uint32_t start, std::uint32_t end) {
   FileHandle file(platform_fopen_write(path, "wb"));
   if (!file) {
-    std::fprintf(stderr, "Failed to open output file '%s'\n", path);
+    std::fprintf(stderr, kGetTransfer.open_failure, path);
     return 0;
   }
   const std::uint32_t size = end - start;
-  warn_end("warning:%s end >0xffff\n", path, end);
-  if (console_silent == 0)
-    console_printf("getting %s (%04lx-%04lx:%04lx) ...", path, static_cast<unsigned long>(start),
-                   static_cast<unsigned long>(end), static_cast<unsigned long>(size));
+  announce(kGetTransfer, path, TransferRange{start, end, size, 0});
   const PlatformTime t0 = platform_timeofday();
-  std::fputc(static_cast<int>(start & 0xFF), file.get());
-  std::fputc(static_cast<int>((start >> 8) & 0xFF), file.get());
+  target_writeloadaddress(file.get(), start);  // a failure shows in the error flag below
   target_getfchunk(file.get(), start, end);
   const PlatformTime t1 = platform_timeofday();
   if (console_silent == 0) print_statistics(size, t0, t1);

@@ -25,6 +25,9 @@
 #include "redod/target/memory_simulator.h"
 #include "redod/target/simulated_memory_test.h"
 #include "redod/target/target_access.h"
+#include "tests/support/bytes.h"
+#include "tests/support/console_capture.h"
+#include "tests/support/settings_guard.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -42,19 +45,6 @@ PlatformTime fake_clock() {
   const std::uint64_t ms = std::uint64_t{clock_base.milliseconds} + clock_elapsed;
   return PlatformTime{static_cast<std::uint32_t>(clock_base.seconds + ms / 1000),
                       static_cast<std::uint32_t>(ms % 1000)};
-}
-
-std::string bytes(std::initializer_list<int> values) {
-  std::string text;
-  for (int v : values) text.push_back(static_cast<char>(v));
-  return text;
-}
-
-// `count` bytes of a pattern that never repeats within 256 bytes.
-std::string pattern(std::size_t count, int seed = 1) {
-  std::string text;
-  for (std::size_t i = 0; i < count; ++i) text.push_back(static_cast<char>((i * 7 + seed) & 0xFF));
-  return text;
 }
 
 std::string load_file(std::uint16_t load, const std::string& data) {
@@ -87,16 +77,10 @@ std::string psid(std::uint16_t load, std::uint16_t init, std::uint16_t play,
 class TransferTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    simulator_deinit();
-    machine_id = 1;
-    target_simulator = 1;
-    target_addressbits = 16;
-    ASSERT_EQ(c64_init(), 0);
+    select_machine(MACHINE_C64, 16);
     port_speed = 1;
     console_silent = 0;
-    console_file = std::tmpfile();
-    ASSERT_NE(console_file, nullptr);
-    console_setstream(console_file);
+    ASSERT_TRUE(capture.ready());
     previous_dir = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     clock_base = PlatformTime{1000, 0};
@@ -109,28 +93,13 @@ class TransferTest : public ::testing::Test {
   void TearDown() override {
     platform_set_clock(nullptr);
     std::filesystem::current_path(previous_dir);
-    console_setstream(nullptr);
-    std::fclose(console_file);
-    simulator_deinit();
-    machine_id = 0;
-    target_simulator = 0;
-    target_addressbits = 0;
-    port_speed = 1;
-    console_silent = 0;
   }
   // Everything printed on the console since the last call.
-  std::string console() {
-    std::fflush(console_file);
-    std::rewind(console_file);
-    std::string text;
-    for (int c; (c = std::fgetc(console_file)) != EOF;) text.push_back(static_cast<char>(c));
-    std::rewind(console_file);
-    EXPECT_EQ(ftruncate(fileno(console_file), 0), 0);
-    return text;
-  }
+  std::string console() { return capture.take(); }
+  SettingsGuard settings;
+  ConsoleCapture capture;
   TempDir dir;
   std::filesystem::path previous_dir;
-  std::FILE* console_file = nullptr;
 };
 
 TEST_F(TransferTest, DemoBinConsoleLine) {

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   }
 
   machine_id = machine_getid("c64");
-  target_simulator = 1;
+  target_simulator = TARGET_SIMULATOR;
   target_addressbits = 16;
   console_silent = 1;
   if (simulator_initmodel() != 0) return fail("no c64 memory");

@@ -31,9 +31,9 @@
 #include "redod/target/memory_simulator.h"
 #include "redod/target/simulator_startup.h"
 #include "redod/target/target_access.h"
+#include "redod/transfer/file_transfers.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
-#include "redod/transfer/file_transfers.h"
 
 namespace {
 
@@ -57,8 +57,8 @@ const char* kind_name(Kind kind) {
 
 // The simulated c64 with target memory selected; 0x1000..0x1003 hold 1 to 4.
 void c64_with_bytes() {
-  machine_id = 1;
-  target_simulator = 1;
+  machine_id = MACHINE_C64;
+  target_simulator = TARGET_SIMULATOR;
   console_silent = 1;
   c64_init();
   for (int i = 0; i < 4; ++i) simulator_writebyte(0x1000u + i, i + 1);
@@ -192,8 +192,8 @@ const Reader kReaders[] = {
        INI_AddSection(IniFile, "roms");
        INI_AddItem2Section(IniFile, "roms", "num", "1");
        INI_AddItem2Section(IniFile, "roms", "n0", path + ",0,0x1000");
-       machine_id = 1;
-       target_simulator = 1;
+       machine_id = MACHINE_C64;
+       target_simulator = TARGET_SIMULATOR;
        console_silent = 0;
        const int result = simulator_init();
        return std::to_string(result) + " " + std::to_string(simulator_readbyte(0x1000));
