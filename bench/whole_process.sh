@@ -16,13 +16,13 @@
 # BUILD_DIR is an optimised build, by default build/release (the "release"
 # preset); RUNS (200 by default) are spread over REDOD_BENCH_ROUNDS rounds
 # (5 by default); REDOD_BENCH_SYMBOL_RUNS, when set, replaces RUNS for the
-# symbol-file row, whose processes may take seconds each. Needs hyperfine and 64tass
-# (REDOD_BENCH_DEPS=1 tools/install-deps.sh installs both).
+# symbol-file row, whose processes may take seconds each. Needs hyperfine,
+# jq and 64tass (REDOD_BENCH_DEPS=1 tools/install-deps.sh installs them).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build/release}" && pwd)
 runs=${2:-200}
-for tool in hyperfine 64tass; do
+for tool in hyperfine jq 64tass; do
   command -v "$tool" >/dev/null || {
     echo "$tool is missing: run REDOD_BENCH_DEPS=1 tools/install-deps.sh" >&2
     exit 1
