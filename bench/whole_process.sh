@@ -15,13 +15,14 @@
 # Usage: bench/whole_process.sh [BUILD_DIR] [RUNS]
 # BUILD_DIR is an optimised build, by default build/bench (the "bench"
 # preset); RUNS (200 by default) are spread over REDOD_BENCH_ROUNDS rounds
-# (5 by default). Needs hyperfine and 64tass
-# (REDOD_BENCH_DEPS=1 tools/install-deps.sh installs both).
+# (5 by default); REDOD_BENCH_SYMBOL_RUNS, when set, replaces RUNS for the
+# symbol-file row, whose processes may take seconds each. Needs hyperfine,
+# jq and 64tass (REDOD_BENCH_DEPS=1 tools/install-deps.sh installs them).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build/bench}" && pwd)
 runs=${2:-200}
-for tool in hyperfine 64tass; do
+for tool in hyperfine jq 64tass; do
   command -v "$tool" >/dev/null || {
     echo "$tool is missing: run REDOD_BENCH_DEPS=1 tools/install-deps.sh" >&2
     exit 1
@@ -98,7 +99,8 @@ rounds=${REDOD_BENCH_ROUNDS:-5}
 per_round=$(( runs / rounds > 3 ? runs / rounds : 3 ))
 rounds_of() {
   for ((r = 0; r < rounds; ++r)); do
-    hyperfine -N --runs "$per_round" --style none --export-json "$work/times.json" "$@" >/dev/null
+    hyperfine -N --runs "${round_runs:-$per_round}" --style none --export-json "$work/times.json" \
+      "$@" >/dev/null
     jq -r '[.results[].median] | map(tostring) | join(" ")' "$work/times.json"
   done
 }
@@ -129,7 +131,8 @@ rounds_of --warmup 10 "$nohuge /bin/true" "$nohuge $work/shipped/redod" >"$work/
 echo "start-up without huge pages: /bin/true $(ms "$(over_rounds '$1')")," \
   "redod $(ms "$(over_rounds '$2')"): $(ratio '$2 / $1')x /bin/true"
 
-rounds_of --warmup 3 "$work/shipped/redod" "$work/symbols1/redod" "$work/symbols2/redod" \
+round_runs=${REDOD_BENCH_SYMBOL_RUNS:+$(( REDOD_BENCH_SYMBOL_RUNS / rounds > 3 ? REDOD_BENCH_SYMBOL_RUNS / rounds : 3 ))} \
+  rounds_of --warmup 3 "$work/shipped/redod" "$work/symbols1/redod" "$work/symbols2/redod" \
   >"$work/rounds"
 echo "symbols: none $(ms "$(over_rounds '$1')"), 1x file $(ms "$(over_rounds '$2')")," \
   "2x file $(ms "$(over_rounds '$3')")"

@@ -58,3 +58,12 @@ void* platform_alloc_large(std::size_t size) {
 void platform_free_large(void* block, std::size_t size) {
   if (block != nullptr) munmap(block, large_length(size));
 }
+
+void platform_prefault(void* block, std::size_t size) {
+#ifdef MADV_POPULATE_WRITE
+  if (block != nullptr) madvise(block, large_length(size), MADV_POPULATE_WRITE);
+#else
+  (void)block;
+  (void)size;
+#endif
+}

@@ -323,13 +323,20 @@ int trimString(char* buffer, std::size_t size, int max) {
   if (size == 0) return 0;
   if (max < 0) max = 0;
   if (max > static_cast<int>(size) - 1) max = static_cast<int>(size) - 1;
-  // Callers trim texts they have just copied into the buffer.
-  std::size_t length = text_length_fresh(buffer, size);
-  if (length == size) length = size - 1;  // an unterminated buffer is cut at its end
-  std::size_t first = 0;
-  while (first < length && !is_graphic(buffer[first])) ++first;
-  std::size_t last = length;
-  while (last > first && !is_graphic(buffer[last - 1])) --last;
+  // One pass up to the terminator (an unterminated buffer is cut at its
+  // end) finds the first graphic character and the end of the last one.
+  // Callers trim texts they have just copied, which this reads a byte at a
+  // time.
+  const std::size_t length = size - 1;
+  std::size_t first = length;
+  std::size_t last = 0;
+  for (std::size_t at = 0; at < length && buffer[at] != '\0'; ++at) {
+    if (is_graphic(buffer[at])) {
+      if (first == length) first = at;
+      last = at + 1;
+    }
+  }
+  if (first > last) first = last;  // no graphic character at all
   std::size_t kept = last - first;
   if (kept > static_cast<std::size_t>(max)) kept = static_cast<std::size_t>(max);
   if (kept > 0 && first > 0) std::memmove(buffer, buffer + first, kept);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -248,6 +249,46 @@ TEST(LineParserText, TrimStringAndStrleft) {
   EXPECT_EQ(strleft(text, sizeof text, 3), 3);
   EXPECT_STREQ(text, "abc");
   EXPECT_EQ(strleft(text, sizeof text, 99), 7);
+}
+
+// trimString as first written: the length, then the first graphic character
+// from the front and the last from the back.
+int first_trim(char* buffer, std::size_t size, int max) {
+  if (size == 0) return 0;
+  if (max < 0) max = 0;
+  if (max > static_cast<int>(size) - 1) max = static_cast<int>(size) - 1;
+  std::size_t length = text_length(buffer, size);
+  if (length == size) length = size - 1;
+  auto graphic = [](char c) {
+    return static_cast<unsigned char>(c) >= 33 && static_cast<unsigned char>(c) <= 126;
+  };
+  std::size_t first = 0;
+  while (first < length && !graphic(buffer[first])) ++first;
+  std::size_t last = length;
+  while (last > first && !graphic(buffer[last - 1])) --last;
+  std::size_t kept = std::min(last - first, static_cast<std::size_t>(max));
+  if (kept > 0 && first > 0) std::memmove(buffer, buffer + first, kept);
+  std::memset(buffer + kept, 0, static_cast<std::size_t>(max) + 1 - kept);
+  return static_cast<int>(kept);
+}
+
+// Every byte of the buffer afterwards as the first form leaves it: blanks of
+// every kind, NUL bytes inside, buffers without a terminator, every max.
+TEST(LineParserText, TrimStringLeavesTheBufferAsItsFirstForm) {
+  const char bytes[] = {' ', '\t', '\x01', '\x7f', '\xa0', '\0', 'a', 'b', '~', '!'};
+  unsigned state = 5;
+  for (int round = 0; round < 20000; ++round) {
+    const std::size_t size = 1 + static_cast<std::size_t>(round % 40);
+    std::vector<char> mine(size);
+    for (char& c : mine) {
+      state = state * 1103515245u + 12345u;
+      c = bytes[(state >> 16) % sizeof bytes];
+    }
+    std::vector<char> first = mine;
+    const int max = static_cast<int>((state >> 8) % 48) - 4;
+    ASSERT_EQ(trimString(mine.data(), size, max), first_trim(first.data(), size, max));
+    ASSERT_TRUE(mine == first) << "round " << round;
+  }
 }
 
 TEST(LineParserText, CheckPseudo) {

@@ -49,8 +49,10 @@ void SrcFileInit() {
     destIsLabel = static_cast<unsigned char*>(platform_calloc(SOURCE_MARKSIZE));
   // The records are cleared right away, all 13 MB of them: a block of huge
   // pages makes that first touch cost a few page faults instead of thousands.
-  if (mySourceLines == nullptr)
+  if (mySourceLines == nullptr) {
     mySourceLines = static_cast<SourceLine*>(platform_alloc_large(kStoreBytes));
+    platform_prefault(mySourceLines, kStoreBytes);
+  }
   if (!fresh) {
     SrcFileClear();
     return;

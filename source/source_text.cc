@@ -279,8 +279,8 @@ std::size_t written_line(char* out, const SourceLine& line) {
   const KindColumns& columns =
       kinds[kind >= 0 && kind <= KIND_VAR ? static_cast<std::size_t>(kind) : kKindRows - 1];
 
-  // Label: cut to nothing, padded to 15; a colon behind it, or one space
-  // for no label, except on an assignment.
+  // Label: never cut, padded to 15; a colon behind it, or one space for no
+  // label, except on an assignment.
   const std::size_t label = text_length(line.label, SOURCE_LABELSIZE);
   std::memcpy(out, line.label, SOURCE_LABELSIZE);
   std::memcpy(out + label, kSpaces, SOURCE_LABELSIZE);
