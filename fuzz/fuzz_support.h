@@ -65,6 +65,18 @@ inline bool fuzz_write_file(const std::string& path, const std::uint8_t* data, s
   return std::fclose(file) == 0 && written;
 }
 
+// The whole content of the file at `path`; empty when it cannot be read.
+inline std::string fuzz_read_file(const std::string& path) {
+  std::string text;
+  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+      text.append(chunk, got);
+    std::fclose(file);
+  }
+  return text;
+}
+
 // Writes the input to the scratch file `name` and returns its path; empty
 // when it cannot be written.
 inline std::string fuzz_scratch_file(const char* name, const std::uint8_t* data, std::size_t size) {

@@ -32,17 +32,6 @@ bool status_is(const std::string& text) {
   return std::string(myStatus) == text.substr(0, SOURCE_STATUSSIZE - 1);
 }
 
-std::string read_whole(const std::string& path) {
-  std::string text;
-  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-    char chunk[4096];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-      text.append(chunk, got);
-    std::fclose(file);
-  }
-  return text;
-}
-
 void check_read(const std::string& path, const std::uint8_t* file, std::size_t size) {
   text_copy(myStatus, "-");
   const bool loads = size >= 2;
@@ -77,7 +66,7 @@ void check_write(const std::string& path, std::uint32_t start, std::uint32_t end
       writeBinary(path.c_str(), static_cast<std::int32_t>(start), static_cast<std::int32_t>(end));
   FUZZ_CHECK(result == static_cast<std::int32_t>(end - start));
   FUZZ_CHECK(status_is("-"));
-  FUZZ_CHECK(read_whole(path) == image);
+  FUZZ_CHECK(fuzz_read_file(path) == image);
 }
 
 }  // namespace

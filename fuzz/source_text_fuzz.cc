@@ -88,17 +88,6 @@ std::size_t line_ends(const std::uint8_t* data, std::size_t size) {
   return count;
 }
 
-std::string read_whole(const std::string& path) {
-  std::string text;
-  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-    char chunk[4096];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-      text.append(chunk, got);
-    std::fclose(file);
-  }
-  return text;
-}
-
 // Reads `path` after line n of the store and checks what the reader did to
 // the lines around it. Returns the number of lines inserted.
 std::int32_t read_and_check(const std::string& path, std::int32_t n, std::size_t file_lines) {
@@ -156,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<SourceLine> after = snapshot();
     FUZZ_CHECK(after.size() == before.size());
     for (std::size_t j = 0; j < after.size(); ++j) FUZZ_CHECK(same_line(after[j], before[j]));
-    const std::string written = read_whole(output);
+    const std::string written = fuzz_read_file(output);
     const std::int32_t records = mySource.lastLine + 1;
     FUZZ_CHECK(line_ends(reinterpret_cast<const std::uint8_t*>(written.data()), written.size()) ==
                static_cast<std::size_t>(records));

@@ -183,17 +183,6 @@ DirtyPath dirty_path(const std::string& clean, unsigned form) {
   return path;
 }
 
-std::string read_whole(const std::string& path) {
-  std::string text;
-  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-    char chunk[4096];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-      text.append(chunk, got);
-    std::fclose(file);
-  }
-  return text;
-}
-
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 }  // namespace
@@ -265,7 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           const std::string expected{
               static_cast<char>(in.content[11]), static_cast<char>(in.content[10]),
               static_cast<char>(in.content[13]), static_cast<char>(in.content[12])};
-          FUZZ_CHECK(read_whole(siddata) == expected);
+          FUZZ_CHECK(fuzz_read_file(siddata) == expected);
         }
         break;
       }
@@ -285,7 +274,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           fuzz_oracle::read_cells(in.start, in.end - in.start, memory.data());
           expected.append(memory.begin(), memory.end());
         }
-        FUZZ_CHECK(read_whole(out) == expected);
+        FUZZ_CHECK(fuzz_read_file(out) == expected);
         break;
       }
       default: {

@@ -28,6 +28,18 @@ int start_and_end(MonitorState& state, MonitorWords args, std::uint32_t length,
 
 // The length of START .. END, which monitor_range keeps below 2^32.
 std::uint32_t length_of(std::uint32_t first, std::uint32_t last) { return last - first + 1; }
+
+// START END DEST of copy and compare: the range, and a destination that
+// holds as many bytes.
+int range_and_destination(MonitorState& state, MonitorWords args, std::uint32_t* first,
+                          std::uint32_t* length, std::uint32_t* dest) {
+  std::uint32_t last = 0;
+  if (monitor_range(state, args[0], args[1], first, &last) != MONITOR_OK ||
+      monitor_address(state, args[2], dest) != MONITOR_OK)
+    return MONITOR_ERROR;
+  *length = length_of(*first, last);
+  return monitor_fits(state, *dest, *length, "the destination");
+}
 }  // namespace
 
 int monitor_cmd_fill(MonitorState& state, MonitorWords args) {
@@ -55,13 +67,10 @@ int monitor_cmd_write(MonitorState& state, MonitorWords args) {
 
 int monitor_cmd_copy(MonitorState& state, MonitorWords args) {
   std::uint32_t first = 0;
-  std::uint32_t last = 0;
+  std::uint32_t length = 0;
   std::uint32_t dest = 0;
-  if (monitor_range(state, args[0], args[1], &first, &last) != MONITOR_OK ||
-      monitor_address(state, args[2], &dest) != MONITOR_OK)
+  if (range_and_destination(state, args, &first, &length, &dest) != MONITOR_OK)
     return MONITOR_ERROR;
-  const std::uint32_t length = length_of(first, last);
-  if (monitor_fits(state, dest, length, "the destination") != MONITOR_OK) return MONITOR_ERROR;
   // A destination above the source would overwrite bytes not yet copied if
   // the copy ran upwards; it runs downwards then.
   if (dest > first) {
@@ -75,13 +84,10 @@ int monitor_cmd_copy(MonitorState& state, MonitorWords args) {
 
 int monitor_cmd_compare(MonitorState& state, MonitorWords args) {
   std::uint32_t first = 0;
-  std::uint32_t last = 0;
+  std::uint32_t length = 0;
   std::uint32_t dest = 0;
-  if (monitor_range(state, args[0], args[1], &first, &last) != MONITOR_OK ||
-      monitor_address(state, args[2], &dest) != MONITOR_OK)
+  if (range_and_destination(state, args, &first, &length, &dest) != MONITOR_OK)
     return MONITOR_ERROR;
-  const std::uint32_t length = length_of(first, last);
-  if (monitor_fits(state, dest, length, "the destination") != MONITOR_OK) return MONITOR_ERROR;
   std::string out;
   char bytes[16];
   for (std::uint32_t i = 0; i < length; ++i) {
