@@ -275,13 +275,13 @@ bool is_fifo(const std::string& path) {
   return lstat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
 }
 
-class SpecialFiles : public testing::TestWithParam<std::tuple<Operation, Kind>> {};
+class NonRegularFiles : public testing::TestWithParam<std::tuple<Operation, Kind>> {};
 
-TEST_P(SpecialFiles, AreRefusedAtOnceAndDanglingLinksCreateTheirTarget) {
+TEST_P(NonRegularFiles, AreRefusedAtOnceAndDanglingLinksCreateTheirTarget) {
   const Operation& op = std::get<0>(GetParam());
   const Kind kind = std::get<1>(GetParam());
   TempDir dir;
-  const std::string name = op.fixed_name != nullptr ? op.fixed_name : "special";
+  const std::string name = op.fixed_name != nullptr ? op.fixed_name : "odd";
   std::string path = dir.file(name);
   int held = -1;  // the test's own end of a FIFO held open
   switch (kind) {
@@ -328,7 +328,7 @@ TEST_P(SpecialFiles, AreRefusedAtOnceAndDanglingLinksCreateTheirTarget) {
     EXPECT_EQ(r.err, with_path(op.refused_err, path));
   }
 
-  // The special file is left as it was, and nothing went into a FIFO.
+  // The FIFO, device or directory is left as it was, and nothing went into a FIFO.
   switch (kind) {
     case Kind::fifo:
       EXPECT_TRUE(is_fifo(path));
@@ -356,12 +356,12 @@ TEST_P(SpecialFiles, AreRefusedAtOnceAndDanglingLinksCreateTheirTarget) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryReaderAndWriter, SpecialFiles,
+INSTANTIATE_TEST_SUITE_P(EveryReaderAndWriter, NonRegularFiles,
                          testing::Combine(testing::ValuesIn(operations()),
                                           testing::Values(Kind::fifo, Kind::fifo_held_open,
                                                           Kind::device, Kind::directory,
                                                           Kind::dangling_link)),
-                         [](const testing::TestParamInfo<SpecialFiles::ParamType>& info) {
+                         [](const testing::TestParamInfo<NonRegularFiles::ParamType>& info) {
                            return std::string(std::get<0>(info.param).name) + "_" +
                                   kind_name(std::get<1>(info.param));
                          });
