@@ -18,13 +18,6 @@ struct ReaderExit {
 [[noreturn]] void leave_reader(int status) { throw ReaderExit{status}; }
 
 template <typename Record>
-const Record* oldest_of(const Record* tail) {
-  if (tail == nullptr) return nullptr;
-  while (tail->prev != nullptr) tail = tail->prev;
-  return tail;
-}
-
-template <typename Record>
 std::size_t count_list(const Record* tail) {
   std::size_t count = 0;
   for (; tail != nullptr; tail = tail->prev) ++count;
@@ -47,7 +40,7 @@ bool read_scratch(MonitorState& state, const std::function<void(SymbolFile*)>& r
   if (finished) {
     *symbols = count_list(scratch->symbols);
     *zones = count_list(scratch->zones);
-    monitor_appendrecords(state.symbols, scratch);
+    symbols_appendfile(state.symbols, scratch);
   }
   symbols_releasefile(scratch);
   return finished;
@@ -75,19 +68,6 @@ int sym_of_name(MonitorState& state, std::string_view name) {
   return monitor_error(state, "no symbol named '%s' is loaded", monitor_shown(name).c_str());
 }
 }  // namespace
-
-void monitor_appendrecords(SymbolFile* to, SymbolFile* from) {
-  // Copied, not relinked: a file's records live in memory that belongs to
-  // the file that made them.
-  for (const Symbol* sym = oldest_of(from->symbols); sym != nullptr; sym = sym->next) {
-    symbols_addsym(to, sym->address, sym->tag, sym->name != nullptr ? sym->name : "",
-                   sym->comment != nullptr ? sym->comment : "", sym->type);
-  }
-  for (const DataZone* zone = oldest_of(from->zones); zone != nullptr; zone = zone->next) {
-    symbols_addzone(to, zone->start, zone->end, zone->tag, zone->name != nullptr ? zone->name : "",
-                    zone->comment != nullptr ? zone->comment : "", zone->type);
-  }
-}
 
 int monitor_cmd_sym(MonitorState& state, MonitorWords args) {
   const MonitorWord& word = args[0];

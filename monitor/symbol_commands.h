@@ -20,8 +20,3 @@ int monitor_cmd_sym(MonitorState& state, MonitorWords args);
 int monitor_cmd_labels(MonitorState& state, MonitorWords args);
 // symfile FILE: monitor_loadsymfile.
 int monitor_cmd_symfile(MonitorState& state, MonitorWords args);
-
-// Copies every Symbol and DataZone of `from` behind the newest of `to`,
-// keeping their order; `from` keeps its own records (null texts become
-// empty ones in the copies).
-void monitor_appendrecords(SymbolFile* to, SymbolFile* from);

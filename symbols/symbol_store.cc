@@ -252,3 +252,25 @@ int symbol_addr2comment(SymbolFile* file, std::uint32_t address, std::uint32_t t
   text_copy(out, outsize, "");
   return -1;
 }
+
+namespace {
+template <typename Record>
+const Record* oldest_of(const Record* tail) {
+  if (tail == nullptr) return nullptr;
+  while (tail->prev != nullptr) tail = tail->prev;
+  return tail;
+}
+}  // namespace
+
+void symbols_appendfile(SymbolFile* to, const SymbolFile* from) {
+  // Copied, not relinked: records live in memory that belongs to the file
+  // that made them.
+  for (const Symbol* sym = oldest_of(from->symbols); sym != nullptr; sym = sym->next) {
+    symbols_addsym(to, sym->address, sym->tag, text_or_empty(sym->name),
+                   text_or_empty(sym->comment), sym->type);
+  }
+  for (const DataZone* zone = oldest_of(from->zones); zone != nullptr; zone = zone->next) {
+    symbols_addzone(to, zone->start, zone->end, zone->tag, text_or_empty(zone->name),
+                    text_or_empty(zone->comment), zone->type);
+  }
+}

@@ -96,6 +96,11 @@ DataZone* symbols_addzone(SymbolFile* file, std::uint32_t start, std::uint32_t e
 // core_symboltable sets it to null itself.
 void symbols_releasefile(SymbolFile* file);
 
+// Appends copies of every Symbol and DataZone of `from` behind the newest of
+// `to`, in their order; `from` keeps its own records, so the caller may
+// release it afterwards. Null texts become empty ones in the copies.
+void symbols_appendfile(SymbolFile* to, const SymbolFile* from);
+
 // The newest Symbol at `address`; with a non-zero `tag` its tag must equal it
 // too (a Symbol with tag 0 does not match then). Any type is found. Null when
 // none. Only `file` is searched, never the files chained to it.

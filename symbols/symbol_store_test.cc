@@ -312,4 +312,38 @@ TEST(SymbolStore, RecordsAndTextsOfEverySizeAreKeptAndReleased) {
   symbols_releasefile(other);
 }
 
+TEST(SymbolStore, AppendedCopiesKeepTheirOrderBehindTheNewest) {
+  SymbolFile* to = symbols_makefile(nullptr);
+  SymbolFile* from = symbols_makefile(nullptr);
+  Symbol* a = symbols_addsym(to, 1, 0, "a", "", SYM_LABEL);
+  symbols_addsym(from, 1, 0, "b", "first", SYM_LABEL);
+  symbols_addsym(from, 2, 7, "c", "", SYM_REGISTER);
+  symbols_addzone(from, 0, 9, 0, "z", "zone", SYM_ZONE);
+  symbols_appendfile(to, from);
+  // The copied file can go; the copies stay.
+  symbols_releasefile(from);
+  const Symbol* c = to->symbols;
+  ASSERT_NE(c, nullptr);
+  const Symbol* b = c->prev;
+  ASSERT_NE(b, nullptr);
+  EXPECT_STREQ(c->name, "c");
+  EXPECT_EQ(c->address, 2u);
+  EXPECT_EQ(c->tag, 7u);
+  EXPECT_EQ(c->type, SYM_REGISTER);
+  EXPECT_STREQ(b->name, "b");
+  EXPECT_STREQ(b->comment, "first");
+  EXPECT_EQ(b->prev, a);
+  EXPECT_EQ(a->next, b);
+  EXPECT_EQ(symbol_lookupsymbol(to, 1, 0), b);
+  ASSERT_NE(to->zones, nullptr);
+  EXPECT_STREQ(to->zones->name, "z");
+  EXPECT_EQ(to->zones->end, 9u);
+  EXPECT_EQ(to->zones->prev, nullptr);
+  SymbolFile* empty = symbols_makefile(nullptr);
+  symbols_appendfile(to, empty);  // an empty file changes nothing
+  EXPECT_EQ(to->symbols, c);
+  symbols_releasefile(empty);
+  symbols_releasefile(to);
+}
+
 }  // namespace
