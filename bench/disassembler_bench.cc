@@ -2,13 +2,12 @@
 // monitor's `dis` and `src` commands do: one address map per command, then
 // the listing or the source file.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <random>
 #include <string>
 
+#include "bench/label_workload.h"
 #include "redod/frontend/registries.h"
 #include "redod/frontend/settings.h"
 #include "redod/source/disassembler.h"
@@ -21,11 +20,7 @@
 
 namespace {
 
-constexpr int kLabels = 40000;
-
-std::string scratch(const char* name) {
-  return "/tmp/disassembler_bench." + std::to_string(getpid()) + "." + name;
-}
+std::string scratch(const char* name) { return workload_scratch("disassembler_bench", name); }
 
 // A c64 whose memory holds random bytes (every opcode and operand shows up)
 // and a label file of 40,000 labels at random addresses, read into a root
@@ -36,19 +31,8 @@ struct Machine {
     target_simulator = TARGET_SIMULATOR;
     target_addressbits = 16;
     simulator_initmodel();
-    std::mt19937 rng(64);
-    for (std::uint32_t a = 0; a < 0x10000; ++a) target_writebyte(a, static_cast<int>(rng()));
-    std::string text;
-    char line[48];
-    for (int i = 0; i < kLabels; ++i) {
-      std::snprintf(line, sizeof line, "al C:%04X .label_%05d\n",
-                    static_cast<unsigned>(rng() & 0xFFFF), i);
-      text += line;
-    }
     labels_path = scratch("labels.lbl");
-    std::FILE* out = std::fopen(labels_path.c_str(), "wb");
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fclose(out);
+    workload_make(labels_path);
     file = symbols_makefile(nullptr);
     labels_readfile(labels_path.c_str(), file, nullptr);
     symbols_addzone(file, 0xD000, 0xD3FF, 0, "vic", "", SYM_ZONE);
@@ -104,7 +88,7 @@ void BM_BuildAddressMap40000Labels(benchmark::State& state) {
     addrmap_build(&map, m.file);
     benchmark::DoNotOptimize(map.symbols.data());
   }
-  state.SetItemsProcessed(state.iterations() * kLabels);
+  state.SetItemsProcessed(state.iterations() * kWorkloadLabels);
 }
 BENCHMARK(BM_BuildAddressMap40000Labels)->Unit(benchmark::kMillisecond);
 
@@ -115,7 +99,7 @@ void BM_ReadLabelFile40000Labels(benchmark::State& state) {
     benchmark::DoNotOptimize(labels_readfile(m.labels_path.c_str(), file, nullptr));
     symbols_releasefile(file);
   }
-  state.SetItemsProcessed(state.iterations() * kLabels);
+  state.SetItemsProcessed(state.iterations() * kWorkloadLabels);
 }
 BENCHMARK(BM_ReadLabelFile40000Labels)->Unit(benchmark::kMillisecond);
 
