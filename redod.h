@@ -30,7 +30,8 @@
 
 // Assembler source model
 #include "redod/source/image_files.h"
-#include "redod/source/instruction_tables.h"
+#include "redod/isa/instruction_tables.h"
+#include "redod/isa/mnemonic_index.h"
 #include "redod/source/line_parser.h"
 #include "redod/source/operand_modes.h"
 #include "redod/source/source_store.h"

@@ -11,7 +11,7 @@
 
 #include "redod/cpu/m6510.h"
 #include "redod/cpu/m6510_test.h"
-#include "redod/source/instruction_tables.h"
+#include "redod/isa/instruction_tables.h"
 
 namespace {
 

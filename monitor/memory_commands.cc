@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "redod/source/disassembler.h"
-#include "redod/source/instruction_tables.h"
+#include "redod/isa/instruction_tables.h"
 #include "redod/symbols/address_map.h"
 #include "redod/target/target_access.h"
 #include "redod/transfer/file_transfers.h"

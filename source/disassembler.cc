@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "redod/platform/textcopy.h"
-#include "redod/source/instruction_tables.h"
+#include "redod/isa/instruction_tables.h"
 #include "redod/source/source_store.h"
 #include "redod/source/source_text.h"
 #include "redod/target/target_access.h"

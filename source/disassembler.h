@@ -1,5 +1,5 @@
 // Disassembler: target memory as 6510 instructions, through the opcode and
-// addressing-mode tables of source/instruction_tables.h.
+// addressing-mode tables of isa/instruction_tables.h.
 //
 // Memory is read through target_readbyte; an instruction's operand bytes
 // follow it at the next addresses, wrapped at core_getlargestaddr(). Names of

@@ -7,7 +7,7 @@
 
 #include "redod/platform/files.h"
 #include "redod/platform/textcopy.h"
-#include "redod/source/instruction_tables.h"
+#include "redod/isa/instruction_tables.h"
 #include "redod/source/source_store.h"
 #include "redod/target/load_address.h"
 #include "redod/target/target_access.h"

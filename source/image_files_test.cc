@@ -9,7 +9,7 @@
 
 #include "redod/frontend/settings.h"
 #include "redod/platform/textcopy.h"
-#include "redod/source/instruction_tables.h"
+#include "redod/isa/instruction_tables.h"
 #include "redod/source/source_store.h"
 #include "redod/target/memory_simulator.h"
 #include "redod/target/simulated_memory_test.h"

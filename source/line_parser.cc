@@ -7,7 +7,7 @@
 
 #include "redod/platform/charclass.h"
 #include "redod/platform/textcopy.h"
-#include "redod/source/instruction_tables.h"
+#include "redod/isa/instruction_tables.h"
 #include "redod/source/source_store.h"
 
 ParseState myParseline;

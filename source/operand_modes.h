@@ -10,16 +10,17 @@
 //
 // The lookups give exactly the result of scanning myOpcodes from opcode 0 to
 // 255 (first match in ascending order, lowest opclass among the entries of one
-// mnemonic and mode); they use an index built from the constant table at
-// start-up, so each costs one hash of the word and one slot.
+// mnemonic and mode), through the mnemonic index of isa/mnemonic_index.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "redod/isa/mnemonic_index.h"
+
 // One flag per mode number 0 to 14; flag m is 1 when the mnemonic last
 // collected has an opcode in mode m.
-constexpr std::size_t PARSE_MODEFLAGS = 15;
+constexpr std::size_t PARSE_MODEFLAGS = ISA_MODEFLAGS;
 
 // Looks the word up as a mnemonic. Every flag is set to 0, then the flag of
 // each mode in which the mnemonic has an opcode to 1. Returns 1 when the word

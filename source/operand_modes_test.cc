@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "redod/platform/textcopy.h"
-#include "redod/source/instruction_tables.h"
+#include "redod/isa/instruction_tables.h"
 #include "redod/source/source_store.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "redod/platform/charclass.h"
 #include "redod/platform/files.h"
 #include "redod/platform/textcopy.h"
-#include "redod/source/instruction_tables.h"
+#include "redod/isa/instruction_tables.h"
 #include "redod/source/line_parser.h"
 #include "redod/source/source_store.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "redod/platform/textcopy.h"
-#include "redod/source/instruction_tables.h"
+#include "redod/isa/instruction_tables.h"
 #include "redod/source/line_parser.h"
 #include "redod/source/source_store.h"
 #include "redod/source/source_text.h"

@@ -1,4 +1,4 @@
-#include "redod/source/instruction_tables.h"
+#include "redod/isa/instruction_tables.h"
 
 #include <gtest/gtest.h>
 

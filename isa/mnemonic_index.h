@@ -1,0 +1,27 @@
+// The mnemonic index: what a scan of myOpcodes from opcode 0 to 255 finds for
+// one mnemonic, answered by one hash of the word and one slot.
+//
+// A word is looked up by its upper-case copy against the texts stored in
+// myOpcodes, so the lower-case jam texts "*b2", "*d2", "*f2" are never found.
+// The index is built once, when the program starts, from the constant table;
+// the records it hands out live as long as the program and are never written.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "redod/isa/instruction_tables.h"
+
+// One flag per mode number 0 to 14.
+constexpr std::size_t ISA_MODEFLAGS = 15;
+
+struct MnemonicInfo {
+  std::uint32_t key;                  // the packed upper-case text
+  std::uint8_t modes[ISA_MODEFLAGS];  // 1 for each mode in which it has an opcode
+  std::int16_t best[ADRMODE_COUNT];   // per mode: lowest opclass, then lowest opcode; -1 none
+  std::uint8_t width0Mode;            // last mode of width 0 in opcode order, 0 for none
+};
+
+// The record of the mnemonic `word` (terminated; compared case-insensitively),
+// or nullptr when no entry of myOpcodes carries that text.
+const MnemonicInfo* isa_findmnemonic(const char* word);
