@@ -6,6 +6,7 @@
 #include "redod/monitor/file_commands.h"
 #include "redod/monitor/memory_commands.h"
 #include "redod/monitor/symbol_commands.h"
+#include "redod/platform/charclass.h"
 
 // clang-format off
 const MonitorCommand monitor_commands[] = {
@@ -42,15 +43,6 @@ const MonitorCommand monitor_commands[] = {
 const std::size_t monitor_commandcount = sizeof monitor_commands / sizeof monitor_commands[0];
 
 namespace {
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
 std::string usage_of(const MonitorCommand& command) {
   std::string text = command.name;
   if (command.usage[0] != '\0') text += std::string(" ") + command.usage;
@@ -60,7 +52,7 @@ std::string usage_of(const MonitorCommand& command) {
 
 const MonitorCommand* monitor_findcommand(std::string_view name) {
   for (const MonitorCommand& command : std::span(monitor_commands, monitor_commandcount))
-    if (same_name(name, command.name)) return &command;
+    if (names_equal(name, command.name)) return &command;
   return nullptr;
 }
 

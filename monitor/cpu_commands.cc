@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "redod/cpu/m6510.h"
+#include "redod/platform/charclass.h"
 #include "redod/source/disassembler.h"
 #include "redod/symbols/address_map.h"
 
@@ -34,18 +35,9 @@ const RegisterRow kRegisters[] = {
 };
 // clang-format on
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
 const RegisterRow* find_register(std::string_view name) {
   for (const RegisterRow& row : kRegisters)
-    if (same_name(name, row.name)) return &row;
+    if (names_equal(name, row.name)) return &row;
   return nullptr;
 }
 
@@ -66,14 +58,9 @@ std::string stop_report(const M6510& cpu, M6510Stop stop) {
 // The value of one NAME=VALUE word, checked against its register.
 int register_value(MonitorState& state, const RegisterRow& row, std::string_view text,
                    std::uint32_t* value) {
-  if (text.size() > 1 && text[0] == '.') {
-    if (!monitor_findname(state.symbols, text.substr(1), value))
-      return monitor_error(state, "no symbol named '%s' is loaded",
-                           monitor_shown(text.substr(1)).c_str());
-  } else if (!monitor_hexvalue(text, value)) {
-    return monitor_error(state, "'%s' is not a hexadecimal value for %s",
-                         monitor_shown(text).c_str(), row.shown);
-  }
+  const std::string kind = std::string("'%s' is not a hexadecimal value for ") + row.shown;
+  if (monitor_value(state, {std::string(text), false}, value, kind.c_str()) != MONITOR_OK)
+    return MONITOR_ERROR;
   if (*value > row.largest)
     return monitor_error(state, "'%s' is too wide for %s (%s to %X)", monitor_shown(text).c_str(),
                          row.shown, row.largest > 0xFF ? "0000" : "00", row.largest);
@@ -181,7 +168,7 @@ int monitor_cmd_break(MonitorState& state, MonitorWords args) {
 }
 
 int monitor_cmd_delete(MonitorState& state, MonitorWords args) {
-  if (!args[0].quoted && same_name(args[0].text, "all")) {
+  if (!args[0].quoted && names_equal(args[0].text, "all")) {
     m6510_clearbreaks(*state.cpu);
     return MONITOR_OK;
   }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "redod/platform/charclass.h"
 #include "redod/platform/files.h"
 #include "redod/source/disassembler.h"
 #include "redod/source/source_store.h"
@@ -64,7 +65,7 @@ int load_sid(MonitorState& state, const std::string& path, std::uint64_t length)
 int monitor_checktransfername(MonitorState& state, const std::string& path) {
   if (path.empty()) return monitor_error(state, "the file name is empty");
   for (char c : path) {
-    if (c < 0x20 || c > 0x7E)
+    if (!is_printable(c))
       return monitor_error(state, "the file name '%s' holds a byte outside 20-7E",
                            monitor_shown(path).c_str());
   }

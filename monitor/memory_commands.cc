@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "redod/source/disassembler.h"
 #include "redod/isa/instruction_tables.h"
+#include "redod/platform/charclass.h"
+#include "redod/source/disassembler.h"
 #include "redod/symbols/address_map.h"
 #include "redod/target/target_access.h"
 #include "redod/transfer/file_transfers.h"
@@ -139,7 +140,7 @@ void monitor_hexdump(std::uint32_t first, std::uint32_t last, std::string* out) 
       const std::uint8_t byte = target_readbyte(static_cast<std::uint32_t>(row + i));
       hex += HexNumbers[byte >> 4];
       hex += HexNumbers[byte & 0xF];
-      text += byte >= 0x20 && byte <= 0x7E ? static_cast<char>(byte) : '.';
+      text += is_printable(static_cast<char>(byte)) ? static_cast<char>(byte) : '.';
     }
     *out += monitor_hexaddress(static_cast<std::uint32_t>(row));
     *out += "  ";

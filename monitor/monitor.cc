@@ -12,6 +12,7 @@
 #include "redod/monitor/command_table.h"
 #include "redod/monitor/command_words.h"
 #include "redod/monitor/cpu_commands.h"
+#include "redod/platform/charclass.h"
 #include "redod/platform/console.h"
 #include "redod/platform/exit.h"
 #include "redod/platform/files.h"
@@ -128,12 +129,11 @@ std::string monitor_shown(std::string_view text) {
   std::size_t count = 0;
   for (char c : text) {
     if (count == kShownLength) return shown + "...";
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte <= 0x7E) {
+    if (is_printable(c)) {
       shown += c;
     } else {
       char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(c));
       shown += escape;
     }
     ++count;
@@ -141,9 +141,10 @@ std::string monitor_shown(std::string_view text) {
   return shown;
 }
 
-std::string monitor_hexaddress(std::uint32_t address) {
-  char text[12];
-  std::snprintf(text, sizeof text, core_getlargestaddr() == 0xFFFF ? "%04X" : "%08X", address);
+std::string monitor_hexaddress(std::uint64_t address) {
+  char text[24];
+  std::snprintf(text, sizeof text, core_getlargestaddr() == 0xFFFF ? "%04llX" : "%08llX",
+                static_cast<unsigned long long>(address));
   return text;
 }
 

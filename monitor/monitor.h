@@ -151,5 +151,6 @@ void monitor_write(MonitorState& state, std::string_view text);
 std::string monitor_shown(std::string_view text);
 
 // Address as the monitor prints it: %04X when core_getlargestaddr() is
-// 0xFFFF, else %08X.
-std::string monitor_hexaddress(std::uint32_t address);
+// 0xFFFF, else %08X (wider when `address` needs it, as the end of a range
+// that runs past the machine does).
+std::string monitor_hexaddress(std::uint64_t address);

@@ -53,19 +53,11 @@ std::string address_line(std::uint32_t address, const char* name, const char* co
 }
 
 int sym_of_name(MonitorState& state, std::string_view name) {
-  for (const Symbol* sym = state.symbols->symbols; sym != nullptr; sym = sym->prev) {
-    if (sym->name != nullptr && name == sym->name) {
-      monitor_write(state, address_line(sym->address, sym->name, sym->comment));
-      return MONITOR_OK;
-    }
-  }
-  for (const DataZone* zone = state.symbols->zones; zone != nullptr; zone = zone->prev) {
-    if (zone->name != nullptr && name == zone->name) {
-      monitor_write(state, address_line(zone->start, zone->name, zone->comment));
-      return MONITOR_OK;
-    }
-  }
-  return monitor_error(state, "no symbol named '%s' is loaded", monitor_shown(name).c_str());
+  MonitorNamed found{};
+  if (!monitor_findnamed(state.symbols, name, &found))
+    return monitor_error(state, "no symbol named '%s' is loaded", monitor_shown(name).c_str());
+  monitor_write(state, address_line(found.address, found.name, found.comment));
+  return MONITOR_OK;
 }
 }  // namespace
 

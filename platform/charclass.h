@@ -3,6 +3,8 @@
 // graphic or a printable character.
 #pragma once
 
+#include <string_view>
+
 // A character that shows ink: '!' (33) to '~' (126); the blank is not one.
 constexpr bool is_graphic(char c) {
   const auto code = static_cast<unsigned char>(c);
@@ -17,3 +19,12 @@ constexpr bool is_printable(char c) {
 
 // 'a' to 'z' as 'A' to 'Z'; every other character as it is.
 constexpr char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Whether `a` and `b` are the same name in either case (ASCII letters only):
+// how command, register and keyword names are matched.
+constexpr bool names_equal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upper(a[i]) != upper(b[i])) return false;
+  return true;
+}
