@@ -7,7 +7,6 @@
 #include "redod/cpu/m6510_table.h"
 #include "redod/frontend/settings.h"
 #include "redod/platform/textcopy.h"
-#include "redod/target/memory_simulator.h"
 #include "redod/target/target_access.h"
 
 const char* const m6510_stopnames[8] = {"breakpoint", "jam", "trap",  "limit",
@@ -73,13 +72,11 @@ struct WatchedMemory {
   }
 };
 
-// The buffer exactly when the byte path would end in it: the simulator serves
-// target reads and writes, and the c64 model is the selected one.
+// The flat buffer exactly when the byte path would end in it.
 std::uint8_t* fast_memory(const M6510& cpu) {
-  if (cpu.byte_path || machine_id != MACHINE_C64 ||
-      (target_simulator != TARGET_SIMULATOR && target_simulator != TARGET_SIMULATOR_WRITES))
-    return nullptr;
-  return c64_memory[0];
+  if (cpu.byte_path) return nullptr;
+  const std::span<std::uint8_t> flat = target_flatmemory();
+  return flat.empty() ? nullptr : flat.data();
 }
 
 // The registers as the loop keeps them. N and Z live as the byte they were
