@@ -149,6 +149,13 @@ void target_memfill(std::uint32_t start, int value, std::uint32_t count) {
   for (std::uint32_t i = 0; i < count; ++i) simulator_writebyte(start + i, byte);
 }
 
+std::span<std::uint8_t> target_flatmemory() {
+  if (!simulator_selected()) return {};
+  const SimulatorRun run = simulator_run(0);
+  if (run.buffer == nullptr || run.length < TARGET_FLATSIZE) return {};
+  return {run.buffer + run.offset, TARGET_FLATSIZE};
+}
+
 void target_resetcontrol() { target_lastcontrol = TargetControlRecord{}; }
 
 void target_setpc(std::uint32_t address) { note_control(TargetControl::setpc, address); }
