@@ -1,6 +1,7 @@
 #include "redod/monitor/memory_commands.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,26 @@ constexpr std::uint32_t kMemRowBytes = 16;
 constexpr std::uint32_t kMemDefaultLength = 0x80;
 constexpr std::uint32_t kDisDefaultLength = 0x40;
 
-// START [END] of mem and dis: END defaults to START + length - 1, cut at the
-// largest address.
+// [START [END]] of mem and dis: START defaults to `next`, END to START +
+// length - 1, cut at the largest address. `next` becomes the address after
+// END (0 after the largest).
 int start_and_end(MonitorState& state, MonitorWords args, std::uint32_t length,
-                  std::uint32_t* first, std::uint32_t* last) {
-  if (args.size() == 2) return monitor_range(state, args[0], args[1], first, last);
-  if (monitor_address(state, args[0], first) != MONITOR_OK) return MONITOR_ERROR;
-  const std::uint64_t end = std::uint64_t{*first} + length - 1;
-  *last = static_cast<std::uint32_t>(std::min<std::uint64_t>(end, core_getlargestaddr()));
+                  std::optional<std::uint32_t>& next, std::uint32_t start, std::uint32_t* first,
+                  std::uint32_t* last) {
+  const std::uint32_t largest = core_getlargestaddr();
+  if (args.size() == 2) {
+    if (monitor_range(state, args[0], args[1], first, last) != MONITOR_OK) return MONITOR_ERROR;
+  } else {
+    if (args.empty()) {
+      // A machine switched since may have fewer addresses.
+      *first = next.value_or(start) <= largest ? next.value_or(start) : 0;
+    } else if (monitor_address(state, args[0], first) != MONITOR_OK) {
+      return MONITOR_ERROR;
+    }
+    *last = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(std::uint64_t{*first} + length - 1, largest));
+  }
+  next = *last == largest ? 0 : *last + 1;
   return MONITOR_OK;
 }
 
@@ -155,7 +168,7 @@ void monitor_hexdump(std::uint32_t first, std::uint32_t last, std::string* out) 
 int monitor_cmd_mem(MonitorState& state, MonitorWords args) {
   std::uint32_t first = 0;
   std::uint32_t last = 0;
-  if (start_and_end(state, args, kMemDefaultLength, &first, &last) != MONITOR_OK)
+  if (start_and_end(state, args, kMemDefaultLength, state.mem_next, 0, &first, &last) != MONITOR_OK)
     return MONITOR_ERROR;
   std::string out;
   monitor_hexdump(first, last, &out);
@@ -166,7 +179,8 @@ int monitor_cmd_mem(MonitorState& state, MonitorWords args) {
 int monitor_cmd_dis(MonitorState& state, MonitorWords args) {
   std::uint32_t first = 0;
   std::uint32_t last = 0;
-  if (start_and_end(state, args, kDisDefaultLength, &first, &last) != MONITOR_OK)
+  if (start_and_end(state, args, kDisDefaultLength, state.dis_next, state.cpu->pc, &first, &last) !=
+      MONITOR_OK)
     return MONITOR_ERROR;
   // One walk of the store names the whole listing; the map lives for this
   // command only, since the records may change before the next one.
@@ -175,6 +189,11 @@ int monitor_cmd_dis(MonitorState& state, MonitorWords args) {
   std::string out;
   disasm_listing(first, last, &names, &out);
   addrmap_release(&names);
+  // The last instruction may reach past END; the next dis begins after it.
+  std::uint64_t after = first;
+  for (DisasmInsn insn{}; after <= last; after += insn.length)
+    disasm_decode(static_cast<std::uint32_t>(after), &insn);
+  state.dis_next = after > core_getlargestaddr() ? 0 : static_cast<std::uint32_t>(after);
   monitor_write(state, out);
   return MONITOR_OK;
 }

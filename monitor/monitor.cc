@@ -216,16 +216,27 @@ int monitor_command(MonitorState& state, std::string_view line) {
   if (monitor_splitline(line, words, problem) != 0)
     return monitor_error(state, "%s", problem.c_str());
   if (words.empty()) return MONITOR_OK;
-  const MonitorWord& name = words.front();
-  const MonitorCommand* command = name.quoted ? nullptr : monitor_findcommand(name.text);
-  if (command == nullptr)
+  MonitorLookup found;
+  if (words.front().quoted || !monitor_lookup(words.front().text, words.size() - 1, &found))
     return monitor_error(state, "unknown command '%s' (help lists the commands)",
-                         monitor_shown(name.text).c_str());
+                         monitor_shown(words.front().text).c_str());
+  const MonitorCommand* command = found.command;
+  const MonitorAlias* alias = found.alias;
+  if (command == nullptr)
+    return monitor_error(state, "%s stands for %s, which this redod-mon does not have",
+                         alias->alias, alias->command);
+  int most = command->maxargs;
+  if (alias != nullptr && alias->maxargs != MONITOR_SAMECOUNT) most = alias->maxargs;
+  if (alias != nullptr && alias->deviceword && words.size() >= 3 && !words[2].quoted &&
+      (words[2].text == "0" || words[2].text == "8") &&
+      static_cast<int>(words.size()) - 2 >= command->minargs)
+    words.erase(words.begin() + 2);
   const int count = static_cast<int>(words.size()) - 1;
-  if (count < command->minargs ||
-      (command->maxargs != MONITOR_ANYCOUNT && count > command->maxargs))
-    return monitor_error(state, "usage: %s%s%s", command->name, command->usage[0] ? " " : "",
-                         command->usage);
+  if (count < command->minargs || (most != MONITOR_ANYCOUNT && count > most)) {
+    const char* usage = most == 0 ? "" : command->usage;
+    return monitor_error(state, "usage: %s%s%s", alias != nullptr ? alias->alias : command->name,
+                         usage[0] ? " " : "", usage);
+  }
   if (command->c64 && m6510_checkmachine() != 0)
     return monitor_error(state, "%s needs the c64: the 6510 runs on the c64 only, not on %s",
                          command->name, state.machine);

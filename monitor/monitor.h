@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,10 @@ struct MonitorState {
   // The processor the commands drive: monitor_start attaches it, with the
   // setup's cycle limit, and monitor_stop releases it.
   std::unique_ptr<M6510> cpu;
+  // Where mem and dis without an address go on: after the last byte the
+  // last one showed. Unset until one ran (dis then starts at PC, mem at 0).
+  std::optional<std::uint32_t> mem_next;
+  std::optional<std::uint32_t> dis_next;
 };
 
 // One row of the machine table: what `-m` and `machine` accept.
@@ -132,8 +137,10 @@ int monitor_command(MonitorState& state, std::string_view line);
 int monitor_runstream(MonitorState& state, std::FILE* in, std::string_view where, bool interactive);
 
 // Loads a label file / a symbol file of the toolkit's formats into
-// state.symbols (as the labels and symfile commands do).
-int monitor_loadlabels(MonitorState& state, const std::string& path);
+// state.symbols (as the labels and symfile commands do). A label file's
+// names that begin and end with "__" (the linker's own) are left out unless
+// `all`; the notice says how many.
+int monitor_loadlabels(MonitorState& state, const std::string& path, bool all = false);
 int monitor_loadsymfile(MonitorState& state, const std::string& path);
 
 // Reports an error (see the header comment) and returns MONITOR_ERROR.

@@ -100,8 +100,11 @@ TEST(MonitorCommand, UnknownCommandsAndArgumentCounts) {
       {long_line.c_str(),
        "unknown command 'zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz...' "
        "(help lists the commands)"},
-      {"mem", "usage: mem START [END]"},
-      {"mem 1 2 3", "usage: mem START [END]"},
+      {"mem 1 2 3", "usage: mem [START [END]]"},
+      {"m 1 2 3", "usage: m [START [END]]"},
+      {"x 1000", "usage: x"},
+      {"a 1000 lda #0", "a stands for assemble, which this redod-mon does not have"},
+      {"\"m\" 0", "unknown command 'm' (help lists the commands)"},
       {"quit now", "usage: quit"},
       {"write 1000", "usage: write ADDR BYTE..."},
       {"load \"unclosed", "the quoted name \"unclosed has no closing quote"},
@@ -123,12 +126,13 @@ TEST(MonitorCommand, HelpListsEveryCommandAndTellsOne) {
   MonitorSession mon;
   ASSERT_EQ(mon.run("help"), MONITOR_OK);
   const std::string list = mon.out();
-  EXPECT_TRUE(list.starts_with("commands:\n  machine NAME            set up c64"));
-  EXPECT_NE(list.find("\n  dis START [END]         disassemble"), std::string::npos);
-  EXPECT_NE(list.find("\n  quit                    stop reading commands\n"), std::string::npos);
+  EXPECT_TRUE(list.starts_with("commands:\n  machine NAME                set up c64"));
+  EXPECT_NE(list.find("\n  dis, d [START [END]]        disassemble"), std::string::npos);
+  EXPECT_NE(list.find("\n  quit                        stop reading commands\n"),
+            std::string::npos);
   ASSERT_EQ(mon.run("help save"), MONITOR_OK);
   EXPECT_EQ(mon.out(),
-            "usage: save FILE START END\nsave START..END as a load-address file (to FFFF)\n");
+            "usage: save FILE START END\nsave START..END as a load-address file (to FFFF)\nalso: s\n");
   EXPECT_EQ(mon.run("help nothing"), MONITOR_ERROR);
   EXPECT_EQ(mon.err(), "redod-mon: test:1: unknown command 'nothing'\n");
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "redod/monitor/file_commands.h"
+#include "redod/platform/charclass.h"
 #include "redod/platform/exit.h"
 #include "redod/symbols/label_file_reader.h"
 #include "redod/symbols/symbol_loading.h"
@@ -24,10 +25,51 @@ std::size_t count_list(const Record* tail) {
   return count;
 }
 
+// A name the linker keeps for itself: __NAME__.
+bool internal_name(const char* name) {
+  const std::string_view text = name != nullptr ? name : "";
+  return text.size() >= 4 && text.starts_with("__") && text.ends_with("__");
+}
+
+// Unlinks `sym` from its file's list; its memory stays with the file.
+void unlink_symbol(SymbolFile* file, Symbol* sym) {
+  if (sym->prev != nullptr) sym->prev->next = sym->next;
+  if (sym->next != nullptr) {
+    sym->next->prev = sym->prev;
+  } else {
+    file->symbols = sym->prev;
+  }
+}
+
+void unlink_zone(SymbolFile* file, DataZone* zone) {
+  if (zone->prev != nullptr) zone->prev->next = zone->next;
+  if (zone->next != nullptr) {
+    zone->next->prev = zone->prev;
+  } else {
+    file->zones = zone->prev;
+  }
+}
+
+// Drops the symbols of `file` that `drop` picks; how many.
+template <typename Pick>
+int drop_symbols(SymbolFile* file, Pick drop) {
+  int count = 0;
+  for (Symbol* sym = file->symbols; sym != nullptr;) {
+    Symbol* before = sym->prev;
+    if (drop(sym->name)) {
+      unlink_symbol(file, sym);
+      ++count;
+    }
+    sym = before;
+  }
+  return count;
+}
+
 // Reads into a scratch file with `read`; true when the reader came back, and
 // then the records are in state.symbols. false when it ended the program.
 bool read_scratch(MonitorState& state, const std::function<void(SymbolFile*)>& read,
-                  std::size_t* symbols, std::size_t* zones) {
+                  std::size_t* symbols, std::size_t* zones,
+                  const std::function<void(SymbolFile*)>& before_append = nullptr) {
   SymbolFile* scratch = symbols_makefile(nullptr);
   const platform_exit_handler previous = platform_set_exit_handler(leave_reader);
   bool finished = true;
@@ -38,6 +80,7 @@ bool read_scratch(MonitorState& state, const std::function<void(SymbolFile*)>& r
   }
   platform_set_exit_handler(previous);
   if (finished) {
+    if (before_append) before_append(scratch);
     *symbols = count_list(scratch->symbols);
     *zones = count_list(scratch->zones);
     symbols_appendfile(state.symbols, scratch);
@@ -85,16 +128,20 @@ int monitor_cmd_sym(MonitorState& state, MonitorWords args) {
   return MONITOR_OK;
 }
 
-int monitor_loadlabels(MonitorState& state, const std::string& path) {
+int monitor_loadlabels(MonitorState& state, const std::string& path, bool all) {
   std::uint64_t length = 0;
   if (monitor_checkinput(state, path, &length) != MONITOR_OK) return MONITOR_ERROR;
   int count = 0;
   int skipped = 0;
   std::size_t symbols = 0;
   std::size_t zones = 0;
+  int internal = 0;
   const bool read = read_scratch(
       state, [&](SymbolFile* scratch) { count = labels_readfile(path.c_str(), scratch, &skipped); },
-      &symbols, &zones);
+      &symbols, &zones,
+      [&](SymbolFile* scratch) {
+        if (!all) internal = drop_symbols(scratch, internal_name);
+      });
   if (!read)
     return monitor_error(state, "'%s' is not a valid label file; nothing was loaded from it",
                          monitor_shown(path).c_str());
@@ -105,9 +152,15 @@ int monitor_loadlabels(MonitorState& state, const std::string& path) {
                     skipped == 1 ? "is not a label and was" : "are not labels and were");
   if (!state.quiet) {
     char notice[64];
-    std::snprintf(notice, sizeof notice, "%d %s loaded from '", count,
-                  count == 1 ? "label" : "labels");
-    monitor_write(state, notice + monitor_shown(path) + "'\n");
+    std::snprintf(notice, sizeof notice, "%d %s loaded from '", count - internal,
+                  count - internal == 1 ? "label" : "labels");
+    std::string line = notice + monitor_shown(path) + "'";
+    if (internal > 0) {
+      std::snprintf(notice, sizeof notice, ", %d __NAME__ %s skipped", internal,
+                    internal == 1 ? "name" : "names");
+      line += notice;
+    }
+    monitor_write(state, line + "\n");
   }
   return MONITOR_OK;
 }
@@ -134,7 +187,58 @@ int monitor_loadsymfile(MonitorState& state, const std::string& path) {
 }
 
 int monitor_cmd_labels(MonitorState& state, MonitorWords args) {
-  return monitor_loadlabels(state, args[0].text);
+  if (args.size() == 2 && (args[1].quoted || !names_equal(args[1].text, "all")))
+    return monitor_error(state, "'%s' is not 'all' (labels FILE all keeps __NAME__ names)",
+                         monitor_shown(args[1].text).c_str());
+  return monitor_loadlabels(state, args[0].text, args.size() == 2);
+}
+
+namespace {
+// The NAME of a .NAME or NAME word, or empty for a word that is not one.
+std::string_view label_name(const MonitorWord& word) {
+  std::string_view name = word.text;
+  if (!word.quoted && name.starts_with('.')) name.remove_prefix(1);
+  for (char c : name)
+    if (!is_graphic(c)) return {};
+  return name;
+}
+}  // namespace
+
+int monitor_cmd_al(MonitorState& state, MonitorWords args) {
+  std::uint32_t address = 0;
+  if (monitor_address(state, args[0], &address) != MONITOR_OK) return MONITOR_ERROR;
+  const std::string name(label_name(args[1]));
+  if (name.empty())
+    return monitor_error(state, "'%s' is not a label name (.name, graphic characters)",
+                         monitor_shown(args[1].text).c_str());
+  symbols_addsym(state.symbols, address, 0, name.c_str(), "", SYM_LABEL);
+  return MONITOR_OK;
+}
+
+int monitor_cmd_dl(MonitorState& state, MonitorWords args) {
+  const std::string_view name = label_name(args[0]);
+  if (name.empty())
+    return monitor_error(state, "'%s' is not a label name (.name, graphic characters)",
+                         monitor_shown(args[0].text).c_str());
+  const auto named = [&](const char* text) { return text != nullptr && name == text; };
+  int dropped = drop_symbols(state.symbols, named);
+  for (DataZone* zone = state.symbols->zones; zone != nullptr;) {
+    DataZone* before = zone->prev;
+    if (named(zone->name)) {
+      unlink_zone(state.symbols, zone);
+      ++dropped;
+    }
+    zone = before;
+  }
+  if (dropped == 0)
+    return monitor_error(state, "no symbol named '%s' is loaded", monitor_shown(name).c_str());
+  return MONITOR_OK;
+}
+
+int monitor_cmd_clearlabels(MonitorState& state, MonitorWords) {
+  state.symbols->symbols = nullptr;
+  state.symbols->zones = nullptr;
+  return MONITOR_OK;
 }
 
 int monitor_cmd_symfile(MonitorState& state, MonitorWords args) {

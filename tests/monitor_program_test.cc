@@ -106,17 +106,15 @@ TEST_P(MonitorGolden, ScriptPrintsWhatItsGoldenFileHolds) {
   expect_golden(std::string(script.name) + ".err", r.err);
 }
 
-INSTANTIATE_TEST_SUITE_P(Monitor, MonitorGolden,
-                         testing::Values(GoldenScript{"memory", {"-q"}},
-                                         GoldenScript{"program", {"-q", "-l", "demo.lbl"}},
-                                         GoldenScript{"labels", {}}, GoldenScript{"symfile", {}},
-                                         GoldenScript{"help", {}}, GoldenScript{"transfers", {}},
-                                         GoldenScript{"cpu", {"-q", "-l", "demo.lbl"}},
-                                         GoldenScript{"stops", {"-q", "--max-cycles", "100"}},
-                                         GoldenScript{"programs", {"-q"}}),
-                         [](const testing::TestParamInfo<GoldenScript>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Monitor, MonitorGolden,
+    testing::Values(GoldenScript{"memory", {"-q"}},
+                    GoldenScript{"program", {"-q", "-l", "demo.lbl"}}, GoldenScript{"labels", {}},
+                    GoldenScript{"symfile", {}}, GoldenScript{"help", {}},
+                    GoldenScript{"transfers", {}}, GoldenScript{"cpu", {"-q", "-l", "demo.lbl"}},
+                    GoldenScript{"stops", {"-q", "--max-cycles", "100"}},
+                    GoldenScript{"programs", {"-q"}}, GoldenScript{"aliases", {"-q"}}),
+    [](const testing::TestParamInfo<GoldenScript>& info) { return std::string(info.param.name); });
 
 TEST(MonitorProgram, TransfersWriteTheFilesTheyName) {
   MonitorDir dir;
@@ -318,7 +316,30 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"limit_not_decimal", "limit 1,000\n", "'1,000' is not a decimal count"},
         BadInput{"go_to_an_unknown_name", "go .main\n", "no symbol named 'main' is loaded"},
         BadInput{"delete_without_breakpoint", "break 1000\ndelete 1001\n",
-                 "script.mon:2: no breakpoint at 1001"}),
+                 "script.mon:2: no breakpoint at 1001"},
+        BadInput{"alias_with_too_many_words", "m 1000 1001 1002\n", "usage: m [START [END]]"},
+        BadInput{"x_with_an_address", "x 1000\n", "usage: x"},
+        BadInput{"assembler_alias", "a 1000 lda #$00\n",
+                 "a stands for assemble, which this redod-mon does not have"},
+        BadInput{"device_word_not_0_or_8", "s out.prg 9 1000 1010\n", "usage: s FILE START END"},
+        BadInput{"expression_cut_short", "mem 1000+\n",
+                 "'1000+' is not a value: a value is missing after '+'"},
+        BadInput{"expression_unclosed", "mem (1000+1\n",
+                 "'(1000+1' is not a value: ')' is missing"},
+        BadInput{"expression_unknown_name", "mem .nothing+1\n",
+                 "no symbol named 'nothing' is loaded"},
+        BadInput{"expression_below_0", "mem 1000-1001\n", "'1000-1001' is below 0"},
+        BadInput{"expression_divides_by_0", "fill 1000 1000/0 0\n", "'1000/0' divides by 0"},
+        BadInput{"expression_beyond_32_bits", "mem FFFFFFFF+1\n",
+                 "'FFFFFFFF+1' is beyond FFFFFFFF"},
+        BadInput{"byte_expression_too_wide", "write 1000 ff+1\n",
+                 "'ff+1' is not a byte value (00 to FF)"},
+        BadInput{"register_expression", "reg a=(1\n", "'(1' is not a value: ')' is missing"},
+        BadInput{"label_without_a_name", "al 1000 .\n",
+                 "'.' is not a label name (.name, graphic characters)"},
+        BadInput{"drop_an_unknown_label", "dl .nothing\n", "no symbol named 'nothing' is loaded"},
+        BadInput{"labels_with_a_third_word", "labels demo.lbl everything\n",
+                 "'everything' is not 'all' (labels FILE all keeps __NAME__ names)"}),
     [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
 
 // A tune whose init and play addresses cannot be kept is not loaded.
@@ -561,7 +582,8 @@ TEST(MonitorProgram, StartupFilesLoadInOrderAndAreLocated) {
   MonitorDir dir;
   ProcessResult r = dir.run({"--no-config", "-s", "c64.ini", "-l", "demo.lbl", "-c", "sym 080D"});
   EXPECT_EQ(r.out,
-            "5 symbols and 1 zone loaded from 'c64.ini'\n16 labels loaded from 'demo.lbl'\n"
+            "5 symbols and 1 zone loaded from 'c64.ini'\n7 labels loaded from 'demo.lbl', 9 "
+            "__NAME__ names skipped\n"
             "080D  start\n");
   r = dir.run({"--no-config", "-q", "-l", "demo.lbl", "-s", "c64.ini", "-c", "sym 080D"});
   EXPECT_EQ(r.out, "080D  main  ; program entry\n");  // the later file wins
@@ -663,7 +685,7 @@ TEST(MonitorProgram, AtATerminalErrorsAreReportedAndTheSessionGoesOn) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   for (const char* expected :
-       {"> ", "16 labels loaded from 'demo.lbl'\r\n",
+       {"> ", "7 labels loaded from 'demo.lbl', 9 __NAME__ names skipped\r\n",
         "redod-mon: stdin:2: 'cut.map' is not a valid symbol file; nothing was loaded from it\r\n",
         "080D  start\r\n",
         "redod-mon: stdin:4: unknown command 'bad' (help lists the commands)\r\n", "1000  4B"}) {
