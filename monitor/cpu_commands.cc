@@ -124,6 +124,10 @@ int monitor_cmd_step(MonitorState& state, MonitorWords args) {
   std::string out;
   std::string listing;
   for (std::uint32_t i = 0; i < count; ++i) {
+    if (cpu.interrupt != nullptr && *cpu.interrupt != 0) {
+      out += stop_report(cpu, M6510_STOP_INTERRUPT);
+      break;
+    }
     // Decoded before it runs, since the instruction may overwrite itself.
     listing.clear();
     disasm_listing(cpu.pc, cpu.pc, &names, &listing);

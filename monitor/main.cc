@@ -3,8 +3,9 @@
 // standard input.
 //
 // Exit status: 0 at the end of the commands or after quit; 1 when a command
-// of a script, of -c or a start-up load fails (at a terminal the monitor
-// reports errors and goes on); 2 for a command line it cannot use. Fatal
+// of a script, of -c or a start-up load fails (at the prompt, and with -i,
+// the monitor reports errors and goes on); 130 when Ctrl-C stops a script
+// or a -c command without -i; 2 for a command line it cannot use. Fatal
 // problems of the configuration end the program as they end redod (255).
 
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "redod/monitor/keyboard.h"
 #include "redod/monitor/monitor.h"
 #include "redod/monitor/options.h"
 #include "redod/platform/memory.h"
@@ -27,8 +29,38 @@ int finish(MonitorState& state, int status) {
   return status;
 }
 
+constexpr int kInterrupted = 130;  // Ctrl-C, as a shell counts SIGINT
+
 // The result of running commands as the exit status; quit ends with 0.
-int status_of(int result) { return result == MONITOR_ERROR ? kFailed : 0; }
+int status_of(int result) {
+  return result == MONITOR_ERROR ? kFailed : result == MONITOR_INTERRUPT ? kInterrupted : 0;
+}
+
+// The -c commands, then SCRIPT ("-" is standard input): MONITOR_OK, or the
+// first MONITOR_ERROR, MONITOR_INTERRUPT or MONITOR_QUIT, which skips the
+// rest.
+int run_batch(MonitorState& state, const MonitorOptions& options) {
+  long position = 0;
+  for (const std::string& command : options.commands) {
+    state.where = "-c";
+    state.line = ++position;
+    monitor_interrupt = 0;
+    const int result = monitor_command(state, command);
+    if (monitor_interrupted() && result != MONITOR_QUIT) return MONITOR_INTERRUPT;
+    if (result != MONITOR_OK) return result;
+  }
+  if (!options.has_script) return MONITOR_OK;
+  if (options.script == "-") return monitor_runstream(state, stdin, "stdin", false);
+  std::FILE* script = std::fopen(options.script.c_str(), "r");
+  if (script == nullptr) {
+    state.where.clear();
+    return monitor_error(state, "cannot open the script '%s': %s",
+                         monitor_shown(options.script).c_str(), std::strerror(errno));
+  }
+  const int result = monitor_runstream(state, script, options.script, false);
+  std::fclose(script);
+  return result;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,29 +99,18 @@ int main(int argc, char** argv) {
     if (result != MONITOR_OK) return finish(state, kFailed);
   }
 
-  long position = 0;
-  for (const std::string& command : options.commands) {
-    state.where = "-c";
-    state.line = ++position;
-    const int result = monitor_command(state, command);
-    if (result != MONITOR_OK) return finish(state, status_of(result));
-  }
-
-  if (options.has_script && options.script != "-") {
-    std::FILE* script = std::fopen(options.script.c_str(), "r");
-    if (script == nullptr) {
-      state.where.clear();
-      monitor_error(state, "cannot open the script '%s': %s", monitor_shown(options.script).c_str(),
-                    std::strerror(errno));
-      return finish(state, kFailed);
-    }
-    const int result = monitor_runstream(state, script, options.script, false);
-    std::fclose(script);
-    return finish(state, status_of(result));
-  }
-  if (options.has_script || options.commands.empty()) {
-    const bool terminal = !options.has_script && isatty(STDIN_FILENO) == 1;
-    return finish(state, status_of(monitor_runstream(state, stdin, "stdin", terminal)));
-  }
-  return finish(state, 0);
+  monitor_catchinterrupts(state);
+  const int batch = run_batch(state, options);
+  if (batch == MONITOR_QUIT) return finish(state, 0);
+  if (!options.interactive && batch == MONITOR_INTERRUPT) return finish(state, kInterrupted);
+  if (!options.interactive && batch == MONITOR_ERROR) return finish(state, kFailed);
+  const bool from_stdin = !options.has_script && options.commands.empty();
+  if (!options.interactive && !from_stdin) return finish(state, 0);
+  MonitorPromptSetup prompt;
+  prompt.terminal = isatty(STDIN_FILENO) == 1;
+  prompt.history = options.history;
+  prompt.history_path = monitor_historypath();
+  if (!options.interactive && !prompt.terminal)
+    return finish(state, status_of(monitor_runstream(state, stdin, "stdin", false)));
+  return finish(state, status_of(monitor_prompt(state, prompt)));
 }

@@ -128,6 +128,10 @@ int monitor_cmd_hunt(MonitorState& state, MonitorWords args) {
     return MONITOR_ERROR;
   std::string out;
   for (std::uint64_t at = first; at + wanted.size() - 1 <= last; ++at) {
+    if (monitor_interrupted()) {
+      out += "stopped: interrupt at $" + monitor_hexaddress(at) + "\n";
+      break;
+    }
     std::size_t i = 0;
     while (i < wanted.size() && target_readbyte(static_cast<std::uint32_t>(at + i)) == wanted[i])
       ++i;

@@ -22,6 +22,8 @@
 #include "redod/target/simulator_startup.h"
 #include "redod/target/target_access.h"
 
+volatile std::sig_atomic_t monitor_interrupt = 0;
+
 // clang-format off
 const MonitorMachine monitor_machines[] = {
   // name    id            address bits
@@ -245,6 +247,23 @@ int monitor_command(MonitorState& state, std::string_view line) {
   return result;
 }
 
+int monitor_readline(std::FILE* in, bool terminal, std::string* line) {
+  line->clear();
+  // A terminal delivers its lines with LF; waiting for the byte after a CR
+  // there would stall the prompt.
+  int c = 0;
+  while ((c = std::fgetc(in)) != EOF && c != '\n' && (terminal || c != '\r'))
+    *line += static_cast<char>(c);
+  if (c == '\r') {
+    const int next = std::fgetc(in);
+    if (next != '\n' && next != EOF) std::ungetc(next, in);
+  }
+  if (terminal && line->ends_with('\r')) line->pop_back();
+  if (c == EOF && std::ferror(in)) return -1;
+  if (c == EOF && line->empty()) return 0;
+  return c == EOF ? 2 : 1;
+}
+
 int monitor_runstream(MonitorState& state, std::FILE* in, std::string_view where,
                       bool interactive) {
   state.where = where;
@@ -255,23 +274,14 @@ int monitor_runstream(MonitorState& state, std::FILE* in, std::string_view where
       monitor_write(state, "> ");
       std::fflush(state.out);
     }
-    line.clear();
-    // A terminal delivers its lines with LF; waiting for the byte after a CR
-    // there would stall the prompt.
-    int c = 0;
-    while ((c = std::fgetc(in)) != EOF && c != '\n' && (interactive || c != '\r'))
-      line += static_cast<char>(c);
-    if (c == '\r') {
-      const int next = std::fgetc(in);
-      if (next != '\n' && next != EOF) std::ungetc(next, in);
-    }
-    if (interactive && line.ends_with('\r')) line.pop_back();
-    if (c == EOF && std::ferror(in)) {
+    const int got = monitor_readline(in, interactive, &line);
+    if (!interactive && monitor_interrupted()) return MONITOR_INTERRUPT;
+    if (got < 0) {
       const int reason = errno;
       state.line = 0;
       return monitor_error(state, "cannot read: %s", std::strerror(reason));
     }
-    if (c == EOF && line.empty()) {
+    if (got == 0) {
       if (interactive) monitor_write(state, "\n");
       return MONITOR_OK;
     }
@@ -279,6 +289,7 @@ int monitor_runstream(MonitorState& state, std::FILE* in, std::string_view where
     const int result = monitor_command(state, line);
     if (result == MONITOR_QUIT) return MONITOR_QUIT;
     if (result == MONITOR_ERROR && !interactive) return MONITOR_ERROR;
-    if (c == EOF) return MONITOR_OK;
+    if (!interactive && monitor_interrupted()) return MONITOR_INTERRUPT;
+    if (got == 2) return MONITOR_OK;
   }
 }

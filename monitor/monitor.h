@@ -20,6 +20,7 @@
 // their modules say (standard output, standard error, the console).
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -35,7 +36,15 @@
 // Results of the operations that run commands.
 constexpr int MONITOR_OK = 0;
 constexpr int MONITOR_ERROR = -1;
-constexpr int MONITOR_QUIT = 1;  // the quit command: stop reading commands
+constexpr int MONITOR_QUIT = 1;       // the quit command: stop reading commands
+constexpr int MONITOR_INTERRUPT = 2;  // Ctrl-C stopped a script (monitor_runstream)
+
+// Nonzero after a Ctrl-C (monitor/keyboard.h installs the handler) that no
+// reader of commands has cleared yet.
+extern volatile std::sig_atomic_t monitor_interrupt;
+
+// Whether a Ctrl-C is pending; commands that may run long ask between steps.
+inline bool monitor_interrupted() { return monitor_interrupt != 0; }
 
 constexpr std::uint32_t MONITOR_DEFAULTSPEED = 38400;
 
@@ -135,6 +144,12 @@ int monitor_command(MonitorState& state, std::string_view line);
 // MONITOR_ERROR; MONITOR_OK at the end of the input. MONITOR_QUIT either way
 // when a quit command ran.
 int monitor_runstream(MonitorState& state, std::FILE* in, std::string_view where, bool interactive);
+
+// Reads one line of `in` into `line` (without its end): LF, CR LF or CR end
+// a line, or LF alone at a `terminal`, where a CR before it is dropped. 1 for
+// a line, 2 for a last line that the end of the input cut off, 0 at the end
+// of the input, -1 for a read error (errno tells).
+int monitor_readline(std::FILE* in, bool terminal, std::string* line);
 
 // Loads a label file / a symbol file of the toolkit's formats into
 // state.symbols (as the labels and symfile commands do). A label file's

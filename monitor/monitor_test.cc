@@ -131,8 +131,9 @@ TEST(MonitorCommand, HelpListsEveryCommandAndTellsOne) {
   EXPECT_NE(list.find("\n  quit                        stop reading commands\n"),
             std::string::npos);
   ASSERT_EQ(mon.run("help save"), MONITOR_OK);
-  EXPECT_EQ(mon.out(),
-            "usage: save FILE START END\nsave START..END as a load-address file (to FFFF)\nalso: s\n");
+  EXPECT_EQ(
+      mon.out(),
+      "usage: save FILE START END\nsave START..END as a load-address file (to FFFF)\nalso: s\n");
   EXPECT_EQ(mon.run("help nothing"), MONITOR_ERROR);
   EXPECT_EQ(mon.err(), "redod-mon: test:1: unknown command 'nothing'\n");
 }

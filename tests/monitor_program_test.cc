@@ -2,11 +2,13 @@
 // directory holding a copy of it and the fixtures, its standard output,
 // standard error and exit status compared byte for byte.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -690,6 +692,167 @@ TEST(MonitorProgram, AtATerminalErrorsAreReportedAndTheSessionGoesOn) {
         "080D  start\r\n",
         "redod-mon: stdin:4: unknown command 'bad' (help lists the commands)\r\n", "1000  4B"}) {
     EXPECT_NE(seen.find(expected), std::string::npos) << expected << "\nin:\n" << seen;
+  }
+}
+
+// A session at a pseudo-terminal: keys are typed and the screen is read
+// until it shows what a step waits for.
+class TerminalSession {
+  static constexpr int kQuietLimitMs = 20000;
+
+ public:
+  TerminalSession(const MonitorDir& dir, const std::vector<std::string>& args) {
+    child_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
+    if (child_ != 0) return;
+    if (chdir(dir.path().c_str()) != 0) _exit(127);
+    setenv("HOME", dir.path().c_str(), 1);
+    std::vector<char*> argv = {const_cast<char*>("redod-mon")};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(dir.program().c_str(), argv.data());
+    _exit(127);
+  }
+  ~TerminalSession() {
+    if (terminal_ >= 0) close(terminal_);
+    if (child_ > 0 && !waited_) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+  }
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  bool started() const { return child_ > 0 && terminal_ >= 0; }
+  void type(const std::string& keys) {
+    ASSERT_EQ(write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  // Reads until the screen since the last wait holds `text`; true when it
+  // came, false at the end of the output or when nothing comes for a long
+  // while (a hung session fails instead of stalling the tests).
+  bool wait_for(const std::string& text) {
+    while (true) {
+      const std::size_t at = seen_.find(text, from_);
+      if (at != std::string::npos) {
+        from_ = at + text.size();
+        return true;
+      }
+      pollfd ready{terminal_, POLLIN, 0};
+      if (poll(&ready, 1, kQuietLimitMs) != 1) return false;
+      char block[4096];
+      const ssize_t got = read(terminal_, block, sizeof block);
+      if (got <= 0) return false;
+      seen_.append(block, static_cast<std::size_t>(got));
+    }
+  }
+  // The exit status once the program ended.
+  int status() {
+    char block[4096];
+    while (read(terminal_, block, sizeof block) > 0) {
+    }
+    int status = 0;
+    waitpid(child_, &status, 0);
+    waited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  const std::string& screen() const { return seen_; }
+
+ private:
+  pid_t child_ = -1;
+  int terminal_ = -1;
+  bool waited_ = false;
+  std::string seen_;
+  std::size_t from_ = 0;
+};
+
+// At a terminal: libedit edits the line and recalls the last one with the
+// Up arrow, an empty line goes on with step, mem and dis, Ctrl-C stops go
+// and keeps everything, and the lines are kept in ~/.redod_mon_history.
+TEST(MonitorProgram, AtATerminalLinesAreEditedAndKept) {
+  MonitorDir dir;
+  {
+    TerminalSession mon(dir, {"--no-config", "-c", "write 1000 e8 4c 00 10", "-i"});
+    ASSERT_TRUE(mon.started());
+    ASSERT_TRUE(mon.wait_for("> "));
+    mon.type("mem 1000 1003\n");
+    ASSERT_TRUE(mon.wait_for("1000  E8 4C 00 10"));
+    ASSERT_TRUE(mon.wait_for("> "));
+    mon.type(
+        "mem 1000 10x\x7f\x7f"
+        "000\n");  // two backspaces
+    ASSERT_TRUE(mon.wait_for("1000  E8" + std::string(45, ' ') + "  .\r\n"));
+    ASSERT_TRUE(mon.wait_for("> "));
+    mon.type(
+        "\x1b[A\x7f"
+        "1\n");  // Up recalls the last line; its 0 becomes 1
+    ASSERT_TRUE(mon.wait_for("1000  E8 4C" + std::string(42, ' ') + "  .L\r\n"));
+    ASSERT_TRUE(mon.wait_for("> "));
+    mon.type("\n");  // mem goes on
+    ASSERT_TRUE(mon.wait_for("1002  00 10 00"));
+    ASSERT_TRUE(mon.wait_for("> "));
+    mon.type("go 1000\n");
+    ASSERT_TRUE(mon.wait_for("go 1000\r\n"));
+    mon.type("\x03");
+    ASSERT_TRUE(mon.wait_for("stopped: interrupt at $100"));
+    ASSERT_TRUE(mon.wait_for("> "));
+    mon.type("step\n");
+    ASSERT_TRUE(mon.wait_for(" A=00 X="));
+    ASSERT_TRUE(mon.wait_for("> "));
+    mon.type("quit\n");
+    EXPECT_EQ(mon.status(), 0) << mon.screen();
+  }
+  const std::string history = dir.read(".redod_mon_history");
+  EXPECT_NE(history.find("mem\\0401000\\0401001\n"), std::string::npos) << history;
+  EXPECT_NE(history.find("go\\0401000\n"), std::string::npos) << history;
+
+  // Ctrl-C at the prompt drops the line; two in a row end the session.
+  TerminalSession mon(dir, {"--no-config", "--no-history"});
+  ASSERT_TRUE(mon.wait_for("> "));
+  mon.type("mem 0 0\x03");
+  ASSERT_TRUE(mon.wait_for("> "));
+  mon.type("\x03");
+  EXPECT_EQ(mon.status(), 0) << mon.screen();
+  EXPECT_EQ(mon.screen().find("0000  00"), std::string::npos) << mon.screen();
+}
+
+// -i goes on at the prompt after the batch; an error there skips the rest
+// of the batch. Without a terminal the lines are read as at the prompt.
+TEST(MonitorProgram, InteractiveAfterTheCommandsAndTheScript) {
+  MonitorDir dir;
+  dir.write("script.mon", "write 1000 42\n");
+  ProcessOptions piped;
+  piped.input = "mem 1000 1000\nbad\nmem 1001 1001\n";
+  ProcessResult r = dir.run({"--no-config", "-c", "write 1001 43", "-i", "script.mon"}, piped);
+  EXPECT_EQ(r.out, "1000  42" + std::string(45, ' ') + "  B\n" + "1001  43" + std::string(45, ' ') +
+                       "  C\n");
+  EXPECT_EQ(r.err, "redod-mon: stdin:2: unknown command 'bad' (help lists the commands)\n");
+  EXPECT_EQ(r.status, 0);
+
+  r = dir.run({"--no-config", "-c", "bad", "-c", "write 1000 41", "-i", "script.mon"}, piped);
+  EXPECT_EQ(r.out, "1000  00" + std::string(45, ' ') + "  .\n" + "1001  00" + std::string(45, ' ') +
+                       "  .\n");
+  EXPECT_EQ(r.err,
+            "redod-mon: -c:1: unknown command 'bad' (help lists the commands)\n"
+            "redod-mon: stdin:2: unknown command 'bad' (help lists the commands)\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+// Ctrl-C in a batch stops the command and ends the program with 130.
+TEST(MonitorProgram, CtrlCInABatchEndsWithStatus130) {
+  MonitorDir dir;
+  dir.write("loop.mon", "regs\nwrite 1000 e8 4c 00 10\ngo 1000\nmem 0 0\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--no-config", "loop.mon"},
+        std::vector<std::string>{"--no-config", "-c", "regs", "-c", "write 1000 e8 4c 00 10", "-c",
+                                 "go 1000", "-c", "mem 0 0"}}) {
+    TerminalSession mon(dir, args);
+    ASSERT_TRUE(mon.started());
+    ASSERT_TRUE(mon.wait_for("CYC=0\r\n"));
+    // go runs for a billion cycles, far longer than this pause.
+    usleep(100000);
+    mon.type("\x03");
+    ASSERT_TRUE(mon.wait_for("stopped: interrupt at $100"));
+    EXPECT_EQ(mon.status(), 130) << mon.screen();
+    EXPECT_EQ(mon.screen().find("0000  00"), std::string::npos) << mon.screen();
   }
 }
 
