@@ -11,6 +11,7 @@
 #include "redod/inifile2/inifile2.h"
 #include "redod/monitor/command_table.h"
 #include "redod/monitor/command_words.h"
+#include "redod/monitor/console_lines.h"
 #include "redod/monitor/cpu_commands.h"
 #include "redod/platform/charclass.h"
 #include "redod/platform/console.h"
@@ -153,7 +154,7 @@ std::string monitor_hexaddress(std::uint64_t address) {
 void monitor_setstreams(MonitorState& state, std::FILE* out, std::FILE* err) {
   state.out = out;
   state.err = err;
-  console_setstream(out);
+  console_setstream(state.console != nullptr ? state.console : out);
 }
 
 int monitor_setupmachine(MonitorState& state, std::string_view name) {
@@ -184,6 +185,7 @@ int monitor_start(MonitorState& state, const MonitorSetup& setup, std::string_vi
   port_speed = setup.speed;
   console_silent = setup.quiet ? 1 : 0;
   state.quiet = setup.quiet;
+  if (state.console == nullptr) state.console = monitor_openconsole(state);
   monitor_setstreams(state, state.out, state.err);
   if (read_configuration(state, setup, program) != MONITOR_OK) return MONITOR_ERROR;
 
@@ -210,6 +212,8 @@ void monitor_stop(MonitorState& state) {
   state.cpu.reset();
   INI_Init(IniFile, "");
   console_setstream(nullptr);
+  if (state.console != nullptr) std::fclose(state.console);
+  state.console = nullptr;
 }
 
 int monitor_command(MonitorState& state, std::string_view line) {

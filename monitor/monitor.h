@@ -10,7 +10,9 @@
 // gives them back.
 //
 // Output. Command output goes to `out`, and so does the console text of the
-// transfers (console_setstream), so the two keep their order. Errors and
+// transfers (console_setstream), so the two keep their order; their lines
+// end with "\n" alone and their warnings are the monitor's own
+// (monitor/console_lines.h). Errors and
 // warnings go to `err`, `out` being flushed first:
 //   redod-mon: WHERE:LINE: message
 // WHERE is "-c", the script's name, "stdin", "-l" or "-s"; LINE is the line
@@ -68,6 +70,9 @@ struct MonitorSetup {
 struct MonitorState {
   std::FILE* out = stdout;
   std::FILE* err = stderr;
+  // The console text of the transfers reaches `out` through this stream
+  // (monitor/console_lines.h), from monitor_start to monitor_stop.
+  std::FILE* console = nullptr;
   char machine[REGISTRY_NAMESIZE] = "";  // name of the machine set up
   std::string config;                    // the configuration read; empty for none
   bool roms = false;                     // it has a "roms" section, loaded at every set-up

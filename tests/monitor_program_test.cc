@@ -60,8 +60,8 @@ class MonitorDir : public TempDir {
 
 // Transfer statistics depend on the clock.
 std::string mask_statistics(const std::string& text) {
-  static const std::regex statistics(R"( \(\d+ bytes/sec, \d+ baud, \d+% of \d+ baud\)\n\r)");
-  return std::regex_replace(text, statistics, " (<statistics>)\n\r");
+  static const std::regex statistics(R"( \(\d+ bytes/sec, \d+ baud, \d+% of \d+ baud\)\n)");
+  return std::regex_replace(text, statistics, " (<statistics>)\n");
 }
 
 std::string bytes(std::initializer_list<int> values) {
@@ -135,7 +135,7 @@ TEST(MonitorProgram, ReadmeExamples) {
   MonitorDir dir;
   ProcessResult dump = dir.run({"-c", "load demo.prg", "-c", "mem 0801 0841"});
   EXPECT_EQ(mask_statistics(dump.out),
-            "sending demo.prg (0801-0842:0041) ... (<statistics>)\n\r"
+            "sending demo.prg (0801-0842:0041) ... (<statistics>)\n"
             "0801  0B 08 20 03 9E 32 30 36 31 00 00 00 A9 00 85 FB  .. ..2061.......\n"
             "0811  A9 04 85 FC A2 04 A0 00 A9 20 91 FB C8 D0 FB E6  ......... ......\n"
             "0821  FC CA D0 F6 A2 00 BD 3B 08 F0 06 20 D2 FF E8 D0  .......;... ....\n"
@@ -153,8 +153,8 @@ TEST(MonitorProgram, ReadmeExamples) {
 
   ProcessResult tune = dir.run({"-c", "load tune.sid", "-c", "save tune.prg 1000 1023"});
   EXPECT_EQ(mask_statistics(tune.out),
-            "sending tune.sid (1000:100b:1000-1024:0026) ... (<statistics>)\n\r"
-            "getting tune.prg (1000-1024:0024) ... (<statistics>)\n\r");
+            "sending tune.sid (1000:100b:1000-1024:0026) ... (<statistics>)\n"
+            "getting tune.prg (1000-1024:0024) ... (<statistics>)\n");
   EXPECT_EQ(tune.err, "");
   EXPECT_EQ(tune.status, 0);
   EXPECT_EQ(dir.read("tune.prg"), bytes({0x00, 0x10}) + dir.read("tune.sid").substr(0x7E));
@@ -396,6 +396,7 @@ TEST(MonitorProgram, FailedWritesAreErrors) {
 
   r = limited("save big.prg 0 FFFF");
   EXPECT_EQ(r.err,
+            "redod-mon: -c:1: warning: big.prg end >0xffff\n"
             "Failed to write output file 'big.prg'\n"
             "redod-mon: -c:1: 'big.prg' was not written in full\n");
   EXPECT_EQ(r.status, 1);
@@ -482,8 +483,8 @@ TEST(MonitorProgram, ConfigurationBesideTheProgramOrNamed) {
   // Announcements name the ROM by its path from the configuration's directory.
   r = dir.run({"--config", "conf/qv.ini", "-c", "machine c64"}, elsewhere);
   EXPECT_EQ(mask_statistics(r.out),
-            "sending binary conf/roms/kernal.bin (e000-e008:0008) ... (<statistics>)\n\r"
-            "sending binary conf/roms/kernal.bin (e000-e008:0008) ... (<statistics>)\n\r");
+            "sending binary conf/roms/kernal.bin (e000-e008:0008) ... (<statistics>)\n"
+            "sending binary conf/roms/kernal.bin (e000-e008:0008) ... (<statistics>)\n");
 
   std::vector<std::string> none = {"--config", "conf/qv.ini", "--no-config"};
   none.insert(none.end(), commands.begin(), commands.end());
@@ -655,11 +656,16 @@ TEST(MonitorProgram, SpeedAndQuietShapeTheTransferLines) {
   MonitorDir dir;
   ProcessResult r = dir.run({"--no-config", "--speed", "9600", "-c", "load demo.prg"});
   EXPECT_TRUE(r.out.starts_with("sending demo.prg (0801-0842:0041) ... ("));
-  EXPECT_TRUE(r.out.ends_with("% of 9600 baud)\n\r"));
+  EXPECT_TRUE(r.out.ends_with("% of 9600 baud)\n"));
   r = dir.run(
       {"--no-config", "-q", "-l", "demo.lbl", "-c", "load demo.prg", "-c", "load tune.sid"});
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
+  // The transfers' warnings are the monitor's, located; silence keeps them.
+  r = dir.run({"--no-config", "-q", "-m", "gba", "-c", "mem 0 0", "-c", "bload demo.prg FFF0"});
+  EXPECT_EQ(r.out, "00000000  00" + std::string(45, ' ') + "  .\n");
+  EXPECT_EQ(r.err, "redod-mon: -c:2: warning: demo.prg end >0xffff\n");
+  EXPECT_EQ(r.status, 0);
 }
 
 // At a terminal the monitor prompts, reports each error and goes on, and an
