@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <editline/readline.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -104,14 +105,26 @@ class LineEditor {
   }
 
  private:
+  // The next key, or EOF at the end of the input or once a Ctrl-C came. The
+  // wait unblocks SIGINT only inside ppoll, so a Ctrl-C that comes between
+  // the look at the flag and the wait still ends the wait.
   static int read_key(FILE*) {
-    unsigned char key = 0;
-    while (true) {
-      const ssize_t got = ::read(STDIN_FILENO, &key, 1);
-      if (got == 1) return key;
-      if (got < 0 && errno == EINTR && !monitor_interrupted()) continue;
-      return EOF;
+    sigset_t interrupt;
+    sigset_t before;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    sigprocmask(SIG_BLOCK, &interrupt, &before);
+    int key = EOF;
+    while (!monitor_interrupted()) {
+      pollfd input{STDIN_FILENO, POLLIN, 0};
+      const int ready = ppoll(&input, 1, nullptr, &before);
+      if (ready < 0 && errno == EINTR) continue;
+      unsigned char byte = 0;
+      if (ready == 1 && ::read(STDIN_FILENO, &byte, 1) == 1) key = byte;
+      break;
     }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return key;
   }
 
   void* library_ = nullptr;

@@ -12,12 +12,6 @@
 #include "redod/symbols/symbol_loading.h"
 
 namespace {
-struct ReaderExit {
-  int status;
-};
-
-[[noreturn]] void leave_reader(int status) { throw ReaderExit{status}; }
-
 template <typename Record>
 std::size_t count_list(const Record* tail) {
   std::size_t count = 0;
@@ -71,14 +65,7 @@ bool read_scratch(MonitorState& state, const std::function<void(SymbolFile*)>& r
                   std::size_t* symbols, std::size_t* zones,
                   const std::function<void(SymbolFile*)>& before_append = nullptr) {
   SymbolFile* scratch = symbols_makefile(nullptr);
-  const platform_exit_handler previous = platform_set_exit_handler(leave_reader);
-  bool finished = true;
-  try {
-    read(scratch);
-  } catch (const ReaderExit&) {
-    finished = false;
-  }
-  platform_set_exit_handler(previous);
+  const bool finished = !platform_catch_exit([&] { read(scratch); }).has_value();
   if (finished) {
     if (before_append) before_append(scratch);
     *symbols = count_list(scratch->symbols);
