@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstring>
 
 #include "redod/frontend/program_paths.h"
@@ -13,7 +12,6 @@
 #include "redod/monitor/command_words.h"
 #include "redod/monitor/console_lines.h"
 #include "redod/monitor/cpu_commands.h"
-#include "redod/platform/charclass.h"
 #include "redod/platform/console.h"
 #include "redod/platform/exit.h"
 #include "redod/platform/files.h"
@@ -37,22 +35,6 @@ const MonitorMachine monitor_machines[] = {
 const std::size_t monitor_machinecount = sizeof monitor_machines / sizeof monitor_machines[0];
 
 namespace {
-constexpr std::size_t kShownLength = 60;
-
-void report(MonitorState& state, const char* kind, const char* format, va_list args) {
-  char message[512];
-  std::vsnprintf(message, sizeof message, format, args);
-  std::fflush(state.out);
-  char line[24] = "";
-  if (state.line > 0) std::snprintf(line, sizeof line, ":%ld", state.line);
-  if (state.where.empty()) {
-    std::fprintf(state.err, "redod-mon: %s%s\n", kind, message);
-  } else {
-    std::fprintf(state.err, "redod-mon: %s%s: %s%s\n", state.where.c_str(), line, kind, message);
-  }
-  std::fflush(state.err);
-}
-
 // exepath and ininame for a configuration the user names: its directory
 // (with the separator) is where the names inside it count from.
 bool set_configpaths(const std::string& path) {
@@ -106,49 +88,6 @@ const MonitorMachine* monitor_findmachine(std::string_view name) {
   for (const MonitorMachine& machine : std::span(monitor_machines, monitor_machinecount))
     if (name == machine.name) return &machine;
   return nullptr;
-}
-
-int monitor_error(MonitorState& state, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  report(state, "", format, args);
-  va_end(args);
-  return MONITOR_ERROR;
-}
-
-void monitor_warning(MonitorState& state, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  report(state, "warning: ", format, args);
-  va_end(args);
-}
-
-void monitor_write(MonitorState& state, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), state.out);
-}
-
-std::string monitor_shown(std::string_view text) {
-  std::string shown;
-  std::size_t count = 0;
-  for (char c : text) {
-    if (count == kShownLength) return shown + "...";
-    if (is_printable(c)) {
-      shown += c;
-    } else {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(c));
-      shown += escape;
-    }
-    ++count;
-  }
-  return shown;
-}
-
-std::string monitor_hexaddress(std::uint64_t address) {
-  char text[24];
-  std::snprintf(text, sizeof text, core_getlargestaddr() == 0xFFFF ? "%04llX" : "%08llX",
-                static_cast<unsigned long long>(address));
-  return text;
 }
 
 void monitor_setstreams(MonitorState& state, std::FILE* out, std::FILE* err) {
