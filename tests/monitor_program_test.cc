@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -130,34 +131,66 @@ TEST(MonitorProgram, TransfersWriteTheFilesTheyName) {
   EXPECT_EQ(dir.read("qv.dat"), bytes({0x00, 0x10, 0x0B, 0x10}));  // init, play
 }
 
-// The three uses the README shows.
+// The README's examples, run exactly as written after its first set-up
+// command: from the top of a tree laid out as the source tree with the
+// program in build/default, each line after its "cd build/default" in a
+// shell of its own there. Nothing lands in the source folders.
 TEST(MonitorProgram, ReadmeExamples) {
-  MonitorDir dir;
-  ProcessResult dump = dir.run({"-c", "load demo.prg", "-c", "mem 0801 0841"});
-  EXPECT_EQ(mask_statistics(dump.out),
-            "sending demo.prg (0801-0842:0041) ... (<statistics>)\n"
+  const std::string readme = read_file(kSource / "README.md");
+  const std::size_t section = readme.find("\n## Examples\n");
+  ASSERT_NE(section, std::string::npos);
+  std::vector<std::string> lines;
+  std::istringstream text(readme.substr(section, readme.find("\n## ", section + 1) - section));
+  for (std::string line; std::getline(text, line);)
+    if (line.starts_with("    ")) lines.push_back(line.substr(4));
+  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(lines[0], "cd build/default");
+
+  TempDir tree;
+  fs::create_directories(tree.path() / "build/default");
+  fs::copy_file(REDOD_MON_BINARY, tree.path() / "build/default/redod-mon");
+  fs::copy_file(kSource / "frontend/qv.ini", tree.path() / "build/default/qv.ini");
+  const std::vector<std::string> fixtures = {
+      "source/testdata/program/demo.prg", "source/testdata/program/demo.lbl",
+      "monitor/testdata/tune.sid", "cpu/testdata/control.bin"};
+  for (const std::string& fixture : fixtures) {
+    fs::create_directories((tree.path() / fixture).parent_path());
+    fs::copy_file(kSource / fixture, tree.path() / fixture);
+  }
+  ProcessOptions options;
+  options.cwd = tree.path().string();
+  std::vector<ProcessResult> runs;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    runs.push_back(run_process({"/bin/sh", "-c", lines[0] + " && " + lines[i]}, options));
+    EXPECT_EQ(runs.back().err, "");
+    EXPECT_EQ(runs.back().status, 0);
+  }
+  EXPECT_EQ(mask_statistics(runs[0].out),
+            "sending ../../source/testdata/program/demo.prg (0801-0842:0041) ... "
+            "(<statistics>)\n"
             "0801  0B 08 20 03 9E 32 30 36 31 00 00 00 A9 00 85 FB  .. ..2061.......\n"
             "0811  A9 04 85 FC A2 04 A0 00 A9 20 91 FB C8 D0 FB E6  ......... ......\n"
             "0821  FC CA D0 F6 A2 00 BD 3B 08 F0 06 20 D2 FF E8 D0  .......;... ....\n"
             "0831  F5 A2 10 8E 20 D0 CA 10 FA 60 C8 C5 CC CC CF 0D  .... ....`......\n"
             "0841  00                                               .\n");
-  EXPECT_EQ(dump.err, "");
-  EXPECT_EQ(dump.status, 0);
-
-  ProcessResult listing =
-      dir.run({"-q", "-l", "demo.lbl", "-c", "load demo.prg", "-c", "dis .start .@next"});
   const std::string whole = read_file(kSource / "source/testdata/program/demo.dis");
-  EXPECT_EQ(listing.out, whole.substr(0, whole.find("0837  ")));
-  EXPECT_EQ(listing.err, "");
-  EXPECT_EQ(listing.status, 0);
-
-  ProcessResult tune = dir.run({"-c", "load tune.sid", "-c", "save tune.prg 1000 1023"});
-  EXPECT_EQ(mask_statistics(tune.out),
-            "sending tune.sid (1000:100b:1000-1024:0026) ... (<statistics>)\n"
+  EXPECT_EQ(runs[1].out, whole.substr(0, whole.find("message:")));
+  EXPECT_EQ(mask_statistics(runs[2].out),
+            "sending ../../monitor/testdata/tune.sid (1000:100b:1000-1024:0026) ... "
+            "(<statistics>)\n"
             "getting tune.prg (1000-1024:0024) ... (<statistics>)\n");
-  EXPECT_EQ(tune.err, "");
-  EXPECT_EQ(tune.status, 0);
-  EXPECT_EQ(dir.read("tune.prg"), bytes({0x00, 0x10}) + dir.read("tune.sid").substr(0x7E));
+  EXPECT_EQ(read_file(tree.path() / "build/default/tune.prg"),
+            bytes({0x00, 0x10}) + read_file(kSource / "monitor/testdata/tune.sid").substr(0x7E));
+  EXPECT_TRUE(runs[3].out.starts_with("stopped: trap at $")) << runs[3].out;
+  for (const std::string& fixture : fixtures) {
+    const fs::path folder = (tree.path() / fixture).parent_path();
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()),
+              std::count_if(
+                  fixtures.begin(), fixtures.end(),
+                  [&](const std::string& f) { return (tree.path() / f).parent_path() == folder; }))
+        << folder;
+  }
 }
 
 // src writes source that an assembler turns back into the same bytes.
