@@ -909,7 +909,7 @@ TEST(MonitorProgram, ManualPageExamplesWork) {
     examples.push_back(text);
     at = end;
   }
-  ASSERT_EQ(examples.size(), 5u);
+  ASSERT_EQ(examples.size(), 6u);
   MonitorDir dir;
   ProcessOptions options;
   options.cwd = dir.path().string();
