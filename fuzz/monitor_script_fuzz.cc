@@ -7,8 +7,10 @@
 // a single command cover gigabytes; so are lines holding '/', which keeps
 // every file the script writes inside the working directory. The processor
 // runs at most kMaxCycles cycles a go (a larger limit is cut back after the
-// command that set it), and step lines with counts of five digits or more
-// are dropped, so that no input runs for seconds.
+// command that set it), and step (and z) lines with counts of five digits
+// or more are dropped, so that no input runs for seconds. fuzz/
+// monitor_script_fuzz.dict holds the command names, short names, keywords
+// and expression operators.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -74,7 +76,9 @@ bool dropped(std::string_view line) {
   for (std::size_t i = first; i < line.size() && word.size() < 8; ++i)
     word += static_cast<char>(line[i] | 0x20);
   if (word.starts_with("machine")) return true;
-  if (!word.starts_with("step")) return false;
+  // step and its short name z run as many instructions as they are told.
+  if (!word.starts_with("step") && !word.starts_with("z ") && !word.starts_with("z\t"))
+    return false;
   std::size_t digits = 0;
   for (char c : line) {
     digits = c >= '0' && c <= '9' ? digits + 1 : 0;
