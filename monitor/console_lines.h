@@ -9,10 +9,20 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
-#include "redod/monitor/monitor.h"
+struct MonitorState;
 
-// A stream (unbuffered) that filters into `state`'s output as above; the
-// caller closes it with std::fclose. `state` must outlive it. Null when the
-// C library cannot make one.
+// Where the filter is within the text written so far; a member of the
+// MonitorState (state.console_lines), so no fatal exit can lose it.
+struct MonitorConsoleLines {
+  std::string held;  // the start of a line that may still become a warning
+  bool line_start = true;
+  bool after_newline = false;
+  bool warning = false;  // the line being written is a warning
+};
+
+// A stream (unbuffered) that filters into `state`'s output as above, keeping
+// its place in state.console_lines; the caller closes it with std::fclose.
+// `state` must outlive it. Null when the C library cannot make one.
 std::FILE* monitor_openconsole(MonitorState& state);

@@ -58,12 +58,11 @@ bool blank(std::string_view line) {
 // libedit's readline interface, loaded at run time.
 class LineEditor {
  public:
+  // The library stays loaded to the end of the process: its readline state
+  // lives in its own globals, which it never releases.
   LineEditor() = default;
   LineEditor(const LineEditor&) = delete;
   LineEditor& operator=(const LineEditor&) = delete;
-  ~LineEditor() {
-    if (library_ != nullptr) dlclose(library_);
-  }
 
   bool load() {
     library_ = dlopen("libedit.so.2", RTLD_NOW | RTLD_LOCAL);

@@ -33,6 +33,7 @@
 
 #include "redod/cpu/m6510.h"
 #include "redod/frontend/registries.h"
+#include "redod/monitor/console_lines.h"
 #include "redod/monitor/report.h"
 #include "redod/symbols/symbol_store.h"
 
@@ -74,6 +75,7 @@ struct MonitorState {
   // The console text of the transfers reaches `out` through this stream
   // (monitor/console_lines.h), from monitor_start to monitor_stop.
   std::FILE* console = nullptr;
+  MonitorConsoleLines console_lines;
   char machine[REGISTRY_NAMESIZE] = "";  // name of the machine set up
   std::string config;                    // the configuration read; empty for none
   bool roms = false;                     // it has a "roms" section, loaded at every set-up
