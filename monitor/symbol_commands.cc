@@ -25,36 +25,30 @@ bool internal_name(const char* name) {
   return text.size() >= 4 && text.starts_with("__") && text.ends_with("__");
 }
 
-// Unlinks `sym` from its file's list; its memory stays with the file.
-void unlink_symbol(SymbolFile* file, Symbol* sym) {
-  if (sym->prev != nullptr) sym->prev->next = sym->next;
-  if (sym->next != nullptr) {
-    sym->next->prev = sym->prev;
+// Unlinks `record` from its list, whose newest record is `tail`; its memory
+// stays with the file.
+template <typename Record>
+void unlink(Record*& tail, Record* record) {
+  if (record->prev != nullptr) record->prev->next = record->next;
+  if (record->next != nullptr) {
+    record->next->prev = record->prev;
   } else {
-    file->symbols = sym->prev;
+    tail = record->prev;
   }
 }
 
-void unlink_zone(SymbolFile* file, DataZone* zone) {
-  if (zone->prev != nullptr) zone->prev->next = zone->next;
-  if (zone->next != nullptr) {
-    zone->next->prev = zone->prev;
-  } else {
-    file->zones = zone->prev;
-  }
-}
-
-// Drops the symbols of `file` that `drop` picks; how many.
-template <typename Pick>
-int drop_symbols(SymbolFile* file, Pick drop) {
+// Drops the records of the list whose newest is `tail` that `drop` picks by
+// name; how many.
+template <typename Record, typename Pick>
+int drop_records(Record*& tail, Pick drop) {
   int count = 0;
-  for (Symbol* sym = file->symbols; sym != nullptr;) {
-    Symbol* before = sym->prev;
-    if (drop(sym->name)) {
-      unlink_symbol(file, sym);
+  for (Record* record = tail; record != nullptr;) {
+    Record* before = record->prev;
+    if (drop(record->name)) {
+      unlink(tail, record);
       ++count;
     }
-    sym = before;
+    record = before;
   }
   return count;
 }
@@ -127,7 +121,7 @@ int monitor_loadlabels(MonitorState& state, const std::string& path, bool all) {
       state, [&](SymbolFile* scratch) { count = labels_readfile(path.c_str(), scratch, &skipped); },
       &symbols, &zones,
       [&](SymbolFile* scratch) {
-        if (!all) internal = drop_symbols(scratch, internal_name);
+        if (!all) internal = drop_records(scratch->symbols, internal_name);
       });
   if (!read)
     return monitor_error(state, "'%s' is not a valid label file; nothing was loaded from it",
@@ -208,15 +202,8 @@ int monitor_cmd_dl(MonitorState& state, MonitorWords args) {
     return monitor_error(state, "'%s' is not a label name (.name, graphic characters)",
                          monitor_shown(args[0].text).c_str());
   const auto named = [&](const char* text) { return text != nullptr && name == text; };
-  int dropped = drop_symbols(state.symbols, named);
-  for (DataZone* zone = state.symbols->zones; zone != nullptr;) {
-    DataZone* before = zone->prev;
-    if (named(zone->name)) {
-      unlink_zone(state.symbols, zone);
-      ++dropped;
-    }
-    zone = before;
-  }
+  const int dropped =
+      drop_records(state.symbols->symbols, named) + drop_records(state.symbols->zones, named);
   if (dropped == 0)
     return monitor_error(state, "no symbol named '%s' is loaded", monitor_shown(name).c_str());
   return MONITOR_OK;

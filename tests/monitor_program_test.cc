@@ -836,6 +836,15 @@ TEST(MonitorProgram, AtATerminalLinesAreEditedAndKept) {
     mon.type("step\n");
     ASSERT_TRUE(mon.wait_for(" A=00 X="));
     ASSERT_TRUE(mon.wait_for("> "));
+    mon.type("\n");  // another step
+    ASSERT_TRUE(mon.wait_for(" A=00 X="));
+    ASSERT_TRUE(mon.wait_for("> "));
+    mon.type("dis 1000 1000\n");
+    ASSERT_TRUE(mon.wait_for("1000  E8        INX\r\n"));
+    ASSERT_TRUE(mon.wait_for("> "));
+    mon.type("  \n");  // a blank line: dis goes on after the INX
+    ASSERT_TRUE(mon.wait_for("1001  4C 00 10  JMP $1000\r\n"));
+    ASSERT_TRUE(mon.wait_for("> "));
     mon.type("quit\n");
     EXPECT_EQ(mon.status(), 0) << mon.screen();
   }
