@@ -6,11 +6,17 @@
 #include "redod/monitor/file_commands.h"
 #include "redod/monitor/memory_commands.h"
 #include "redod/monitor/symbol_commands.h"
+#include "redod/target/memory_simulator.h"
+
+namespace {
+// The machines the simulator has a model of.
+const std::string kMachineHelp = "set up " + simulator_machinelist() + " anew (memory cleared)";
+}  // namespace
 
 // clang-format off
 const MonitorCommand monitor_commands[] = {
   // name       min max               c64    handler              usage                  help
-  {"machine",   1,  1,                false, monitor_cmd_machine, "NAME",                "set up c64, gba, dc or gp32 anew (memory cleared)"},
+  {"machine",   1,  1,                false, monitor_cmd_machine, "NAME",                kMachineHelp.c_str()},
   {"load",      1,  2,                false, monitor_cmd_load,    "FILE [ADDR]",         "load a SID tune, or a load-address file (at ADDR)"},
   {"bload",     2,  2,                false, monitor_cmd_bload,   "FILE ADDR",           "load a whole file as raw bytes at ADDR"},
   {"save",      3,  3,                false, monitor_cmd_save,    "FILE START END",      "save START..END as a load-address file (to FFFF)"},

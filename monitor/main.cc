@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     return kBadUsage;
   }
   if (options.help) {
-    std::fputs(monitor_usage, stdout);
+    std::fputs(monitor_usage.c_str(), stdout);
     return 0;
   }
   if (options.version) {

@@ -21,17 +21,6 @@
 #include "redod/target/simulator_startup.h"
 #include "redod/target/target_access.h"
 
-// clang-format off
-const MonitorMachine monitor_machines[] = {
-  // name    id            address bits
-  {"c64",    MACHINE_C64,  16},
-  {"gba",    MACHINE_GBA,  32},
-  {"dc",     MACHINE_DC,   32},
-  {"gp32",   MACHINE_GP32, 32},
-};
-// clang-format on
-const std::size_t monitor_machinecount = sizeof monitor_machines / sizeof monitor_machines[0];
-
 namespace {
 constexpr std::size_t kShownLength = 60;
 
@@ -98,12 +87,6 @@ int read_configuration(MonitorState& state, const MonitorSetup& setup, std::stri
 }
 }  // namespace
 
-const MonitorMachine* monitor_findmachine(std::string_view name) {
-  for (const MonitorMachine& machine : std::span(monitor_machines, monitor_machinecount))
-    if (name == machine.name) return &machine;
-  return nullptr;
-}
-
 int monitor_error(MonitorState& state, const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -153,14 +136,19 @@ void monitor_setstreams(MonitorState& state, std::FILE* out, std::FILE* err) {
   console_setstream(out);
 }
 
+namespace {
+int unknown_machine(MonitorState& state, std::string_view name) {
+  return monitor_error(state, "unknown machine '%s' (%s)", monitor_shown(name).c_str(),
+                       simulator_machinelist().c_str());
+}
+}  // namespace
+
 int monitor_setupmachine(MonitorState& state, std::string_view name) {
-  const MonitorMachine* machine = monitor_findmachine(name);
-  if (machine == nullptr)
-    return monitor_error(state, "unknown machine '%s' (c64, gba, dc or gp32)",
-                         monitor_shown(name).c_str());
+  const MachineModel* machine = simulator_findmodel(name);
+  if (machine == nullptr) return unknown_machine(state, name);
   if (state.machine[0] != '\0') simulator_deinit();
   text_copy(state.machine, machine->name);
-  machine_id = machine->id;
+  machine_id = machine->machine;
   target_addressbits = machine->addressbits;
   if (state.roms) {
     simulator_init();
@@ -174,9 +162,7 @@ int monitor_setupmachine(MonitorState& state, std::string_view name) {
 }
 
 int monitor_start(MonitorState& state, const MonitorSetup& setup, std::string_view program) {
-  if (monitor_findmachine(setup.machine) == nullptr)
-    return monitor_error(state, "unknown machine '%s' (c64, gba, dc or gp32)",
-                         monitor_shown(setup.machine).c_str());
+  if (simulator_findmodel(setup.machine) == nullptr) return unknown_machine(state, setup.machine);
   target_simulator = TARGET_SIMULATOR;
   port_speed = setup.speed;
   console_silent = setup.quiet ? 1 : 0;

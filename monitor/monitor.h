@@ -70,19 +70,6 @@ struct MonitorState {
   std::unique_ptr<M6510> cpu;
 };
 
-// One row of the machine table: what `-m` and `machine` accept.
-struct MonitorMachine {
-  const char* name;
-  std::uint8_t id;           // machine_id
-  std::uint8_t addressbits;  // target_addressbits
-};
-
-extern const MonitorMachine monitor_machines[];
-extern const std::size_t monitor_machinecount;
-
-// The row for `name` (exactly as written), or null.
-const MonitorMachine* monitor_findmachine(std::string_view name);
-
 // Sets the toolkit up for the monitor: target_simulator TARGET_SIMULATOR,
 // port_speed, console_silent, console text to state.out; reads the
 // configuration (see below); creates core_symboltable, through symbols_init
@@ -99,7 +86,7 @@ const MonitorMachine* monitor_findmachine(std::string_view name);
 // sections. "target" is never read.
 //
 // 0; -1 after reporting the error, with nothing set up, for a machine name
-// that monitor_findmachine does not know or a configuration that cannot be
+// that simulator_findmodel does not know or a configuration that cannot be
 // read. Problems inside the configuration end the program as they end redod.
 int monitor_start(MonitorState& state, const MonitorSetup& setup, std::string_view program);
 
