@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/bytes.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -60,12 +61,6 @@ class MonitorDir : public TempDir {
 std::string mask_statistics(const std::string& text) {
   static const std::regex statistics(R"( \(\d+ bytes/sec, \d+ baud, \d+% of \d+ baud\)\n\r)");
   return std::regex_replace(text, statistics, " (<statistics>)\n\r");
-}
-
-std::string bytes(std::initializer_list<int> values) {
-  std::string text;
-  for (int v : values) text.push_back(static_cast<char>(v));
-  return text;
 }
 
 bool updating_golden() { return std::getenv("REDOD_UPDATE_GOLDEN") != nullptr; }
