@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "redod/isa/instruction_tables.h"
 #include "redod/platform/charclass.h"
 #include "redod/platform/textcopy.h"
-#include "redod/isa/instruction_tables.h"
 #include "redod/source/source_store.h"
 
 ParseState myParseline;
@@ -135,27 +135,18 @@ int parseMakeLine(const char* text, std::int32_t n) {
       break;
   }
 
-  // Second position.
-  if (myParseline.done == 0 && myParseline.pending == 0) {
+  // Second and third positions: an operand still due; otherwise, second,
+  // whatever may follow a label, and third, only the end or the comment.
+  for (int position = 2; position <= 3; ++position) {
+    if (myParseline.done != 0 || myParseline.pending != 0) break;
     myParseline.pending = 1;
     p = parseSkipBlank(p, text);
     if (myParseline.isOpcode != 0) {
       p = parseMakeOpcode2(p, text, n);
     } else if (myParseline.pseudoKind != 0) {
       p = parseMakePseudoOp2(p, text, n);
-    } else {
+    } else if (position == 2) {
       parse_second(p, text, n);
-    }
-  }
-
-  // Third position: an operand still due, or the comment.
-  if (myParseline.done == 0 && myParseline.pending == 0) {
-    myParseline.pending = 1;
-    p = parseSkipBlank(p, text);
-    if (myParseline.isOpcode != 0) {
-      p = parseMakeOpcode2(p, text, n);
-    } else if (myParseline.pseudoKind != 0) {
-      p = parseMakePseudoOp2(p, text, n);
     } else if (text[p] == '\0') {
       finish_line();
     } else if (text[p] == ';') {
