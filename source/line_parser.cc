@@ -68,9 +68,18 @@ void finish_line() {
   myParseline.done = 1;
 }
 
-// One position of the line, by the character at p, for the positions that
-// take the same handlers.
-void parse_second(int& p, const char* text, std::int32_t n) {
+// A word: a mnemonic, or at the line's start the label when it is none.
+int parse_word(int p, const char* text, std::int32_t n, bool first) {
+  p = parseMakeOpcode1(p, text, n);
+  if (first && myParseline.isOpcode == 0) p = parseMakeLabel(p, text, n);
+  return p;
+}
+
+// The first position of the line, or the second behind a label, by the
+// character at p. Only the first takes a label behind ':' and makes a line
+// of ';' a comment line; only the second takes '=' as the label's
+// assignment.
+void parse_position(int& p, const char* text, std::int32_t n, bool first) {
   switch (text[p]) {
     case '\0':
       finish_line();
@@ -80,14 +89,17 @@ void parse_second(int& p, const char* text, std::int32_t n) {
       break;
     case '#':
       break;
+    case ':':
+      p = first ? parseMakeLabel2(p, text, n) : parse_word(p, text, n, first);
+      break;
     case ';':
-      p = parseMakeComment(p, text, n, 0);
+      p = parseMakeComment(p, text, n, first ? KIND_COMMENT : 0);
       break;
     case '=':
-      p = parseMakeSetLabel(p, text, n);
+      p = first ? parse_word(p, text, n, first) : parseMakeSetLabel(p, text, n);
       break;
     default:
-      p = parseMakeOpcode1(p, text, n);  // here a word that is no mnemonic is no label
+      p = parse_word(p, text, n, first);
       break;
   }
 }
@@ -114,26 +126,7 @@ int parseMakeLine(const char* text, std::int32_t n) {
 
   // First position.
   int p = parseSkipBlank(0, text);
-  switch (text[p]) {
-    case '\0':
-      finish_line();
-      break;
-    case '.':
-      p = parseMakePseudoOp1(p, text, n);
-      break;
-    case '#':
-      break;
-    case ':':
-      p = parseMakeLabel2(p, text, n);
-      break;
-    case ';':
-      p = parseMakeComment(p, text, n, KIND_COMMENT);
-      break;
-    default:
-      p = parseMakeOpcode1(p, text, n);
-      if (myParseline.isOpcode == 0) p = parseMakeLabel(p, text, n);
-      break;
-  }
+  parse_position(p, text, n, true);
 
   // Second and third positions: an operand still due; otherwise, second,
   // whatever may follow a label, and third, only the end or the comment.
@@ -146,7 +139,7 @@ int parseMakeLine(const char* text, std::int32_t n) {
     } else if (myParseline.pseudoKind != 0) {
       p = parseMakePseudoOp2(p, text, n);
     } else if (position == 2) {
-      parse_second(p, text, n);
+      parse_position(p, text, n, false);
     } else if (text[p] == '\0') {
       finish_line();
     } else if (text[p] == ';') {
