@@ -69,38 +69,36 @@ void finish_line() {
 }
 
 // A word: a mnemonic, or at the line's start the label when it is none.
-int parse_word(int p, const char* text, std::int32_t n, bool first) {
+template <bool kFirst>
+int parse_word(int p, const char* text, std::int32_t n) {
   p = parseMakeOpcode1(p, text, n);
-  if (first && myParseline.isOpcode == 0) p = parseMakeLabel(p, text, n);
+  if (kFirst && myParseline.isOpcode == 0) p = parseMakeLabel(p, text, n);
   return p;
 }
 
 // The first position of the line, or the second behind a label, by the
-// character at p. Only the first takes a label behind ':' and makes a line
-// of ';' a comment line; only the second takes '=' as the label's
-// assignment.
-void parse_position(int& p, const char* text, std::int32_t n, bool first) {
+// character at p; the position after it. Only the first takes a label
+// behind ':' and makes a line of ';' a comment line; only the second takes
+// '=' as the label's assignment. (A template, so that each position is
+// compiled into the parser's loop on its own.)
+template <bool kFirst>
+int parse_position(int p, const char* text, std::int32_t n) {
   switch (text[p]) {
     case '\0':
       finish_line();
-      break;
+      return p;
     case '.':
-      p = parseMakePseudoOp1(p, text, n);
-      break;
+      return parseMakePseudoOp1(p, text, n);
     case '#':
-      break;
+      return p;
     case ':':
-      p = first ? parseMakeLabel2(p, text, n) : parse_word(p, text, n, first);
-      break;
+      return kFirst ? parseMakeLabel2(p, text, n) : parse_word<kFirst>(p, text, n);
     case ';':
-      p = parseMakeComment(p, text, n, first ? KIND_COMMENT : 0);
-      break;
+      return parseMakeComment(p, text, n, kFirst ? KIND_COMMENT : 0);
     case '=':
-      p = first ? parse_word(p, text, n, first) : parseMakeSetLabel(p, text, n);
-      break;
+      return kFirst ? parse_word<kFirst>(p, text, n) : parseMakeSetLabel(p, text, n);
     default:
-      p = parse_word(p, text, n, first);
-      break;
+      return parse_word<kFirst>(p, text, n);
   }
 }
 
@@ -125,11 +123,13 @@ int parseMakeLine(const char* text, std::int32_t n) {
   myParseline.pending = 1;
 
   // First position.
-  int p = parseSkipBlank(0, text);
-  parse_position(p, text, n, true);
+  int p = parse_position<true>(parseSkipBlank(0, text), text, n);
 
   // Second and third positions: an operand still due; otherwise, second,
   // whatever may follow a label, and third, only the end or the comment.
+  // Unrolled, so the positions cost a parsed line no more than when written
+  // out one after the other.
+#pragma GCC unroll 2
   for (int position = 2; position <= 3; ++position) {
     if (myParseline.done != 0 || myParseline.pending != 0) break;
     myParseline.pending = 1;
@@ -139,7 +139,7 @@ int parseMakeLine(const char* text, std::int32_t n) {
     } else if (myParseline.pseudoKind != 0) {
       p = parseMakePseudoOp2(p, text, n);
     } else if (position == 2) {
-      parse_position(p, text, n, false);
+      p = parse_position<false>(p, text, n);
     } else if (text[p] == '\0') {
       finish_line();
     } else if (text[p] == ';') {
