@@ -1,11 +1,7 @@
 #include "redod/source/source_text.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -18,6 +14,7 @@
 #include "redod/source/line_parser.h"
 #include "redod/source/source_store.h"
 #include "redod/source/source_text_oracle_test.h"
+#include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -412,22 +409,10 @@ TEST_F(SourceText, AFailingWriteKeepsTheFormerFile) {
     editorInsertLine(j);
     set_line(j + 1, 0xAD, "label", "$1000", "; a comment");
   }
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    struct rlimit limit {
-      4096, 4096
-    };
-    signal(SIGXFSZ, SIG_IGN);
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
-    int result = writeAscii(path.c_str());
-    bool status = std::string(myStatus) == "error writing file:" + path;
-    _exit(result == -1 && status ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const ChildResult child =
+      run_in_child([&] { return std::to_string(writeAscii(path.c_str())) + " " + myStatus; },
+                   {.file_size_limit = 4096});
+  EXPECT_EQ(child.value, "-1 error writing file:" + path);
   EXPECT_EQ(dir.read("big.s"), old);
   EXPECT_EQ(names_in(dir), std::vector<std::string>{"big.s"});
   // Without the limit the same store is written.
