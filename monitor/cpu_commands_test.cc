@@ -109,8 +109,8 @@ TEST(MonitorCpu, AJammedCoreStepsAndRunsNothingUntilReset) {
             traced("1000  E8        INX", "A=00 X=01 Y=00 SP=FD P=24 ..-..I.. CYC=2") +
                 traced("1001  02        *02", "A=00 X=01 Y=00 SP=FD P=24 ..-..I.. CYC=2") + jammed);
   EXPECT_EQ(run_ok(mon, "step 3"), jammed);
-  EXPECT_EQ(run_ok(mon, "go 1002"), jammed);  // PC stays at the jam
-  EXPECT_EQ(run_ok(mon, "go"), jammed);
+  EXPECT_EQ(run_ok(mon, "go 1002"), jammed + "run: 0 cycles\n");  // PC stays at the jam
+  EXPECT_EQ(run_ok(mon, "go"), jammed + "run: 0 cycles\n");
   run_ok(mon, "reset");
   EXPECT_EQ(run_ok(mon, "regs"), "PC=0000 A=00 X=01 Y=00 SP=FA P=24 ..-..I.. CYC=9\n");
   EXPECT_EQ(run_ok(mon, "step"),
@@ -128,18 +128,23 @@ TEST(MonitorCpu, GoStopsAtTrapsBreakpointsJamsAndTheLimit) {
   poke(0x4000, {0xE8, 0x12});        // INX, a jam code
 
   EXPECT_EQ(run_ok(mon, "go .counting"),
-            "stopped: trap at $1003\nPC=1003 A=00 X=03 Y=00 SP=FD P=24 ..-..I.. CYC=9\n");
+            "stopped: trap at $1003\nPC=1003 A=00 X=03 Y=00 SP=FD P=24 ..-..I.. CYC=9\n"
+            "run: 9 cycles\n");
   EXPECT_EQ(run_ok(mon, "go"),  // a trap runs once more
-            "stopped: trap at $1003\nPC=1003 A=00 X=03 Y=00 SP=FD P=24 ..-..I.. CYC=12\n");
+            "stopped: trap at $1003\nPC=1003 A=00 X=03 Y=00 SP=FD P=24 ..-..I.. CYC=12\n"
+            "run: 3 cycles\n");
   EXPECT_EQ(run_ok(mon, "go 2000"),
-            "stopped: trap at $2000\nPC=2000 A=00 X=03 Y=00 SP=FD P=24 ..-..I.. CYC=17\n");
+            "stopped: trap at $2000\nPC=2000 A=00 X=03 Y=00 SP=FD P=24 ..-..I.. CYC=17\n"
+            "run: 5 cycles\n");
 
   run_ok(mon, "break .second");
   run_ok(mon, "break 1002");
   EXPECT_EQ(run_ok(mon, "go 1000"),
-            "stopped: breakpoint at $1001\nPC=1001 A=00 X=04 Y=00 SP=FD P=24 ..-..I.. CYC=19\n");
+            "stopped: breakpoint at $1001\nPC=1001 A=00 X=04 Y=00 SP=FD P=24 ..-..I.. CYC=19\n"
+            "run: 2 cycles\n");
   EXPECT_EQ(run_ok(mon, "go"),  // the instruction at the breakpoint runs first
-            "stopped: breakpoint at $1002\nPC=1002 A=00 X=05 Y=00 SP=FD P=24 ..-..I.. CYC=21\n");
+            "stopped: breakpoint at $1002\nPC=1002 A=00 X=05 Y=00 SP=FD P=24 ..-..I.. CYC=21\n"
+            "run: 2 cycles\n");
   EXPECT_EQ(run_ok(mon, "breaks"), "1001\n1002\n");
   run_ok(mon, "delete 1001");
   EXPECT_EQ(run_ok(mon, "breaks"), "1002\n");
@@ -150,15 +155,19 @@ TEST(MonitorCpu, GoStopsAtTrapsBreakpointsJamsAndTheLimit) {
   // The limit counts the cycles of this go, checked after each instruction.
   run_ok(mon, "limit 13");
   EXPECT_EQ(run_ok(mon, "go 3000"),
-            "stopped: limit at $3000\nPC=3000 A=00 X=05 Y=00 SP=F7 P=24 ..-..I.. CYC=39\n");
+            "stopped: limit at $3000\nPC=3000 A=00 X=05 Y=00 SP=F7 P=24 ..-..I.. CYC=39\n"
+            "run: 18 cycles\n");
   EXPECT_EQ(run_ok(mon, "go"),
-            "stopped: limit at $3000\nPC=3000 A=00 X=05 Y=00 SP=F1 P=24 ..-..I.. CYC=57\n");
+            "stopped: limit at $3000\nPC=3000 A=00 X=05 Y=00 SP=F1 P=24 ..-..I.. CYC=57\n"
+            "run: 18 cycles\n");
   run_ok(mon, "limit 0");  // still one instruction
   EXPECT_EQ(run_ok(mon, "go"),
-            "stopped: limit at $3000\nPC=3000 A=00 X=05 Y=00 SP=EF P=24 ..-..I.. CYC=63\n");
+            "stopped: limit at $3000\nPC=3000 A=00 X=05 Y=00 SP=EF P=24 ..-..I.. CYC=63\n"
+            "run: 6 cycles\n");
   run_ok(mon, "limit 1000");
   EXPECT_EQ(run_ok(mon, "go 4000"),
-            "stopped: jam at $4001\nPC=4001 A=00 X=06 Y=00 SP=EF P=24 ..-..I.. CYC=65\n");
+            "stopped: jam at $4001\nPC=4001 A=00 X=06 Y=00 SP=EF P=24 ..-..I.. CYC=65\n"
+            "run: 2 cycles\n");
 }
 
 // Every processor command is refused on the 32-bit machines, and runs again

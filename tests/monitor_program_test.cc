@@ -502,7 +502,7 @@ TEST(MonitorProgram, TestProgramsStopInTheirSuccessTraps) {
     const std::regex expected("stopped: trap at \\$" + success + "\nPC=" + success +
                               " A=[0-9A-F]{2} X=[0-9A-F]{2} Y=[0-9A-F]{2} SP=[0-9A-F]{2} "
                               "P=[0-9A-F]{2} [N.][V.]-[.][D.][I.][Z.][C.] CYC=" +
-                              cycles + "\n");
+                              cycles + "\nrun: " + cycles + " cycles\n");
     const std::vector<std::string> hostile = {"-c", "fill 0 FFFF FF", "-c",
                                               "reg p=FF a=FF x=FF y=FF sp=00"};
     for (const std::vector<std::string>& before : {std::vector<std::string>{}, hostile}) {
