@@ -53,7 +53,7 @@ std::string text_field(const MonitorTune& tune, std::size_t at) {
 }
 
 std::string hex(const char* format, std::uint32_t value) {
-  char text[16];
+  char text[48];
   std::snprintf(text, sizeof text, format, value);
   return text;
 }
@@ -211,9 +211,12 @@ int sid_init(MonitorState& state, MonitorWords args) {
   std::uint64_t used = 0;
   const M6510Stop stop = monitor_runcpu(state, monitor_entercall(cpu, init_address(tune)), &used);
   tune.initialised = stop == M6510_STOP_RETURN;
-  tune.irq_vector = word_at(kKernalVector) != kernal       ? kKernalVector
-                    : word_at(kHardwareVector) != hardware ? kHardwareVector
-                                                           : 0;
+  // An init run again writes the vector it wrote before: that one stays.
+  if (word_at(kKernalVector) != kernal) {
+    tune.irq_vector = kKernalVector;
+  } else if (word_at(kHardwareVector) != hardware) {
+    tune.irq_vector = kHardwareVector;
+  }
   monitor_write(state, monitor_stopreport(cpu, stop, used));
   return MONITOR_OK;
 }

@@ -12,7 +12,9 @@
 // installs its own interrupt in init: when its init changed $0314/$0315 (the
 // KERNAL's IRQ vector) a frame enters the address there as the KERNAL's IRQ
 // entry would, pushing PC, P and then A, X, Y; otherwise, when it changed
-// $FFFE/$FFFF, the address there as the processor would, pushing PC and P.
+// $FFFE/$FFFF, the address there as the processor would, pushing PC and P
+// (an init run again that changes neither keeps the vector found before).
+// The entry counts the processor's 7 cycles of an interrupt.
 // The frame ends at the RTI that takes SP back, or when PC reaches $EA31,
 // $EA81 or $FEBC (the KERNAL's ends of an interrupt), which leave the
 // registers as they were before the frame, as those ends would.
