@@ -183,11 +183,45 @@ Played play_frames(MonitorState& state, std::uint32_t count, std::string* lines)
   return played;
 }
 
-// The report of frames played, or the error of the one that ran too long.
-int report_played(MonitorState& state, const Played& played) {
-  if (played.too_long != 0)
+// Memory and the processor's registers before frames are played, put back
+// when one runs too long, so that the refused command leaves them as they
+// were.
+struct Snapshot {
+  std::vector<std::uint8_t> memory;
+  std::uint8_t a, x, y, sp, p;
+  std::uint16_t pc;
+  std::uint64_t cycles;
+  bool jammed;
+};
+
+Snapshot take_snapshot(const M6510& cpu) {
+  Snapshot snap{{}, cpu.a, cpu.x, cpu.y, cpu.sp, cpu.p, cpu.pc, cpu.cycles, cpu.jammed};
+  snap.memory.resize(0x10000);
+  for (std::uint32_t at = 0; at < snap.memory.size(); ++at) snap.memory[at] = target_readbyte(at);
+  return snap;
+}
+
+void restore_snapshot(M6510& cpu, const Snapshot& snap) {
+  for (std::uint32_t at = 0; at < snap.memory.size(); ++at)
+    if (target_readbyte(at) != snap.memory[at]) target_writebyte(at, snap.memory[at]);
+  cpu.a = snap.a;
+  cpu.x = snap.x;
+  cpu.y = snap.y;
+  cpu.sp = snap.sp;
+  cpu.p = snap.p;
+  cpu.pc = snap.pc;
+  cpu.cycles = snap.cycles;
+  cpu.jammed = snap.jammed;
+}
+
+// The report of frames played, or the error of the one that ran too long
+// (and the machine put back as it was before the command).
+int report_played(MonitorState& state, const Played& played, const Snapshot& before) {
+  if (played.too_long != 0) {
+    restore_snapshot(*state.cpu, before);
     return monitor_error(state, "frame %u runs longer than %u cycles (one PAL frame)",
                          played.too_long, MONITOR_FRAMECYCLES);
+  }
   monitor_write(state, played.report);
   return MONITOR_OK;
 }
@@ -225,7 +259,8 @@ int sid_play(MonitorState& state, MonitorWords args) {
   std::uint32_t count = 1;
   if (!args.empty() && monitor_count(state, args[0], &count) != MONITOR_OK) return MONITOR_ERROR;
   if (check_playable(state) != MONITOR_OK) return MONITOR_ERROR;
-  return report_played(state, play_frames(state, count, nullptr));
+  const Snapshot before = take_snapshot(*state.cpu);
+  return report_played(state, play_frames(state, count, nullptr), before);
 }
 
 int sid_dump(MonitorState& state, MonitorWords args) {
@@ -237,6 +272,7 @@ int sid_dump(MonitorState& state, MonitorWords args) {
     return MONITOR_ERROR;
   if (check_playable(state) != MONITOR_OK) return MONITOR_ERROR;
   std::string lines = MONITOR_SIDDUMPHEADING;
+  const Snapshot before = take_snapshot(*state.cpu);
   const Played played = play_frames(state, count, &lines);
   if (args.size() == 1) {
     monitor_write(state, lines);
@@ -245,10 +281,12 @@ int sid_dump(MonitorState& state, MonitorWords args) {
     const bool written = file != nullptr &&
                          std::fwrite(lines.data(), 1, lines.size(), file.get()) == lines.size() &&
                          std::fclose(file.release()) == 0;
-    if (!written)
+    if (!written) {
+      restore_snapshot(*state.cpu, before);
       return monitor_error(state, "cannot write '%s'", monitor_shown(args[1].text).c_str());
+    }
   }
-  return report_played(state, played);
+  return report_played(state, played, before);
 }
 
 struct SidAction {

@@ -20,7 +20,9 @@
 // registers as they were before the frame, as those ends would.
 //
 // A frame has 19656 cycles (one PAL frame) in place of the cycle limit;
-// one that runs longer is an error naming the frame. A frame that stops for
+// one that runs longer is an error naming the frame, and memory and the
+// registers are put back as they were before the command (the lines of the
+// frames before it are written). A frame that stops for
 // another reason (a breakpoint, a watch, a jam, ...) ends the command with
 // the stop report, as go does. After the frames, the stop report of the last
 // one, with "run: N cycles" counting them all. Frames leave memory and the
