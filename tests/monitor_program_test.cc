@@ -892,6 +892,35 @@ TEST(MonitorProgram, AtATerminalErrorsAreReportedAndTheSessionGoesOn) {
   }
 }
 
+// At a terminal a run stops at a BRK before it runs; a script runs it (see
+// the runs golden file, where stop brk starts off).
+TEST(MonitorProgram, AtATerminalARunStopsAtABrk) {
+  MonitorDir dir;
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(127);
+    execl(dir.program().c_str(), "redod-mon", "--no-config", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const std::string typed = "stop brk\nwrite 1000 E8 00\ngo 1000\nquit\n";
+  ASSERT_EQ(write(terminal, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  std::string seen;
+  char block[4096];
+  for (ssize_t got; (got = read(terminal, block, sizeof block)) > 0;) seen.append(block, got);
+  close(terminal);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (const char* expected :
+       {"stop brk: on\r\n", "stopped: brk at $1001\r\n",
+        "PC=1001 A=00 X=01 Y=00 SP=FD P=24 ..-..I.. CYC=2\r\n", "run: 2 cycles\r\n"}) {
+    EXPECT_NE(seen.find(expected), std::string::npos) << expected << "\nin:\n" << seen;
+  }
+}
+
 // The examples of the manual page work as written: each command line runs
 // in a shell with the program on PATH, and the script example runs with -q.
 TEST(MonitorProgram, ManualPageExamplesWork) {
