@@ -38,7 +38,7 @@ const MonitorCommand monitor_commands[] = {
   {"until",     1,  1,                true,  monitor_cmd_until,   "ADDR",                "run until PC reaches ADDR"},
   {"irq",       0,  0,                true,  monitor_cmd_irq,     "",                    "enter the IRQ (through FFFE; not while I is set)"},
   {"nmi",       0,  0,                true,  monitor_cmd_nmi,     "",                    "enter the NMI (through FFFA)"},
-  {"break",     1,  1,                true,  monitor_cmd_break,   "ADDR",                "stop go before the instruction at ADDR"},
+  {"break",     1,  1,                true,  monitor_cmd_break,   "ADDR",                "stop a run before the instruction at ADDR"},
   {"delete",    1,  1,                true,  monitor_cmd_delete,  "ADDR | all",          "remove the breakpoint at ADDR, or every one"},
   {"breaks",    0,  0,                true,  monitor_cmd_breaks,  "",                    "list the breakpoints"},
   {"watch",     1,  3,                true,  monitor_cmd_watch,   "[load|store] ADDR [END]", "stop after a read or write of ADDR..END"},
