@@ -99,9 +99,8 @@ constexpr bool kShowsOperand[] = {
 // clang-format on
 
 inline bool kind_shows_operand(std::int32_t kind) {
-  const std::int32_t row = kind - kFirstKind;
-  return row >= 0 && row < static_cast<std::int32_t>(std::size(kShowsOperand)) &&
-         kShowsOperand[row];
+  const std::int32_t rows = static_cast<std::int32_t>(std::size(kShowsOperand));
+  return kind >= kFirstKind && kind < kFirstKind + rows && kShowsOperand[kind - kFirstKind];
 }
 
 inline bool is_opcode(std::int32_t kind) { return kind >= 0 && kind < 256; }

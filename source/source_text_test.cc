@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "redod/platform/textcopy.h"
 #include "redod/isa/instruction_tables.h"
+#include "redod/platform/textcopy.h"
 #include "redod/source/line_parser.h"
 #include "redod/source/source_store.h"
 #include "redod/source/source_text_oracle_test.h"
@@ -436,7 +436,7 @@ TEST_F(SourceText, AFailingWriteKeepsTheFormerFile) {
 }
 
 // Records of every kind with texts of every length the fields take, for the
-// comparisons with the first writer and formatters.
+// comparisons with the oracle's writer and formatters.
 class RandomRecords {
  public:
   explicit RandomRecords(unsigned seed) : random_(seed) {}
@@ -474,7 +474,7 @@ class RandomRecords {
   std::mt19937 random_;
 };
 
-TEST_F(SourceText, FormattersAgreeWithTheFirstFormatters) {
+TEST_F(SourceText, FormattersAgreeWithTheOracleFormatters) {
   RandomRecords records(8);
   const std::vector<int> widths = {-7, 0, 1, 4, 5, 15, 20, 80, 200, 255, 256, 257, 400};
   // One character as the writer has it, none, and two (a fill field without
@@ -495,7 +495,7 @@ TEST_F(SourceText, FormattersAgreeWithTheFirstFormatters) {
   text_copy(myEditor.fill, " ");
 }
 
-TEST_F(SourceText, WrittenFilesAgreeWithTheFirstWriter) {
+TEST_F(SourceText, WrittenFilesAgreeWithTheOracleWriter) {
   RandomRecords records(9);
   for (int size : {1, 3, 5000}) {
     SrcFileClear();
@@ -553,7 +553,7 @@ std::string random_source(std::mt19937& random, std::size_t size) {
   return out;
 }
 
-TEST_F(SourceText, ReadStoresAgreeWithTheFirstReader) {
+TEST_F(SourceText, ReadStoresAgreeWithTheOracleReader) {
   std::mt19937 random(10);
   for (std::size_t size : {0u, 1u, 300u, 5000u, 70000u, 200000u}) {
     for (std::int32_t start : {0, 2}) {
