@@ -10,7 +10,8 @@
 #include "redod/target/memory_simulator.h"
 #include "redod/target/target_access.h"
 
-const char* const m6510_stopnames[4] = {"breakpoint", "jam", "trap", "limit"};
+const char* const m6510_stopnames[8] = {"breakpoint", "jam", "trap",  "limit",
+                                        "interrupt",  "brk", "watch", "return"};
 
 namespace {
 
@@ -22,18 +23,53 @@ namespace {
 #define M6510_INLINE inline
 #endif
 
+// Each way to memory reads (a load of data), writes (a store) and fetches
+// (an opcode or operand byte at PC, which no watchpoint sees).
+
 // The c64 main buffer, at the offset the c64 model gives every address (its
 // low 16 bits, which a 16-bit address already is).
 struct FastMemory {
   std::uint8_t* ram;
+  M6510_INLINE std::uint8_t fetch(std::uint16_t address) const { return ram[address]; }
   M6510_INLINE std::uint8_t read(std::uint16_t address) const { return ram[address]; }
   M6510_INLINE void write(std::uint16_t address, std::uint8_t value) const { ram[address] = value; }
 };
 
 struct BytePath {
+  M6510_INLINE std::uint8_t fetch(std::uint16_t address) const { return target_readbyte(address); }
   M6510_INLINE std::uint8_t read(std::uint16_t address) const { return target_readbyte(address); }
   M6510_INLINE void write(std::uint16_t address, std::uint8_t value) const {
     target_writebyte(address, value);
+  }
+};
+
+M6510_INLINE bool bit_at(const std::uint8_t (&bits)[M6510_BREAKBYTES], std::uint16_t address) {
+  return (bits[address >> 3] >> (address & 7)) & 1;
+}
+
+// Another way to memory that also notes the first watched load or store of
+// an instruction in the record; `hit` is cleared before each instruction.
+template <class Inner>
+struct WatchedMemory {
+  Inner inner;
+  M6510* cpu;
+  bool* hit;
+  M6510_INLINE void note(const std::uint8_t (&bits)[M6510_BREAKBYTES], std::uint16_t address,
+                         bool store) const {
+    if (cpu->watching && !*hit && bit_at(bits, address)) {
+      *hit = true;
+      cpu->watch_hit_address = address;
+      cpu->watch_hit_store = store;
+    }
+  }
+  M6510_INLINE std::uint8_t fetch(std::uint16_t address) const { return inner.fetch(address); }
+  M6510_INLINE std::uint8_t read(std::uint16_t address) const {
+    note(cpu->watch_load, address, false);
+    return inner.read(address);
+  }
+  M6510_INLINE void write(std::uint16_t address, std::uint8_t value) const {
+    note(cpu->watch_store, address, true);
+    inner.write(address, value);
   }
 };
 
@@ -119,7 +155,9 @@ M6510_INLINE std::uint16_t read_word(Mem m, std::uint16_t address) {
 
 template <class Mem>
 M6510_INLINE std::uint16_t fetch_word(Core& s, Mem m) {
-  const std::uint16_t word = read_word(m, s.pc);
+  const unsigned low = m.fetch(s.pc);
+  const unsigned high = m.fetch(static_cast<std::uint16_t>(s.pc + 1));
+  const auto word = static_cast<std::uint16_t>(low | high << 8);
   s.pc = static_cast<std::uint16_t>(s.pc + 2);
   return word;
 }
@@ -143,12 +181,12 @@ M6510_INLINE Address operand(Core& s, Mem m) {
     const std::uint16_t at = s.pc++;
     return {at, at};
   } else if constexpr (MODE == AM_ZEROPAGE) {
-    const std::uint16_t at = m.read(s.pc++);
+    const std::uint16_t at = m.fetch(s.pc++);
     return {at, at};
   } else if constexpr (MODE == AM_ZEROPAGE_X || MODE == AM_ZEROPAGE_Y) {
     // Indexing stays in page zero.
     const std::uint8_t index = MODE == AM_ZEROPAGE_X ? s.x : s.y;
-    const std::uint16_t at = static_cast<std::uint8_t>(m.read(s.pc++) + index);
+    const std::uint16_t at = static_cast<std::uint8_t>(m.fetch(s.pc++) + index);
     return {at, at};
   } else if constexpr (MODE == AM_ABSOLUTE) {
     const std::uint16_t at = fetch_word(s, m);
@@ -159,13 +197,13 @@ M6510_INLINE Address operand(Core& s, Mem m) {
     return indexed(fetch_word(s, m), s.y);
   } else if constexpr (MODE == AM_INDIRECT_X) {
     // The pointer and its high byte both stay in page zero.
-    const std::uint8_t pointer = static_cast<std::uint8_t>(m.read(s.pc++) + s.x);
+    const std::uint8_t pointer = static_cast<std::uint8_t>(m.fetch(s.pc++) + s.x);
     const unsigned low = m.read(pointer);
     const unsigned high = m.read(static_cast<std::uint8_t>(pointer + 1));
     const std::uint16_t at = static_cast<std::uint16_t>(low | high << 8);
     return {at, at};
   } else if constexpr (MODE == AM_INDIRECT_Y) {
-    const std::uint8_t pointer = m.read(s.pc++);
+    const std::uint8_t pointer = m.fetch(s.pc++);
     const unsigned low = m.read(pointer);
     const unsigned high = m.read(static_cast<std::uint8_t>(pointer + 1));
     return indexed(static_cast<std::uint16_t>(low | high << 8), s.y);
@@ -474,10 +512,10 @@ M6510_INLINE bool control_op(Core& s, Mem m, std::uint16_t at) {
   } else if constexpr (OP == M6510_OP_JSR) {
     // The high byte of the target is fetched after the return address is
     // pushed, as the processor does it.
-    const unsigned low = m.read(s.pc++);
+    const unsigned low = m.fetch(s.pc++);
     push(s, m, static_cast<std::uint8_t>(s.pc >> 8));
     push(s, m, static_cast<std::uint8_t>(s.pc));
-    const unsigned high = m.read(s.pc);
+    const unsigned high = m.fetch(s.pc);
     s.pc = static_cast<std::uint16_t>(low | high << 8);
     return false;
   } else if constexpr (OP == M6510_OP_RTS) {
@@ -499,7 +537,7 @@ M6510_INLINE bool control_op(Core& s, Mem m, std::uint16_t at) {
     s.jammed = true;
     return true;
   } else {
-    const auto offset = static_cast<std::int8_t>(m.read(s.pc++));
+    const auto offset = static_cast<std::int8_t>(m.fetch(s.pc++));
     if (!branch_taken<OP>(s)) return false;
     const auto target = static_cast<std::uint16_t>(s.pc + offset);
     s.cycles += ((target ^ s.pc) & 0xFF00) ? 2 : 1;
@@ -551,7 +589,7 @@ M6510_INLINE bool execute(Core& s, Mem m, std::uint16_t at) {
 template <class Mem>
 M6510_INLINE bool dispatch(Core& s, Mem m) {
   const std::uint16_t at = s.pc++;
-  switch (m.read(at)) {
+  switch (m.fetch(at)) {
     M6510_CASES64(0x00)
     M6510_CASES64(0x40)
     M6510_CASES64(0x80)
@@ -566,30 +604,90 @@ M6510_INLINE bool dispatch(Core& s, Mem m) {
 #undef M6510_CASE
 
 M6510_INLINE bool break_at(const M6510& cpu, std::uint16_t address) {
-  return (cpu.breakpoints[address >> 3] >> (address & 7)) & 1;
+  return bit_at(cpu.breakpoints, address);
 }
 
-template <class Mem, bool WITH_BREAKS>
-M6510Stop run_loop(M6510& cpu, Mem m) {
+constexpr std::uint8_t OPCODE_BRK = 0x00;
+constexpr std::uint8_t OPCODE_RTI = 0x40;
+constexpr std::uint8_t OPCODE_RTS = 0x60;
+
+// How many cycles may pass between two polls of the interrupt flag when
+// nothing else is checked before each instruction.
+constexpr std::uint64_t POLL_CYCLES = 8192;
+
+// No stop: the run goes on.
+constexpr auto GO_ON = static_cast<M6510Stop>(0xFF);
+
+M6510_INLINE bool interrupted(const M6510& cpu) {
+  return cpu.interrupt != nullptr && *cpu.interrupt != 0;
+}
+
+// The conditions tested before an instruction other than the first one, in
+// their order.
+template <class Mem>
+M6510_INLINE M6510Stop stop_before(const M6510& cpu, Mem m, std::uint16_t pc) {
+  if (break_at(cpu, pc)) return M6510_STOP_BREAKPOINT;
+  if (cpu.stop_brk && m.fetch(pc) == OPCODE_BRK) return M6510_STOP_BRK;
+  if (interrupted(cpu)) return M6510_STOP_INTERRUPT;
+  return GO_ON;
+}
+
+// A run. CHECKED: breakpoints, BRK, watchpoints and returns are tested at
+// every instruction (and the interrupt flag with them); otherwise only the
+// limit is, and the flag is polled every POLL_CYCLES cycles, when the run
+// comes to the end of a stretch that short.
+template <class Mem, bool CHECKED>
+M6510Stop run_loop(M6510& cpu, Mem memory) {
   Core s = load(cpu);
   const std::uint64_t room = std::numeric_limits<std::uint64_t>::max() - s.cycles;
   const std::uint64_t end = cpu.cycle_limit > room ? std::numeric_limits<std::uint64_t>::max()
                                                    : s.cycles + cpu.cycle_limit;
-  M6510Stop stop;
-  for (;;) {
-    if (dispatch(s, m)) {
-      stop = s.jammed ? M6510_STOP_JAM : M6510_STOP_TRAP;
-      break;
-    }
-    if (s.cycles >= end) {
-      stop = M6510_STOP_LIMIT;
-      break;
-    }
-    if constexpr (WITH_BREAKS) {
-      if (break_at(cpu, s.pc)) {
-        stop = M6510_STOP_BREAKPOINT;
+  bool hit = false;
+  const auto m = [&] {
+    if constexpr (CHECKED)
+      return WatchedMemory<Mem>{memory, &cpu, &hit};
+    else
+      return memory;
+  }();
+  const bool polling = cpu.interrupt != nullptr;
+  M6510Stop stop = interrupted(cpu) ? M6510_STOP_INTERRUPT : GO_ON;
+  while (stop == GO_ON) {
+    const std::uint64_t stretch_end =
+        polling && end - s.cycles > POLL_CYCLES ? s.cycles + POLL_CYCLES : end;
+    for (;;) {
+      std::uint8_t opcode = 0;
+      if constexpr (CHECKED) {
+        opcode = m.fetch(s.pc);
+        hit = false;
+      }
+      if (dispatch(s, m)) {
+        stop = s.jammed ? M6510_STOP_JAM : M6510_STOP_TRAP;
         break;
       }
+      if constexpr (CHECKED) {
+        if (hit) {
+          stop = M6510_STOP_WATCH;
+          break;
+        }
+        if ((opcode == OPCODE_RTS || opcode == OPCODE_RTI) && cpu.return_sp >= 0 &&
+            int{s.sp} > cpu.return_sp) {
+          stop = M6510_STOP_RETURN;
+          break;
+        }
+      }
+      if (s.cycles >= stretch_end) break;
+      if constexpr (CHECKED) {
+        stop = stop_before(cpu, m, s.pc);
+        if (stop != GO_ON) break;
+      }
+    }
+    if (stop != GO_ON) break;
+    if (s.cycles >= end) {
+      stop = M6510_STOP_LIMIT;
+    } else if constexpr (CHECKED) {
+      stop = stop_before(cpu, m, s.pc);
+    } else if (interrupted(cpu)) {
+      stop = M6510_STOP_INTERRUPT;
     }
   }
   store(cpu, s);
@@ -661,13 +759,13 @@ int m6510_nmi(M6510& cpu) {
 
 M6510Stop m6510_run(M6510& cpu) {
   if (cpu.jammed) return M6510_STOP_JAM;
-  const bool breaks = any_breaks(cpu);
+  const bool checked = cpu.stop_brk || cpu.watching || cpu.return_sp >= 0 || any_breaks(cpu);
   if (std::uint8_t* ram = fast_memory(cpu)) {
     const FastMemory m{ram};
-    return breaks ? run_loop<FastMemory, true>(cpu, m) : run_loop<FastMemory, false>(cpu, m);
+    return checked ? run_loop<FastMemory, true>(cpu, m) : run_loop<FastMemory, false>(cpu, m);
   }
-  return breaks ? run_loop<BytePath, true>(cpu, BytePath{})
-                : run_loop<BytePath, false>(cpu, BytePath{});
+  return checked ? run_loop<BytePath, true>(cpu, BytePath{})
+                 : run_loop<BytePath, false>(cpu, BytePath{});
 }
 
 void m6510_setbreak(M6510& cpu, std::uint16_t address) {

@@ -31,6 +31,7 @@
 // caller clearing `jammed`).
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -60,31 +61,47 @@ struct M6510 {
   std::uint64_t cycles;  // every cycle since power-on
   bool jammed;
   // Stop conditions of m6510_run.
-  std::uint64_t cycle_limit = M6510_DEFAULT_LIMIT;  // cycles a run may take
-  std::uint8_t breakpoints[M6510_BREAKBYTES];       // bit (address & 7) of byte address / 8
+  std::uint64_t cycle_limit = M6510_DEFAULT_LIMIT;        // cycles a run may take
+  std::uint8_t breakpoints[M6510_BREAKBYTES];             // bit (address & 7) of byte address / 8
+  const volatile std::sig_atomic_t* interrupt = nullptr;  // polled; nullptr: never
+  bool stop_brk = false;                                  // stop before a BRK
+  // Watchpoints, one bit per address like the breakpoints, on the loads and
+  // stores of data; only looked at while `watching` is set.
+  bool watching = false;
+  std::uint8_t watch_load[M6510_BREAKBYTES];
+  std::uint8_t watch_store[M6510_BREAKBYTES];
+  std::uint16_t watch_hit_address;  // set with M6510_STOP_WATCH
+  bool watch_hit_store;             // true: a store hit; false: a load
+  std::int32_t return_sp = -1;      // -1: no return condition
   // Set: every access takes the byte path even where the c64 buffer could
   // serve it (for comparing the two).
   bool byte_path;
 };
-// A record starts as `M6510 cpu{};` (no breakpoints, the default limit) and
-// then goes through m6510_poweron and usually m6510_reset.
+// A record starts as `M6510 cpu{};` (no breakpoints, watchpoints or other
+// stop conditions, the default limit) and then goes through m6510_poweron and
+// usually m6510_reset.
 
 enum M6510Stop : std::uint8_t {
   M6510_STOP_BREAKPOINT,  // PC is at a breakpoint; that instruction has not run
   M6510_STOP_JAM,         // PC is at a jam opcode
   M6510_STOP_TRAP,        // the trap ran once; PC is its own address
   M6510_STOP_LIMIT,       // the run used cycle_limit cycles or more
+  M6510_STOP_INTERRUPT,   // *interrupt was nonzero; the instruction at PC has not run
+  M6510_STOP_BRK,         // stop_brk and PC is at a BRK, which has not run
+  M6510_STOP_WATCH,       // the instruction just run touched a watched address
+  M6510_STOP_RETURN,      // an RTS or RTI just run left SP above return_sp
 };
 
-// "breakpoint", "jam", "trap", "limit", indexed by M6510Stop.
-extern const char* const m6510_stopnames[4];
+// "breakpoint", "jam", "trap", "limit", "interrupt", "brk", "watch",
+// "return", indexed by M6510Stop.
+extern const char* const m6510_stopnames[8];
 
 // 0 when the selected machine is the c64 (machine_id 1), the one the core is
 // made for; -1 for any other.
 int m6510_checkmachine();
 
 // Power-on state: A = X = Y = SP = 0, P = $20, PC = 0, cycles 0, not jammed.
-// Breakpoints, cycle_limit and byte_path are left as they are.
+// The stop conditions and byte_path are left as they are.
 void m6510_poweron(M6510& cpu);
 
 // The reset sequence: SP decreases by 3 (wrapping in page 1, nothing is
@@ -93,8 +110,9 @@ void m6510_poweron(M6510& cpu);
 void m6510_reset(M6510& cpu);
 
 // Runs one instruction and returns its cycles. A jam opcode jams the core and
-// returns 0; a core already jammed does nothing and returns 0. Breakpoints and
-// cycle_limit play no part.
+// returns 0; a core already jammed does nothing and returns 0. No stop
+// condition (breakpoints, cycle_limit, interrupt, watchpoints, ...) plays a
+// part.
 int m6510_step(M6510& cpu);
 
 // Interrupt entry: pushes PC (high byte first) and P with B clear, sets I,
@@ -114,9 +132,26 @@ int m6510_nmi(M6510& cpu);
 //   cycle_limit, M6510_STOP_LIMIT (a limit of 0 still runs one instruction);
 // - before each instruction but the first, when PC holds a breakpoint,
 //   M6510_STOP_BREAKPOINT (so a run that starts on a breakpoint runs that
-//   instruction first).
-// When one instruction meets several conditions, jam and trap win over the
-// limit.
+//   instruction first);
+// - before each instruction but the first, when stop_brk is set and PC holds
+//   a BRK ($00), M6510_STOP_BRK (so `go` from a BRK runs it);
+// - before an instruction, the first one included, when `interrupt` is set
+//   and *interrupt is nonzero, M6510_STOP_INTERRUPT; the flag is polled at
+//   least every 8,192 cycles, and before every instruction while a
+//   breakpoint, stop_brk, `watching` or return_sp is set. The core never
+//   clears the flag;
+// - after each instruction, while `watching` is set, when it loaded from an
+//   address set in watch_load or stored to one set in watch_store,
+//   M6510_STOP_WATCH, with watch_hit_address and watch_hit_store telling the
+//   first such access of the instruction. Loads and stores are the accesses
+//   of data: operands, pointers of the indirect modes, the stack and the
+//   vectors; opcode and operand fetches are none. A read-modify-write
+//   instruction loads and then stores its address;
+// - after an RTS or RTI, when return_sp >= 0 and SP > return_sp,
+//   M6510_STOP_RETURN (a return out of the routine that was running).
+// When one instruction meets several conditions after it has run, the order
+// is jam, trap, watch, return, then the limit; before an instruction it is
+// breakpoint, brk, then interrupt.
 M6510Stop m6510_run(M6510& cpu);
 
 // Breakpoints, one per address, on instruction fetch.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -169,6 +170,190 @@ TEST_F(Cpu, RunGoesOnFromABreakpoint) {
   EXPECT_EQ(regs(cpu), "PC=1000 A=00 X=FF Y=00 SP=00 P=A0 N.-..... CYC=10");
   EXPECT_EQ(m6510_run(cpu), M6510_STOP_TRAP);
   EXPECT_EQ(regs(cpu), "PC=1003 A=00 X=00 Y=00 SP=00 P=22 ..-...Z. CYC=17");
+}
+
+TEST_F(Cpu, TheRecordsDefaultsSetNoFurtherStopCondition) {
+  EXPECT_EQ(cpu.interrupt, nullptr);
+  EXPECT_FALSE(cpu.stop_brk);
+  EXPECT_FALSE(cpu.watching);
+  EXPECT_EQ(cpu.return_sp, -1);
+  // NOP; BRK, whose vector leads to LDA $2000; STA $2000; PLA three times
+  // (what BRK pushed) and RTS to $4000, a trap.
+  poke(0x1000, {0xEA, 0x00});
+  poke(0xFFFE, {0x00, 0x30});
+  poke(0x3000, {0xAD, 0x00, 0x20, 0x8D, 0x00, 0x20, 0x68, 0x68, 0x68, 0x60});
+  poke(0x1FE, {0xFF, 0x3F});
+  poke(0x4000, {0x4C, 0x00, 0x40});
+  for (auto& byte : cpu.watch_load) byte = 0xFF;  // every address, but not watching
+  for (auto& byte : cpu.watch_store) byte = 0xFF;
+  cpu.pc = 0x1000;
+  cpu.sp = 0xFD;
+  EXPECT_EQ(m6510_run(cpu), M6510_STOP_TRAP);
+  EXPECT_EQ(regs(cpu), "PC=4000 A=10 X=00 Y=00 SP=FF P=24 ..-..I.. CYC=38");
+}
+
+// The flag as the program itself sets it: the run sees what a signal
+// handler's store would give.
+const volatile std::sig_atomic_t* flag_at(std::uint16_t address) {
+  return reinterpret_cast<const volatile std::sig_atomic_t*>(c64_memory[0] + address);
+}
+
+TEST_F(Cpu, InterruptStopsBeforeTheFirstInstructionAndStaysSet) {
+  poke(0x1000, {0xEA, 0x4C, 0x01, 0x10});
+  poke(0x2000, {0x01});
+  cpu.interrupt = flag_at(0x2000);
+  for (bool checked : {false, true}) {
+    SCOPED_TRACE(checked);
+    cpu.stop_brk = checked;
+    cpu.pc = 0x1000;
+    EXPECT_EQ(m6510_run(cpu), M6510_STOP_INTERRUPT);
+    EXPECT_EQ(regs(cpu), "PC=1000 A=00 X=00 Y=00 SP=00 P=20 ..-..... CYC=0");
+    EXPECT_NE(*cpu.interrupt, 0);
+  }
+  poke(0x2000, {0x00});
+  EXPECT_EQ(m6510_run(cpu), M6510_STOP_TRAP);
+  EXPECT_EQ(cpu.cycles, 5u);
+}
+
+// LDA #1; STA $2000 raises the flag, then X and Y count through 65,536
+// rounds (about 330,000 cycles) before a trap.
+TEST_F(Cpu, InterruptRaisedDuringARunStopsItWithin8192Cycles) {
+  poke(0x1000,
+       {0xA9, 0x01, 0x8D, 0x00, 0x20, 0xE8, 0xD0, 0xFD, 0xC8, 0xD0, 0xFA, 0x4C, 0x0B, 0x10});
+  for (bool checked : {false, true}) {
+    SCOPED_TRACE(checked);
+    poke(0x2000, {0x00});
+    m6510_poweron(cpu);
+    cpu.interrupt = flag_at(0x2000);
+    if (checked) m6510_setbreak(cpu, 0xFFF0);  // never reached
+    cpu.pc = 0x1000;
+    EXPECT_EQ(m6510_run(cpu), M6510_STOP_INTERRUPT);
+    EXPECT_GE(cpu.pc, 0x1005);
+    EXPECT_LE(cpu.pc, 0x1008);
+    EXPECT_LE(cpu.cycles, 6u + 8192 + 7);
+    if (checked) {
+      EXPECT_EQ(cpu.cycles, 6u);  // every instruction is checked
+    }
+  }
+}
+
+// LDA #1; STA $2000 (the interrupt flag); BRK at $1005.
+TEST_F(Cpu, BeforeAnInstructionBreakpointWinsOverBrkAndBrkOverInterrupt) {
+  poke(0x1000, {0xA9, 0x01, 0x8D, 0x00, 0x20, 0x00});
+  cpu.interrupt = flag_at(0x2000);
+  cpu.stop_brk = true;
+  m6510_setbreak(cpu, 0x1005);
+  cpu.pc = 0x1000;
+  EXPECT_EQ(m6510_run(cpu), M6510_STOP_BREAKPOINT);
+  EXPECT_EQ(cpu.pc, 0x1005);
+  m6510_clearbreaks(cpu);
+  poke(0x2000, {0x00});
+  cpu.pc = 0x1000;
+  EXPECT_EQ(m6510_run(cpu), M6510_STOP_BRK);
+  EXPECT_EQ(cpu.pc, 0x1005);
+  EXPECT_EQ(cpu.cycles, 12u);
+}
+
+TEST_F(Cpu, BrkStopsBeforeItsBrkButNotAtTheStartOfARun) {
+  poke(0x1000, {0xEA, 0x00});
+  poke(0xFFFE, {0x00, 0x30});
+  poke(0x3000, {0x00});
+  cpu.stop_brk = true;
+  cpu.pc = 0x1000;
+  cpu.sp = 0xFD;
+  EXPECT_EQ(m6510_run(cpu), M6510_STOP_BRK);
+  EXPECT_EQ(regs(cpu), "PC=1001 A=00 X=00 Y=00 SP=FD P=20 ..-..... CYC=2");
+  EXPECT_EQ(m6510_run(cpu), M6510_STOP_BRK);  // `go` from the BRK runs it
+  EXPECT_EQ(regs(cpu), "PC=3000 A=00 X=00 Y=00 SP=FA P=24 ..-..I.. CYC=9");
+}
+
+struct WatchCase {
+  const char* name;
+  std::vector<std::uint8_t> code;  // at $1000, ending in a trap
+  std::vector<std::uint16_t> loads, stores;
+  std::uint64_t limit;
+  M6510Stop stop;
+  std::uint16_t pc;
+  std::uint16_t hit_address;  // with M6510_STOP_WATCH
+  bool hit_store;
+};
+
+void PrintTo(const WatchCase& c, std::ostream* os) { *os << c.name; }
+
+// clang-format off
+const std::vector<WatchCase> kWatches = {
+  {"load",                      {0xEA, 0xAD, 0x00, 0x20, 0xEA},  {0x2000}, {},       M6510_DEFAULT_LIMIT, M6510_STOP_WATCH, 0x1004, 0x2000, false},
+  {"store_not_seen_as_load",    {0x8D, 0x00, 0x20, 0x4C, 0x03, 0x10}, {0x2000}, {},  M6510_DEFAULT_LIMIT, M6510_STOP_TRAP,  0x1003, 0,      false},
+  {"store",                     {0x8D, 0x00, 0x20, 0xEA},        {},       {0x2000}, M6510_DEFAULT_LIMIT, M6510_STOP_WATCH, 0x1003, 0x2000, true},
+  {"rmw_loads_first",           {0xEE, 0x00, 0x20, 0xEA},        {0x2000}, {0x2000}, M6510_DEFAULT_LIMIT, M6510_STOP_WATCH, 0x1003, 0x2000, false},
+  {"rmw_stores",                {0xEE, 0x00, 0x20, 0xEA},        {},       {0x2000}, M6510_DEFAULT_LIMIT, M6510_STOP_WATCH, 0x1003, 0x2000, true},
+  {"indirect_pointer_is_loaded",{0xB1, 0x11, 0xEA},              {0x0012}, {},       M6510_DEFAULT_LIMIT, M6510_STOP_WATCH, 0x1002, 0x0012, false},
+  {"stack_store",               {0x48, 0xEA},                    {},       {0x01FD}, M6510_DEFAULT_LIMIT, M6510_STOP_WATCH, 0x1001, 0x01FD, true},
+  {"code_fetch_is_no_load",     {0xAD, 0x01, 0x10, 0x4C, 0x03, 0x10}, {0x1000, 0x1003, 0x1004}, {}, M6510_DEFAULT_LIMIT, M6510_STOP_TRAP, 0x1003, 0x1001, false},
+  {"watch_wins_over_limit",     {0xAD, 0x00, 0x20},              {0x2000}, {},       0,                   M6510_STOP_WATCH, 0x1003, 0x2000, false},
+  {"trap_wins_over_watch",      {0x6C, 0x00, 0x20},              {0x2000}, {},       M6510_DEFAULT_LIMIT, M6510_STOP_TRAP,  0x1000, 0,      false},
+};
+// clang-format on
+
+class Watch : public C64Test, public ::testing::WithParamInterface<WatchCase> {};
+
+TEST_P(Watch, StopsAfterTheWatchedAccess) {
+  const WatchCase& c = GetParam();
+  std::uint32_t at = 0x1000;
+  for (std::uint8_t byte : c.code) simulator_writebyte(at++, byte);
+  poke(0x2000, {0x00, 0x10});  // the indirect trap's pointer
+  for (std::uint16_t address : c.loads) cpu.watch_load[address >> 3] |= 1 << (address & 7);
+  for (std::uint16_t address : c.stores) cpu.watch_store[address >> 3] |= 1 << (address & 7);
+  cpu.watching = true;
+  cpu.cycle_limit = c.limit;
+  cpu.pc = 0x1000;
+  cpu.sp = 0xFD;
+  EXPECT_EQ(m6510_run(cpu), c.stop);
+  EXPECT_EQ(cpu.pc, c.pc);
+  if (c.stop == M6510_STOP_WATCH) {
+    EXPECT_EQ(cpu.watch_hit_address, c.hit_address);
+    EXPECT_EQ(cpu.watch_hit_store, c.hit_store);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, Watch, ::testing::ValuesIn(kWatches),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A routine entered with SP = $FB (its return address, $2FFF, at $01FC):
+// JSR $1010 and that routine's RTS keep SP at $FB; then RTS leaves it.
+TEST_F(Cpu, ReturnStopsWhenSpRisesAboveTheLevel) {
+  poke(0x1000, {0x20, 0x10, 0x10, 0x60});
+  poke(0x1010, {0x60});
+  poke(0x1FC, {0xFF, 0x2F});
+  poke(0x3000, {0x4C, 0x00, 0x30});
+  for (std::int32_t level : {0xFB, -1}) {
+    SCOPED_TRACE(level);
+    m6510_poweron(cpu);
+    cpu.return_sp = level;
+    cpu.pc = 0x1000;
+    cpu.sp = 0xFB;
+    cpu.cycle_limit = level < 0 ? M6510_DEFAULT_LIMIT : 0;  // return wins over limit
+    if (level < 0) {
+      EXPECT_EQ(m6510_run(cpu), M6510_STOP_TRAP);
+    } else {
+      m6510_setbreak(cpu, 0x1010);  // a stop inside the routine changes nothing
+      EXPECT_EQ(m6510_run(cpu), M6510_STOP_LIMIT);
+      m6510_clearbreaks(cpu);
+      cpu.cycle_limit = M6510_DEFAULT_LIMIT;
+      EXPECT_EQ(m6510_run(cpu), M6510_STOP_RETURN);
+      EXPECT_EQ(regs(cpu), "PC=3000 A=00 X=00 Y=00 SP=FD P=20 ..-..... CYC=18");
+    }
+  }
+}
+
+TEST_F(Cpu, ReturnCountsRtiToo) {
+  poke(0x1000, {0x40});
+  poke(0x1FB, {0x20, 0x00, 0x30});  // P, then PC $3000
+  cpu.return_sp = 0xFA;
+  cpu.pc = 0x1000;
+  cpu.sp = 0xFA;
+  EXPECT_EQ(m6510_run(cpu), M6510_STOP_RETURN);
+  EXPECT_EQ(regs(cpu), "PC=3000 A=00 X=00 Y=00 SP=FD P=20 ..-..... CYC=6");
 }
 
 TEST_F(Cpu, BreakpointsAreListedInAddressOrder) {

@@ -7,8 +7,9 @@
 // a single command cover gigabytes; so are lines holding '/', which keeps
 // every file the script writes inside the working directory. The processor
 // runs at most kMaxCycles cycles a go (a larger limit is cut back after the
-// command that set it), and step lines with counts of five digits or more
-// are dropped, so that no input runs for seconds.
+// command that set it), step lines with counts of five digits or more are
+// dropped, and so are next and sid lines (whose every JSR or frame is a run)
+// with counts of three digits, so that no input runs for seconds.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -74,11 +75,18 @@ bool dropped(std::string_view line) {
   for (std::size_t i = first; i < line.size() && word.size() < 8; ++i)
     word += static_cast<char>(line[i] | 0x20);
   if (word.starts_with("machine")) return true;
-  if (!word.starts_with("step")) return false;
+  std::size_t most = 0;  // the digits of a count that make the line too long to run
+  if (word.starts_with("step")) {
+    most = 5;
+  } else if (word.starts_with("next") || word.starts_with("sid")) {
+    most = 3;
+  } else {
+    return false;
+  }
   std::size_t digits = 0;
   for (char c : line) {
     digits = c >= '0' && c <= '9' ? digits + 1 : 0;
-    if (digits == 5) return true;
+    if (digits == most) return true;
   }
   return false;
 }

@@ -5,6 +5,7 @@
 #include "redod/monitor/cpu_commands.h"
 #include "redod/monitor/file_commands.h"
 #include "redod/monitor/memory_commands.h"
+#include "redod/monitor/sid_commands.h"
 #include "redod/monitor/symbol_commands.h"
 #include "redod/target/memory_simulator.h"
 
@@ -36,11 +37,23 @@ const MonitorCommand monitor_commands[] = {
   {"reg",       1,  MONITOR_ANYCOUNT, true,  monitor_cmd_reg,     "NAME=VALUE...",       "set pc, a, x, y, sp or p (hexadecimal)"},
   {"reset",     0,  0,                true,  monitor_cmd_reset,   "",                    "run the 6510's reset (PC from the vector at FFFC)"},
   {"step",      0,  1,                true,  monitor_cmd_step,    "[N]",                 "run N instructions (1), showing each"},
+  {"next",      0,  1,                true,  monitor_cmd_next,    "[N]",                 "step N instructions (1), a JSR run to its return"},
   {"go",        0,  1,                true,  monitor_cmd_go,      "[ADDR]",              "run until a breakpoint, jam, trap or the limit"},
-  {"break",     1,  1,                true,  monitor_cmd_break,   "ADDR",                "stop go before the instruction at ADDR"},
+  {"call",      1,  4,                true,  monitor_cmd_call,    "ADDR [A X Y]",        "run the routine at ADDR as JSR would, to its RTS"},
+  {"ret",       0,  0,                true,  monitor_cmd_ret,     "",                    "run until the routine PC is in returns"},
+  {"until",     1,  1,                true,  monitor_cmd_until,   "ADDR",                "run until PC reaches ADDR"},
+  {"irq",       0,  0,                true,  monitor_cmd_irq,     "",                    "enter the IRQ (through FFFE; not while I is set)"},
+  {"nmi",       0,  0,                true,  monitor_cmd_nmi,     "",                    "enter the NMI (through FFFA)"},
+  {"break",     1,  1,                true,  monitor_cmd_break,   "ADDR",                "stop a run before the instruction at ADDR"},
   {"delete",    1,  1,                true,  monitor_cmd_delete,  "ADDR | all",          "remove the breakpoint at ADDR, or every one"},
   {"breaks",    0,  0,                true,  monitor_cmd_breaks,  "",                    "list the breakpoints"},
-  {"limit",     1,  1,                true,  monitor_cmd_limit,   "N",                   "the cycles one go may run (1000000000)"},
+  {"watch",     1,  3,                true,  monitor_cmd_watch,   "[load|store] ADDR [END]", "stop after a read or write of ADDR..END"},
+  {"unwatch",   0,  1,                true,  monitor_cmd_unwatch, "[ADDR]",              "remove the watches of ADDR, or every one"},
+  {"watches",   0,  0,                true,  monitor_cmd_watches, "",                    "list the watches"},
+  {"stop",      1,  2,                true,  monitor_cmd_stop,    "brk [on|off]",        "whether a run stops at a BRK (show, or set)"},
+  {"sw",        0,  1,                true,  monitor_cmd_sw,      "[reset]",             "the cycles since the stopwatch's reset"},
+  {"limit",     1,  1,                true,  monitor_cmd_limit,   "N",                   "the cycles one run may take (1000000000)"},
+  {"sid",       0,  3,                true,  monitor_cmd_sid,     "[init [SONG]|play [N]|dump N [FILE]]", "show, init, play or dump the SID tune"},
   {"help",      0,  1,                false, monitor_cmd_help,    "[COMMAND]",           "list the commands, or tell what one does"},
   {"quit",      0,  0,                false, monitor_cmd_quit,    "",                    "stop reading commands"},
 };
@@ -87,7 +100,7 @@ int monitor_cmd_help(MonitorState& state, MonitorWords args) {
   text +=
       "Addresses and bytes are hexadecimal ($ or 0x in front is allowed), .name is the\n"
       "address of a symbol, ranges include both ends, counts are decimal, ';' begins\n"
-      "a comment. The commands from regs to limit drive the 6510 and need the c64.\n";
+      "a comment. The commands from regs to sid drive the 6510 and need the c64.\n";
   monitor_write(state, text);
   return MONITOR_OK;
 }

@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
   }
   if (options.has_script || options.commands.empty()) {
     const bool terminal = !options.has_script && isatty(STDIN_FILENO) == 1;
+    state.run.stop_brk = terminal;  // at the keyboard a BRK stops a run; scripts run it
     return finish(state, status_of(monitor_runstream(state, stdin, "stdin", terminal)));
   }
   return finish(state, 0);

@@ -29,6 +29,7 @@
 
 #include "redod/cpu/m6510.h"
 #include "redod/frontend/registries.h"
+#include "redod/monitor/run_state.h"
 #include "redod/symbols/symbol_store.h"
 
 // Results of the operations that run commands.
@@ -68,6 +69,7 @@ struct MonitorState {
   // The processor the commands drive: monitor_start attaches it, with the
   // setup's cycle limit, and monitor_stop releases it.
   std::unique_ptr<M6510> cpu;
+  MonitorRun run;  // stop settings, stopwatch, tune (monitor/run_state.h)
 };
 
 // Sets the toolkit up for the monitor: target_simulator TARGET_SIMULATOR,
