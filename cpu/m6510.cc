@@ -58,7 +58,7 @@ struct WatchedMemory {
   bool* hit;
   M6510_INLINE void note(const std::uint8_t (&bits)[M6510_BREAKBYTES], std::uint16_t address,
                          bool store) const {
-    if (cpu->watching && !*hit && bit_at(bits, address)) {
+    if (!*hit && bit_at(bits, address)) {
       *hit = true;
       cpu->watch_hit_address = address;
       cpu->watch_hit_store = store;
@@ -633,14 +633,16 @@ M6510_INLINE bool jams(std::uint8_t opcode) { return m6510_table[opcode].op == M
 #define M6510_ROW(X, H)                                                                           \
   X(H, 0)                                                                                         \
   X(H, 1)                                                                                         \
-  X(H, 2) X(H, 3) X(H, 4) X(H, 5) X(H, 6) X(H, 7) X(H, 8) X(H, 9) X(H, A) X(H, B) X(H, C) X(H, D) \
-      X(H, E) X(H, F)
+  X(H, 2)                                                                                         \
+  X(H, 3) X(H, 4) X(H, 5) X(H, 6) X(H, 7) X(H, 8) X(H, 9) X(H, A) X(H, B) X(H, C) X(H, D) X(H, E) \
+      X(H, F)
 #define M6510_OPCODES(X)                                                                          \
   M6510_ROW(X, 0)                                                                                 \
   M6510_ROW(X, 1)                                                                                 \
-  M6510_ROW(X, 2) M6510_ROW(X, 3) M6510_ROW(X, 4) M6510_ROW(X, 5) M6510_ROW(X, 6) M6510_ROW(X, 7) \
-      M6510_ROW(X, 8) M6510_ROW(X, 9) M6510_ROW(X, A) M6510_ROW(X, B) M6510_ROW(X, C)             \
-          M6510_ROW(X, D) M6510_ROW(X, E) M6510_ROW(X, F)
+  M6510_ROW(X, 2)                                                                                 \
+  M6510_ROW(X, 3) M6510_ROW(X, 4) M6510_ROW(X, 5) M6510_ROW(X, 6) M6510_ROW(X, 7) M6510_ROW(X, 8) \
+      M6510_ROW(X, 9) M6510_ROW(X, A) M6510_ROW(X, B) M6510_ROW(X, C) M6510_ROW(X, D)             \
+          M6510_ROW(X, E) M6510_ROW(X, F)
 
 // One instruction on the record's registers, out of line (a step): its
 // cycles, and whether it stops a run.
@@ -699,6 +701,10 @@ M6510_INLINE M6510Stop stop_before(const M6510& cpu, Mem m, std::uint16_t pc) {
   return GO_ON;
 }
 
+// What a run tests at every instruction: nothing but its budget; the
+// conditions before an instruction and the return; those and the watchpoints.
+enum Checks : std::uint8_t { CHECK_NONE, CHECK_EACH, CHECK_WATCH };
+
 // How a stretch of a run ended: GO_ON or the stop, and the cycles of its
 // budget it did not use (below 0 when its last instruction went past).
 struct Stretch {
@@ -709,19 +715,21 @@ struct Stretch {
 // One stretch of a run, `budget` cycles long unless an instruction stops it.
 // The registers come from the record and go back to it, so that within the
 // stretch the compiler holds them, and nothing of the run around it, in host
-// registers. CHECKED: breakpoints, BRK, watchpoints, returns and the
-// interrupt flag are tested at every instruction; otherwise nothing but the
-// budget is.
+// registers. CHECKS says what is tested at every instruction besides the
+// budget (the interrupt flag goes with the conditions before an
+// instruction).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"  // the labels' table and computed gotos
-template <class Mem, bool CHECKED>
+template <class Mem, Checks CHECKS>
 M6510_NOINLINE Stretch run_stretch(M6510& cpu, Mem memory, std::int64_t budget) {
+  constexpr bool CHECKED = CHECKS != CHECK_NONE;
+  constexpr bool WATCH = CHECKS == CHECK_WATCH;
   Core s;
   load(s, cpu);
   s.left = budget;
   bool hit = false;
   const auto m = [&] {
-    if constexpr (CHECKED)
+    if constexpr (WATCH)
       return WatchedMemory<Mem>{memory, &cpu, &hit};
     else
       return memory;
@@ -743,8 +751,8 @@ M6510_NOINLINE Stretch run_stretch(M6510& cpu, Mem memory, std::int64_t budget) 
     if constexpr (CHECKED) {            \
       stop = stop_before(cpu, m, s.pc); \
       if (stop != GO_ON) goto done;     \
-      hit = false;                      \
     }                                   \
+    if constexpr (WATCH) hit = false;   \
     at = s.pc++;                        \
     goto* next[m.fetch(at)];            \
   } while (false)
@@ -752,7 +760,7 @@ M6510_NOINLINE Stretch run_stretch(M6510& cpu, Mem memory, std::int64_t budget) 
   op_##H##L : {                                                            \
     constexpr M6510Op op = m6510_table[0x##H##L].op;                       \
     if (execute<0x##H##L>(s, m, at)) goto stopped;                         \
-    if constexpr (CHECKED) {                                               \
+    if constexpr (WATCH) {                                                 \
       if (hit) {                                                           \
         stop = M6510_STOP_WATCH;                                           \
         goto done;                                                         \
@@ -783,7 +791,7 @@ done:
 // A run: stretches up to the limit. While the interrupt flag is set and
 // nothing is checked at every instruction, a stretch is at most POLL_CYCLES
 // long and the flag is polled between two.
-template <class Mem, bool CHECKED>
+template <class Mem, Checks CHECKS>
 M6510Stop run_loop(M6510& cpu, Mem memory) {
   const std::uint64_t room = std::numeric_limits<std::uint64_t>::max() - cpu.cycles;
   const std::uint64_t end = cpu.cycle_limit > room ? std::numeric_limits<std::uint64_t>::max()
@@ -793,13 +801,13 @@ M6510Stop run_loop(M6510& cpu, Mem memory) {
   while (stop == GO_ON) {
     const std::uint64_t stretch =
         std::min(end - cpu.cycles, polling ? POLL_CYCLES : LONGEST_STRETCH);
-    const Stretch done = run_stretch<Mem, CHECKED>(cpu, memory, static_cast<std::int64_t>(stretch));
+    const Stretch done = run_stretch<Mem, CHECKS>(cpu, memory, static_cast<std::int64_t>(stretch));
     cpu.cycles += static_cast<std::uint64_t>(static_cast<std::int64_t>(stretch) - done.left);
     stop = done.stop;
     if (stop != GO_ON) break;
     if (cpu.cycles >= end) {
       stop = M6510_STOP_LIMIT;
-    } else if constexpr (CHECKED) {
+    } else if constexpr (CHECKS != CHECK_NONE) {
       stop = stop_before(cpu, memory, cpu.pc);
     } else if (interrupted(cpu)) {
       stop = M6510_STOP_INTERRUPT;
@@ -872,15 +880,30 @@ int m6510_nmi(M6510& cpu) {
   return enter_interrupt(cpu, M6510_VECTOR_NMI);
 }
 
+namespace {
+
+template <class Mem>
+M6510Stop run_with(M6510& cpu, Mem m, Checks checks) {
+  switch (checks) {
+    case CHECK_NONE:
+      return run_loop<Mem, CHECK_NONE>(cpu, m);
+    case CHECK_EACH:
+      return run_loop<Mem, CHECK_EACH>(cpu, m);
+    default:
+      return run_loop<Mem, CHECK_WATCH>(cpu, m);
+  }
+}
+
+}  // namespace
+
 M6510Stop m6510_run(M6510& cpu) {
   if (cpu.jammed) return M6510_STOP_JAM;
-  const bool checked = cpu.stop_brk || cpu.watching || cpu.return_sp >= 0 || any_breaks(cpu);
-  if (std::uint8_t* ram = fast_memory(cpu)) {
-    const FastMemory m{ram};
-    return checked ? run_loop<FastMemory, true>(cpu, m) : run_loop<FastMemory, false>(cpu, m);
-  }
-  return checked ? run_loop<BytePath, true>(cpu, BytePath{})
-                 : run_loop<BytePath, false>(cpu, BytePath{});
+  const Checks checks = cpu.watching                                            ? CHECK_WATCH
+                        : cpu.stop_brk || cpu.return_sp >= 0 || any_breaks(cpu) ? CHECK_EACH
+                                                                                : CHECK_NONE;
+  if (std::uint8_t* ram = fast_memory(cpu))
+    return run_with<FastMemory>(cpu, FastMemory{ram}, checks);
+  return run_with<BytePath>(cpu, BytePath{}, checks);
 }
 
 void m6510_setbreak(M6510& cpu, std::uint16_t address) {
