@@ -5,6 +5,8 @@
 ;
 ; Built with SIM65 defined it ends in RTS (for sim65, whose start-up calls
 ; _main); otherwise it ends in a JMP to itself, the trap a core stops on.
+; Included by cpu_shapes.s (SHAPES defined), it ends in that file's `finish`
+; with the table as its result.
 
         .export _main
 
@@ -63,7 +65,9 @@ nodec:  dec count
         lda count
         ora count+1
         bne outer
-.ifdef SIM65
+.if .defined(SHAPES)
+        finish table, $200
+.elseif .defined(SIM65)
         lda #0
         rts
 .else

@@ -8,12 +8,12 @@
 //
 // Memory. Every read and write goes to the selected machine through the
 // target access layer (target_readbyte / target_writebyte) by its 16-bit
-// address. When the c64 is selected (machine_id 1), the simulator serves
-// target reads (target_simulator 1 or 2) and its main memory is allocated,
-// the core reaches that 64 KiB buffer directly instead, at the same offset the
-// byte path would use (the c64 model keeps every address by its low 16 bits),
-// unless `byte_path` is set. The model is flat: no banking, the processor
-// port at $00/$01 is plain memory, there is no I/O.
+// address. Where that layer hands out the 64 KiB as one flat buffer
+// (target_flatmemory: the c64, MACHINE_C64, behind either simulator back end,
+// TARGET_SIMULATOR or TARGET_SIMULATOR_WRITES, with its memory allocated), the
+// core reaches the buffer directly instead, unless `byte_path` is set. The
+// model is flat: no banking, the processor port at $00/$01 is plain memory,
+// there is no I/O.
 //
 // Machine. The core is meant for the c64 only. Its operations do not refuse
 // another machine (they then read and write through the byte path, whatever
@@ -96,8 +96,8 @@ enum M6510Stop : std::uint8_t {
 // "return", indexed by M6510Stop.
 extern const char* const m6510_stopnames[8];
 
-// 0 when the selected machine is the c64 (machine_id 1), the one the core is
-// made for; -1 for any other.
+// 0 when the selected machine is the c64 (machine_id MACHINE_C64), the one
+// the core is made for; -1 for any other.
 int m6510_checkmachine();
 
 // Power-on state: A = X = Y = SP = 0, P = $20, PC = 0, cycles 0, not jammed.

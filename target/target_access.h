@@ -22,6 +22,7 @@
 // request; it is not re-entrant.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -66,6 +67,18 @@ void target_writeblock(std::uint32_t address, std::span<const std::uint8_t> buff
 // Writes the low 8 bits of `value` to `count` consecutive addresses from
 // `start`; nothing for a count of 0.
 void target_memfill(std::uint32_t start, int value, std::uint32_t count);
+
+// Memory as one flat buffer, for a reader of 16-bit addresses that goes
+// faster than one call per byte: the 64 KiB whose byte a is the byte that
+// target_readbyte(a) and target_writebyte(a, ...) reach, for every a in
+// 0 .. 0xFFFF. That holds when the simulator serves target reads and writes
+// (both simulator selections) and the selected machine's model maps
+// addresses 0 .. 0xFFFF to consecutive bytes of one allocated buffer (the
+// c64's main memory); otherwise the span is empty. The buffer stays the
+// model's; the span holds until the selection changes or the model is
+// released.
+constexpr std::size_t TARGET_FLATSIZE = 0x10000;
+std::span<std::uint8_t> target_flatmemory();
 
 // Control requests. They have no effect on the target under any selection;
 // each one is only noted in target_lastcontrol, so a caller's tests can see

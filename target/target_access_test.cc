@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -339,6 +340,34 @@ TEST_F(TargetTest, BlockPathEqualsTheBytePathAcrossEveryBoundary) {
       }
     }
   }
+}
+
+TEST_F(TargetTest, FlatMemoryIsTheBufferEveryByteReaches) {
+  for (std::uint8_t selection : {TARGET_SIMULATOR, TARGET_SIMULATOR_WRITES}) {
+    SCOPED_TRACE(int{selection});
+    target_simulator = selection;
+    const std::span<std::uint8_t> flat = target_flatmemory();
+    ASSERT_EQ(flat.size(), TARGET_FLATSIZE);
+    flat[0xFFFF] = selection;
+    target_writebyte(0x0000, 0x40 + selection);
+    EXPECT_EQ(target_readbyte(0xFFFF), selection);
+    EXPECT_EQ(flat[0x0000], 0x40 + selection);
+  }
+  for (std::uint8_t selection : {0, 3, 255}) {
+    target_simulator = selection;
+    EXPECT_TRUE(target_flatmemory().empty()) << int{selection};
+  }
+  // Machines whose first 64 KiB is not one buffer, or that have no model.
+  for (std::uint8_t id : {MACHINE_GBA, MACHINE_DC, MACHINE_GP32, MACHINE_PSX, MACHINE_GBC}) {
+    simulator_deinit();
+    machine_id = id;
+    target_simulator = TARGET_SIMULATOR;
+    simulator_initmodel();
+    EXPECT_TRUE(target_flatmemory().empty()) << int{id};
+  }
+  use_machine(MACHINE_C64);
+  simulator_deinit();  // released: nothing to hand out
+  EXPECT_TRUE(target_flatmemory().empty());
 }
 
 TEST_F(TargetTest, ControlRequestsAreOnlyNoted) {
