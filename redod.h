@@ -2,8 +2,8 @@
 //
 // Include this header and link redod::redod_core to drive every module: the
 // configuration store, the registries and settings, the symbol tables, the
-// assembler source model, the target memory, the file transfers, the 6510
-// processor core and the monitor's commands.
+// 6510's instruction tables, the assembler source model, the target memory,
+// the file transfers, the 6510 processor core and the monitor's commands.
 #pragma once
 
 // Platform layer
@@ -28,10 +28,12 @@
 #include "redod/symbols/symbol_loading.h"
 #include "redod/symbols/symbol_store.h"
 
-// Assembler source model
-#include "redod/source/image_files.h"
+// The 6510's instruction tables
 #include "redod/isa/instruction_tables.h"
 #include "redod/isa/mnemonic_index.h"
+
+// Assembler source model
+#include "redod/source/image_files.h"
 #include "redod/source/line_parser.h"
 #include "redod/source/operand_modes.h"
 #include "redod/source/source_store.h"

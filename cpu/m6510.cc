@@ -1,5 +1,6 @@
 #include "redod/cpu/m6510.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <string_view>
@@ -18,8 +19,10 @@ namespace {
 // its case, with the registers kept in host registers across the loop.
 #if defined(__GNUC__)
 #define M6510_INLINE inline __attribute__((always_inline))
+#define M6510_NOINLINE __attribute__((noinline))
 #else
 #define M6510_INLINE inline
+#define M6510_NOINLINE
 #endif
 
 // Each way to memory reads (a load of data), writes (a store) and fetches
@@ -55,7 +58,7 @@ struct WatchedMemory {
   bool* hit;
   M6510_INLINE void note(const std::uint8_t (&bits)[M6510_BREAKBYTES], std::uint16_t address,
                          bool store) const {
-    if (cpu->watching && !*hit && bit_at(bits, address)) {
+    if (!*hit && bit_at(bits, address)) {
       *hit = true;
       cpu->watch_hit_address = address;
       cpu->watch_hit_store = store;
@@ -79,56 +82,76 @@ std::uint8_t* fast_memory(const M6510& cpu) {
   return flat.empty() ? nullptr : flat.data();
 }
 
-// The registers as the loop keeps them. N and Z live as the byte they were
-// last taken from (N is its bit 7, Z is set when it is 0), so most
-// instructions set both with one store.
+// The registers as the loop keeps them: a local record that every operation
+// below takes by reference and inlines, so that the compiler keeps its fields
+// in host registers for a whole run; load and store move them from and to
+// the M6510 record at the run's ends.
+//
+// N and Z live together in `nz`, mostly as the byte they were last taken
+// from, so most instructions set both with one move: Z is set when the low
+// byte is 0, N when bit 7 or bit 8 is (bit 8 gives N with Z, which no single
+// byte does).
 struct Core {
   std::uint16_t pc;
   std::uint8_t a, x, y, sp;
-  std::uint8_t n;   // bit 7: N
-  std::uint8_t z;   // 0: Z set
-  std::uint8_t c;   // 0 or 1
-  std::uint8_t v;   // 0 or M6510_FLAG_V
-  std::uint8_t di;  // the D and I bits, in place
-  bool jammed;
-  std::uint64_t cycles;
+  std::uint16_t nz;
+  std::uint8_t c;  // 0 or 1
+  // V, D and I, in place, kept in memory (the record's P during a run): few
+  // instructions touch them, and the registers go to the ones most do.
+  std::uint8_t* vdi;
+  // Cycles still to run in this stretch: each instruction takes its own off
+  // (the count may end below 0).
+  std::int64_t left;
 };
 
+constexpr std::uint8_t VDI_BITS = M6510_FLAG_V | M6510_FLAG_D | M6510_FLAG_I;
+
+M6510_INLINE bool n_set(const Core& s) { return (s.nz & 0x180) != 0; }
+M6510_INLINE bool v_set(const Core& s) { return (*s.vdi & M6510_FLAG_V) != 0; }
+M6510_INLINE bool decimal(const Core& s) { return (*s.vdi & M6510_FLAG_D) != 0; }
+M6510_INLINE void set_v(Core& s, bool on) {
+  *s.vdi = static_cast<std::uint8_t>((*s.vdi & ~M6510_FLAG_V) | (on ? M6510_FLAG_V : 0));
+}
+M6510_INLINE bool z_set(const Core& s) { return static_cast<std::uint8_t>(s.nz) == 0; }
+
+// N from bit 7 of `n`, Z set when `z` is 0.
+M6510_INLINE void set_n_z(Core& s, unsigned n, unsigned z) {
+  const unsigned bit7 = n & 0x80;
+  s.nz = static_cast<std::uint16_t>((z & 0xFF) != 0 ? bit7 | 1 : bit7 << 1);
+}
+
 M6510_INLINE std::uint8_t status(const Core& s) {
-  return static_cast<std::uint8_t>((s.n & M6510_FLAG_N) | s.v | M6510_FLAG_U | s.di |
-                                   (s.z == 0 ? M6510_FLAG_Z : 0) | s.c);
+  return static_cast<std::uint8_t>((n_set(s) ? M6510_FLAG_N : 0) | (*s.vdi & VDI_BITS) |
+                                   M6510_FLAG_U | (z_set(s) ? M6510_FLAG_Z : 0) | s.c);
 }
 
 M6510_INLINE void set_status(Core& s, std::uint8_t p) {
-  s.n = p;
-  s.v = p & M6510_FLAG_V;
-  s.di = p & (M6510_FLAG_D | M6510_FLAG_I);
-  s.z = (p & M6510_FLAG_Z) ? 0 : 1;
+  set_n_z(s, p, (p & M6510_FLAG_Z) ? 0 : 1);
+  *s.vdi = p & VDI_BITS;
   s.c = p & M6510_FLAG_C;
 }
 
-Core load(const M6510& cpu) {
-  Core s{};
+// Field by field: a copy of the whole record would make the compiler keep
+// it as one block in memory.
+M6510_INLINE void load(Core& s, M6510& cpu) {
+  s.vdi = &cpu.p;
   s.pc = cpu.pc;
   s.a = cpu.a;
   s.x = cpu.x;
   s.y = cpu.y;
   s.sp = cpu.sp;
   set_status(s, cpu.p);
-  s.jammed = cpu.jammed;
-  s.cycles = cpu.cycles;
-  return s;
 }
 
-void store(M6510& cpu, const Core& s) {
+// The cycles are the caller's: the record counts them, the stretch's `left`
+// tells how many it took.
+M6510_INLINE void store(M6510& cpu, const Core& s) {
   cpu.pc = s.pc;
   cpu.a = s.a;
   cpu.x = s.x;
   cpu.y = s.y;
   cpu.sp = s.sp;
   cpu.p = status(s);
-  cpu.jammed = s.jammed;
-  cpu.cycles = s.cycles;
 }
 
 template <class Mem>
@@ -209,52 +232,62 @@ M6510_INLINE Address operand(Core& s, Mem m) {
   }
 }
 
-M6510_INLINE void set_nz(Core& s, std::uint8_t value) { s.n = s.z = value; }
+M6510_INLINE void set_nz(Core& s, std::uint8_t value) { s.nz = value; }
 
 M6510_INLINE void compare(Core& s, std::uint8_t reg, std::uint8_t value) {
   s.c = reg >= value;
   set_nz(s, static_cast<std::uint8_t>(reg - value));
 }
 
+// The results of an instruction's decimal mode, computed out of line: it is
+// rare, and inlined its temporaries would take host registers from the
+// emulated ones in every other instruction.
+struct DecimalResult {
+  std::uint8_t a, c;
+  std::uint8_t n, z;  // N from bit 7 of n, Z when z is 0
+  bool v;
+};
+
 // Decimal mode as the NMOS part computes it: each digit is corrected on its
 // own (so invalid digits give the part's results too); Z comes from the
 // binary sum, N and V from the sum with only the low digit corrected, C from
 // the corrected high digit.
-M6510_INLINE void adc(Core& s, std::uint8_t value) {
-  const unsigned a = s.a;
-  const unsigned binary = a + value + s.c;
-  if (!(s.di & M6510_FLAG_D)) {
-    s.v = ((~(a ^ value) & (a ^ binary)) & 0x80) ? M6510_FLAG_V : 0;
-    s.c = binary > 0xFF;
-    s.a = static_cast<std::uint8_t>(binary);
-    set_nz(s, s.a);
-    return;
-  }
-  unsigned low = (a & 0x0F) + (value & 0x0F) + s.c;
+M6510_NOINLINE DecimalResult adc_decimal(unsigned a, unsigned value, unsigned carry) {
+  const unsigned binary = a + value + carry;
+  unsigned low = (a & 0x0F) + (value & 0x0F) + carry;
   unsigned high = (a & 0xF0) + (value & 0xF0);
   if (low > 0x09) low += 0x06;
   if (low > 0x0F) high += 0x10;
-  s.z = static_cast<std::uint8_t>(binary);
-  s.n = static_cast<std::uint8_t>(high);
-  s.v = ((~(a ^ value) & (a ^ high)) & 0x80) ? M6510_FLAG_V : 0;
+  DecimalResult r{};
+  r.n = static_cast<std::uint8_t>(high);
+  r.z = static_cast<std::uint8_t>(binary);
+  r.v = ((~(a ^ value) & (a ^ high)) & 0x80) != 0;
   if (high > 0x90) high += 0x60;
-  s.c = high > 0xFF;
-  s.a = static_cast<std::uint8_t>((high & 0xF0) | (low & 0x0F));
+  r.c = high > 0xFF;
+  r.a = static_cast<std::uint8_t>((high & 0xF0) | (low & 0x0F));
+  return r;
+}
+
+M6510_INLINE void adc(Core& s, std::uint8_t value) {
+  const unsigned a = s.a;
+  if (decimal(s)) [[unlikely]] {
+    const DecimalResult r = adc_decimal(a, value, s.c);
+    s.a = r.a;
+    s.c = r.c;
+    set_n_z(s, r.n, r.z);
+    set_v(s, r.v);
+    return;
+  }
+  const unsigned binary = a + value + s.c;
+  set_v(s, ((~(a ^ value) & (a ^ binary)) & 0x80));
+  s.c = binary > 0xFF;
+  s.a = static_cast<std::uint8_t>(binary);
+  set_nz(s, s.a);
 }
 
 // Every flag comes from the binary difference, in decimal mode too; only the
 // accumulator is corrected, digit by digit.
-M6510_INLINE void sbc(Core& s, std::uint8_t value) {
-  const unsigned a = s.a;
-  const unsigned borrow = 1u - s.c;
-  const unsigned binary = a - value - borrow;
-  s.v = (((a ^ value) & (a ^ binary)) & 0x80) ? M6510_FLAG_V : 0;
-  s.c = binary < 0x100;
-  set_nz(s, static_cast<std::uint8_t>(binary));
-  if (!(s.di & M6510_FLAG_D)) {
-    s.a = static_cast<std::uint8_t>(binary);
-    return;
-  }
+M6510_NOINLINE std::uint8_t sbc_decimal(unsigned a, unsigned value, unsigned borrow) {
   int low = static_cast<int>(a & 0x0F) - static_cast<int>(value & 0x0F) - static_cast<int>(borrow);
   int high = static_cast<int>(a >> 4) - static_cast<int>(value >> 4);
   if (low < 0) {
@@ -262,34 +295,55 @@ M6510_INLINE void sbc(Core& s, std::uint8_t value) {
     --high;
   }
   if (high < 0) high -= 6;
-  s.a = static_cast<std::uint8_t>((high << 4) | (low & 0x0F));
+  return static_cast<std::uint8_t>((high << 4) | (low & 0x0F));
+}
+
+M6510_INLINE void sbc(Core& s, std::uint8_t value) {
+  const unsigned a = s.a;
+  const unsigned borrow = 1u - s.c;
+  const unsigned binary = a - value - borrow;
+  set_v(s, (((a ^ value) & (a ^ binary)) & 0x80));
+  s.c = binary < 0x100;
+  set_nz(s, static_cast<std::uint8_t>(binary));
+  if (decimal(s)) [[unlikely]] {
+    s.a = sbc_decimal(a, value, borrow);
+    return;
+  }
+  s.a = static_cast<std::uint8_t>(binary);
 }
 
 // AND, then ROR of the accumulator. In decimal mode N is the old carry, V the
 // change of bit 6, and each digit of the rotated value is corrected when the
 // digit of the AND result (plus its own low bit) is above 5; the high digit's
 // correction also gives the carry.
+M6510_NOINLINE DecimalResult arr_decimal(unsigned t, unsigned carry) {
+  unsigned result = (t >> 1) | (carry << 7);
+  DecimalResult r{};
+  r.n = static_cast<std::uint8_t>(carry << 7);
+  r.z = static_cast<std::uint8_t>(result);
+  r.v = ((t ^ result) & 0x40) != 0;
+  if ((t & 0x0F) + (t & 0x01) > 0x05) result = (result & 0xF0) | ((result + 0x06) & 0x0F);
+  r.c = (t & 0xF0) + (t & 0x10) > 0x50;
+  if (r.c) result = (result + 0x60) & 0xFF;
+  r.a = static_cast<std::uint8_t>(result);
+  return r;
+}
+
 M6510_INLINE void arr(Core& s, std::uint8_t value) {
   const unsigned t = s.a & value;
-  unsigned result = (t >> 1) | (unsigned{s.c} << 7);
-  if (!(s.di & M6510_FLAG_D)) {
-    s.a = static_cast<std::uint8_t>(result);
-    set_nz(s, s.a);
-    s.c = (result >> 6) & 1;
-    s.v = ((result ^ (result << 1)) & 0x40) ? M6510_FLAG_V : 0;
+  if (decimal(s)) [[unlikely]] {
+    const DecimalResult r = arr_decimal(t, s.c);
+    s.a = r.a;
+    s.c = r.c;
+    set_n_z(s, r.n, r.z);
+    set_v(s, r.v);
     return;
   }
-  s.n = static_cast<std::uint8_t>(s.c << 7);
-  s.z = static_cast<std::uint8_t>(result);
-  s.v = ((t ^ result) & 0x40) ? M6510_FLAG_V : 0;
-  if ((t & 0x0F) + (t & 0x01) > 0x05) result = (result & 0xF0) | ((result + 0x06) & 0x0F);
-  if ((t & 0xF0) + (t & 0x10) > 0x50) {
-    result = (result + 0x60) & 0xFF;
-    s.c = 1;
-  } else {
-    s.c = 0;
-  }
+  const unsigned result = (t >> 1) | (unsigned{s.c} << 7);
   s.a = static_cast<std::uint8_t>(result);
+  set_nz(s, s.a);
+  s.c = (result >> 6) & 1;
+  set_v(s, ((result ^ (result << 1)) & 0x40));
 }
 
 template <M6510Op OP>
@@ -317,9 +371,8 @@ M6510_INLINE void read_op(Core& s, std::uint8_t value) {
   } else if constexpr (OP == M6510_OP_CPY) {
     compare(s, s.y, value);
   } else if constexpr (OP == M6510_OP_BIT) {
-    s.n = value;
-    s.v = value & M6510_FLAG_V;
-    s.z = s.a & value;
+    set_n_z(s, value, s.a & value);
+    set_v(s, value & M6510_FLAG_V);
   } else if constexpr (OP == M6510_OP_LAX) {
     set_nz(s, s.a = s.x = value);
   } else if constexpr (OP == M6510_OP_LAS) {
@@ -447,15 +500,15 @@ M6510_INLINE void implied_op(Core& s, Mem m) {
   } else if constexpr (OP == M6510_OP_SEC) {
     s.c = 1;
   } else if constexpr (OP == M6510_OP_CLI) {
-    s.di &= ~M6510_FLAG_I;
+    *s.vdi &= ~M6510_FLAG_I;
   } else if constexpr (OP == M6510_OP_SEI) {
-    s.di |= M6510_FLAG_I;
+    *s.vdi |= M6510_FLAG_I;
   } else if constexpr (OP == M6510_OP_CLD) {
-    s.di &= ~M6510_FLAG_D;
+    *s.vdi &= ~M6510_FLAG_D;
   } else if constexpr (OP == M6510_OP_SED) {
-    s.di |= M6510_FLAG_D;
+    *s.vdi |= M6510_FLAG_D;
   } else if constexpr (OP == M6510_OP_CLV) {
-    s.v = 0;
+    set_v(s, false);
   } else if constexpr (OP == M6510_OP_PHA) {
     push(s, m, s.a);
   } else if constexpr (OP == M6510_OP_PHP) {
@@ -470,14 +523,14 @@ M6510_INLINE void implied_op(Core& s, Mem m) {
 
 template <M6510Op OP>
 M6510_INLINE bool branch_taken(const Core& s) {
-  if constexpr (OP == M6510_OP_BPL) return !(s.n & 0x80);
-  if constexpr (OP == M6510_OP_BMI) return (s.n & 0x80) != 0;
-  if constexpr (OP == M6510_OP_BVC) return s.v == 0;
-  if constexpr (OP == M6510_OP_BVS) return s.v != 0;
+  if constexpr (OP == M6510_OP_BPL) return !n_set(s);
+  if constexpr (OP == M6510_OP_BMI) return n_set(s);
+  if constexpr (OP == M6510_OP_BVC) return !v_set(s);
+  if constexpr (OP == M6510_OP_BVS) return v_set(s);
   if constexpr (OP == M6510_OP_BCC) return s.c == 0;
   if constexpr (OP == M6510_OP_BCS) return s.c != 0;
-  if constexpr (OP == M6510_OP_BNE) return s.z != 0;
-  if constexpr (OP == M6510_OP_BEQ) return s.z == 0;
+  if constexpr (OP == M6510_OP_BNE) return !z_set(s);
+  if constexpr (OP == M6510_OP_BEQ) return z_set(s);
 }
 
 template <class Mem>
@@ -486,7 +539,7 @@ M6510_INLINE void interrupt(Core& s, Mem m, std::uint16_t return_to, std::uint8_
   push(s, m, static_cast<std::uint8_t>(return_to >> 8));
   push(s, m, static_cast<std::uint8_t>(return_to));
   push(s, m, pushed_p);
-  s.di |= M6510_FLAG_I;
+  *s.vdi |= M6510_FLAG_I;
   s.pc = read_word(m, vector);
 }
 
@@ -531,13 +584,12 @@ M6510_INLINE bool control_op(Core& s, Mem m, std::uint16_t at) {
     return false;
   } else if constexpr (OP == M6510_OP_JAM) {
     s.pc = at;
-    s.jammed = true;
     return true;
   } else {
     const auto offset = static_cast<std::int8_t>(m.fetch(s.pc++));
     if (!branch_taken<OP>(s)) return false;
     const auto target = static_cast<std::uint16_t>(s.pc + offset);
-    s.cycles += ((target ^ s.pc) & 0xFF00) ? 2 : 1;
+    s.left -= ((target ^ s.pc) & 0xFF00) ? 2 : 1;
     s.pc = target;
     return target == at;
   }
@@ -549,11 +601,11 @@ template <std::uint8_t OPCODE, class Mem>
 M6510_INLINE bool execute(Core& s, Mem m, std::uint16_t at) {
   constexpr M6510Row row = m6510_table[OPCODE];
   constexpr M6510Group group = m6510_group(row.op);
-  s.cycles += row.cycles;
+  s.left -= row.cycles;
   if constexpr (group == M6510_GROUP_READ) {
     if constexpr (row.mode != AM_IMPLIED) {
       const Address ad = operand<row.mode>(s, m);
-      if constexpr (row.penalty == M6510_PENALTY_PAGE) s.cycles += crossed(ad);
+      if constexpr (row.penalty == M6510_PENALTY_PAGE) s.left -= crossed(ad);
       read_op<row.op>(s, m.read(ad.ea));
     }
   } else if constexpr (group == M6510_GROUP_STORE) {
@@ -573,31 +625,49 @@ M6510_INLINE bool execute(Core& s, Mem m, std::uint16_t at) {
   return false;
 }
 
-#define M6510_CASE(n) \
-  case (n):           \
-    return execute<(n)>(s, m, at);
-#define M6510_CASES4(n) M6510_CASE(n) M6510_CASE(n + 1) M6510_CASE(n + 2) M6510_CASE(n + 3)
-#define M6510_CASES16(n) \
-  M6510_CASES4(n) M6510_CASES4(n + 4) M6510_CASES4(n + 8) M6510_CASES4(n + 12)
-#define M6510_CASES64(n) \
-  M6510_CASES16(n) M6510_CASES16(n + 16) M6510_CASES16(n + 32) M6510_CASES16(n + 48)
+// An instruction that stops a run leaves PC at its opcode: a jam opcode or a
+// trap.
+M6510_INLINE bool jams(std::uint8_t opcode) { return m6510_table[opcode].op == M6510_OP_JAM; }
 
-// Fetches and runs one instruction; true when it stops a run.
+// Every opcode, as the two hexadecimal digits X(H, L) takes.
+#define M6510_ROW(X, H)                                                                           \
+  X(H, 0)                                                                                         \
+  X(H, 1)                                                                                         \
+  X(H, 2)                                                                                         \
+  X(H, 3) X(H, 4) X(H, 5) X(H, 6) X(H, 7) X(H, 8) X(H, 9) X(H, A) X(H, B) X(H, C) X(H, D) X(H, E) \
+      X(H, F)
+#define M6510_OPCODES(X)                                                                          \
+  M6510_ROW(X, 0)                                                                                 \
+  M6510_ROW(X, 1)                                                                                 \
+  M6510_ROW(X, 2)                                                                                 \
+  M6510_ROW(X, 3) M6510_ROW(X, 4) M6510_ROW(X, 5) M6510_ROW(X, 6) M6510_ROW(X, 7) M6510_ROW(X, 8) \
+      M6510_ROW(X, 9) M6510_ROW(X, A) M6510_ROW(X, B) M6510_ROW(X, C) M6510_ROW(X, D)             \
+          M6510_ROW(X, E) M6510_ROW(X, F)
+
+// One instruction on the record's registers, out of line (a step): its
+// cycles, and whether it stops a run.
+struct Step {
+  bool stopped;
+  std::uint8_t cycles;
+};
+
+#define M6510_CASE(H, L)                   \
+  case 0x##H##L:                           \
+    stopped = execute<0x##H##L>(s, m, at); \
+    break;
+
 template <class Mem>
-M6510_INLINE bool dispatch(Core& s, Mem m) {
+Step step_record(M6510& cpu, Mem m) {
+  Core s;
+  load(s, cpu);
+  s.left = 0;
   const std::uint16_t at = s.pc++;
-  switch (m.fetch(at)) {
-    M6510_CASES64(0x00)
-    M6510_CASES64(0x40)
-    M6510_CASES64(0x80)
-    M6510_CASES64(0xC0)
-  }
-  return false;
+  bool stopped = false;
+  switch (m.fetch(at)) { M6510_OPCODES(M6510_CASE) }
+  store(cpu, s);
+  return {stopped, static_cast<std::uint8_t>(-s.left)};
 }
 
-#undef M6510_CASES64
-#undef M6510_CASES16
-#undef M6510_CASES4
 #undef M6510_CASE
 
 M6510_INLINE bool break_at(const M6510& cpu, std::uint16_t address) {
@@ -611,6 +681,8 @@ constexpr std::uint8_t OPCODE_RTS = 0x60;
 // How many cycles may pass between two polls of the interrupt flag when
 // nothing else is checked before each instruction.
 constexpr std::uint64_t POLL_CYCLES = 8192;
+// A stretch's cycles fit `left` with room for the instruction that ends it.
+constexpr std::uint64_t LONGEST_STRETCH = std::uint64_t{1} << 62;
 
 // No stop: the run goes on.
 constexpr auto GO_ON = static_cast<M6510Stop>(0xFF);
@@ -629,73 +701,126 @@ M6510_INLINE M6510Stop stop_before(const M6510& cpu, Mem m, std::uint16_t pc) {
   return GO_ON;
 }
 
-// A run. CHECKED: breakpoints, BRK, watchpoints and returns are tested at
-// every instruction (and the interrupt flag with them); otherwise only the
-// limit is, and the flag is polled every POLL_CYCLES cycles, when the run
-// comes to the end of a stretch that short.
-template <class Mem, bool CHECKED>
-M6510Stop run_loop(M6510& cpu, Mem memory) {
-  Core s = load(cpu);
-  const std::uint64_t room = std::numeric_limits<std::uint64_t>::max() - s.cycles;
-  const std::uint64_t end = cpu.cycle_limit > room ? std::numeric_limits<std::uint64_t>::max()
-                                                   : s.cycles + cpu.cycle_limit;
+// What a run tests at every instruction: nothing but its budget; the
+// conditions before an instruction and the return; those and the watchpoints.
+enum Checks : std::uint8_t { CHECK_NONE, CHECK_EACH, CHECK_WATCH };
+
+// How a stretch of a run ended: GO_ON or the stop, and the cycles of its
+// budget it did not use (below 0 when its last instruction went past).
+struct Stretch {
+  M6510Stop stop;
+  std::int64_t left;
+};
+
+// One stretch of a run, `budget` cycles long unless an instruction stops it.
+// The registers come from the record and go back to it, so that within the
+// stretch the compiler holds them, and nothing of the run around it, in host
+// registers. CHECKS says what is tested at every instruction besides the
+// budget (the interrupt flag goes with the conditions before an
+// instruction).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"  // the labels' table and computed gotos
+template <class Mem, Checks CHECKS>
+M6510_NOINLINE Stretch run_stretch(M6510& cpu, Mem memory, std::int64_t budget) {
+  constexpr bool CHECKED = CHECKS != CHECK_NONE;
+  constexpr bool WATCH = CHECKS == CHECK_WATCH;
+  Core s;
+  load(s, cpu);
+  s.left = budget;
   bool hit = false;
   const auto m = [&] {
-    if constexpr (CHECKED)
+    if constexpr (WATCH)
       return WatchedMemory<Mem>{memory, &cpu, &hit};
     else
       return memory;
   }();
+  M6510Stop stop = GO_ON;
+  std::uint16_t at;
+  // Threaded dispatch: every instruction's code ends in the jump to the next
+  // one's, so that each has its own indirect jump for the host to predict.
+  // The table of labels and the computed gotos are a GNU extension (GCC and
+  // Clang).
+#define M6510_LABEL(H, L) &&op_##H##L,
+  static const void* const next[256] = {M6510_OPCODES(M6510_LABEL)};
+#undef M6510_LABEL
+  // What follows each instruction once its own checks are done: the budget,
+  // the checks before the next one, and the jump to it.
+#define M6510_NEXT()                    \
+  do {                                  \
+    if (s.left <= 0) goto done;         \
+    if constexpr (CHECKED) {            \
+      stop = stop_before(cpu, m, s.pc); \
+      if (stop != GO_ON) goto done;     \
+    }                                   \
+    if constexpr (WATCH) hit = false;   \
+    at = s.pc++;                        \
+    goto* next[m.fetch(at)];            \
+  } while (false)
+#define M6510_INSTRUCTION(H, L)                                            \
+  op_##H##L : {                                                            \
+    constexpr M6510Op op = m6510_table[0x##H##L].op;                       \
+    if (execute<0x##H##L>(s, m, at)) goto stopped;                         \
+    if constexpr (WATCH) {                                                 \
+      if (hit) {                                                           \
+        stop = M6510_STOP_WATCH;                                           \
+        goto done;                                                         \
+      }                                                                    \
+    }                                                                      \
+    if constexpr (CHECKED && (op == M6510_OP_RTS || op == M6510_OP_RTI)) { \
+      if (cpu.return_sp >= 0 && int{s.sp} > cpu.return_sp) {               \
+        stop = M6510_STOP_RETURN;                                          \
+        goto done;                                                         \
+      }                                                                    \
+    }                                                                      \
+    M6510_NEXT();                                                          \
+  }
+  at = s.pc++;
+  goto* next[m.fetch(at)];
+  M6510_OPCODES(M6510_INSTRUCTION)
+#undef M6510_INSTRUCTION
+#undef M6510_NEXT
+stopped:
+  stop = jams(m.fetch(s.pc)) ? M6510_STOP_JAM : M6510_STOP_TRAP;
+done:
+  store(cpu, s);
+  cpu.jammed = stop == M6510_STOP_JAM;
+  return {stop, s.left};
+}
+#pragma GCC diagnostic pop
+
+// A run: stretches up to the limit. While the interrupt flag is set and
+// nothing is checked at every instruction, a stretch is at most POLL_CYCLES
+// long and the flag is polled between two.
+template <class Mem, Checks CHECKS>
+M6510Stop run_loop(M6510& cpu, Mem memory) {
+  const std::uint64_t room = std::numeric_limits<std::uint64_t>::max() - cpu.cycles;
+  const std::uint64_t end = cpu.cycle_limit > room ? std::numeric_limits<std::uint64_t>::max()
+                                                   : cpu.cycles + cpu.cycle_limit;
   const bool polling = cpu.interrupt != nullptr;
   M6510Stop stop = interrupted(cpu) ? M6510_STOP_INTERRUPT : GO_ON;
   while (stop == GO_ON) {
-    const std::uint64_t stretch_end =
-        polling && end - s.cycles > POLL_CYCLES ? s.cycles + POLL_CYCLES : end;
-    for (;;) {
-      std::uint8_t opcode = 0;
-      if constexpr (CHECKED) {
-        opcode = m.fetch(s.pc);
-        hit = false;
-      }
-      if (dispatch(s, m)) {
-        stop = s.jammed ? M6510_STOP_JAM : M6510_STOP_TRAP;
-        break;
-      }
-      if constexpr (CHECKED) {
-        if (hit) {
-          stop = M6510_STOP_WATCH;
-          break;
-        }
-        if ((opcode == OPCODE_RTS || opcode == OPCODE_RTI) && cpu.return_sp >= 0 &&
-            int{s.sp} > cpu.return_sp) {
-          stop = M6510_STOP_RETURN;
-          break;
-        }
-      }
-      if (s.cycles >= stretch_end) break;
-      if constexpr (CHECKED) {
-        stop = stop_before(cpu, m, s.pc);
-        if (stop != GO_ON) break;
-      }
-    }
+    const std::uint64_t stretch =
+        std::min(end - cpu.cycles, polling ? POLL_CYCLES : LONGEST_STRETCH);
+    const Stretch done = run_stretch<Mem, CHECKS>(cpu, memory, static_cast<std::int64_t>(stretch));
+    cpu.cycles += static_cast<std::uint64_t>(static_cast<std::int64_t>(stretch) - done.left);
+    stop = done.stop;
     if (stop != GO_ON) break;
-    if (s.cycles >= end) {
+    if (cpu.cycles >= end) {
       stop = M6510_STOP_LIMIT;
-    } else if constexpr (CHECKED) {
-      stop = stop_before(cpu, m, s.pc);
+    } else if constexpr (CHECKS != CHECK_NONE) {
+      stop = stop_before(cpu, memory, cpu.pc);
     } else if (interrupted(cpu)) {
       stop = M6510_STOP_INTERRUPT;
     }
   }
-  store(cpu, s);
   return stop;
 }
 
 template <class Mem>
 void step_one(M6510& cpu, Mem m) {
-  Core s = load(cpu);
-  dispatch(s, m);
-  store(cpu, s);
+  const Step step = step_record(cpu, m);
+  cpu.cycles += step.cycles;
+  cpu.jammed = step.stopped && jams(m.fetch(cpu.pc));
 }
 
 bool any_breaks(const M6510& cpu) {
@@ -707,10 +832,11 @@ bool any_breaks(const M6510& cpu) {
 // Reset and interrupts are rare; they take the byte path, which reaches the
 // same bytes as the fast one.
 int enter_interrupt(M6510& cpu, std::uint16_t vector) {
-  Core s = load(cpu);
+  Core s;
+  load(s, cpu);
   interrupt(s, BytePath{}, s.pc, status(s), vector);
-  s.cycles += 7;
   store(cpu, s);
+  cpu.cycles += 7;
   return 7;
 }
 
@@ -754,15 +880,30 @@ int m6510_nmi(M6510& cpu) {
   return enter_interrupt(cpu, M6510_VECTOR_NMI);
 }
 
+namespace {
+
+template <class Mem>
+M6510Stop run_with(M6510& cpu, Mem m, Checks checks) {
+  switch (checks) {
+    case CHECK_NONE:
+      return run_loop<Mem, CHECK_NONE>(cpu, m);
+    case CHECK_EACH:
+      return run_loop<Mem, CHECK_EACH>(cpu, m);
+    default:
+      return run_loop<Mem, CHECK_WATCH>(cpu, m);
+  }
+}
+
+}  // namespace
+
 M6510Stop m6510_run(M6510& cpu) {
   if (cpu.jammed) return M6510_STOP_JAM;
-  const bool checked = cpu.stop_brk || cpu.watching || cpu.return_sp >= 0 || any_breaks(cpu);
-  if (std::uint8_t* ram = fast_memory(cpu)) {
-    const FastMemory m{ram};
-    return checked ? run_loop<FastMemory, true>(cpu, m) : run_loop<FastMemory, false>(cpu, m);
-  }
-  return checked ? run_loop<BytePath, true>(cpu, BytePath{})
-                 : run_loop<BytePath, false>(cpu, BytePath{});
+  const Checks checks = cpu.watching                                            ? CHECK_WATCH
+                        : cpu.stop_brk || cpu.return_sp >= 0 || any_breaks(cpu) ? CHECK_EACH
+                                                                                : CHECK_NONE;
+  if (std::uint8_t* ram = fast_memory(cpu))
+    return run_with<FastMemory>(cpu, FastMemory{ram}, checks);
+  return run_with<BytePath>(cpu, BytePath{}, checks);
 }
 
 void m6510_setbreak(M6510& cpu, std::uint16_t address) {

@@ -33,7 +33,9 @@ constexpr std::uint8_t CONSOLEFS_SERIALSLAVE = 2;
 constexpr std::uint8_t CONSOLEFS_CBM = 3;
 constexpr std::size_t CONSOLEFS_COUNT = 3;
 
-// The machine ids are those by which the memory simulator picks its model.
+// The machine ids are those by which the memory simulator picks its model;
+// its table (target/memory_simulator.h) has a row for each machine with a
+// model, under the name given here, with the machine's address width.
 extern const char machine_names[6][REGISTRY_NAMESIZE];
 constexpr std::uint8_t MACHINE_C64 = 1;
 constexpr std::uint8_t MACHINE_GBA = 2;

@@ -7,10 +7,11 @@
 // a single command cover gigabytes; so are lines holding '/', which keeps
 // every file the script writes inside the working directory. The processor
 // runs at most kMaxCycles cycles a go (a larger limit is cut back after the
-// command that set it), and step (and z) lines with counts of five digits
-// or more are dropped, so that no input runs for seconds. fuzz/
-// monitor_script_fuzz.dict holds the command names, short names, keywords
-// and expression operators.
+// command that set it), step (and z) lines with counts of five digits or
+// more are dropped, and so are next (and n) and sid lines (whose every JSR or
+// frame is a run) with counts of three digits, so that no input runs for
+// seconds. fuzz/monitor_script_fuzz.dict holds the command names, short
+// names, keywords and expression operators.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -76,13 +77,20 @@ bool dropped(std::string_view line) {
   for (std::size_t i = first; i < line.size() && word.size() < 8; ++i)
     word += static_cast<char>(line[i] | 0x20);
   if (word.starts_with("machine")) return true;
-  // step and its short name z run as many instructions as they are told.
-  if (!word.starts_with("step") && !word.starts_with("z ") && !word.starts_with("z\t"))
+  std::size_t most = 0;  // the digits of a count that make the line too long to run
+  const bool short_step = word.starts_with("z ") || word.starts_with("z\t");
+  const bool short_next = word.starts_with("n ") || word.starts_with("n\t");
+  if (word.starts_with("step") || short_step) {
+    most = 5;
+  } else if (word.starts_with("next") || short_next || word.starts_with("sid")) {
+    most = 3;
+  } else {
     return false;
+  }
   std::size_t digits = 0;
   for (char c : line) {
     digits = c >= '0' && c <= '9' ? digits + 1 : 0;
-    if (digits == 5) return true;
+    if (digits == most) return true;
   }
   return false;
 }

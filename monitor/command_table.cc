@@ -6,42 +6,61 @@
 #include "redod/monitor/cpu_commands.h"
 #include "redod/monitor/file_commands.h"
 #include "redod/monitor/memory_commands.h"
+#include "redod/monitor/sid_commands.h"
 #include "redod/monitor/symbol_commands.h"
 #include "redod/platform/charclass.h"
+#include "redod/target/memory_simulator.h"
+
+namespace {
+// The machines the simulator has a model of.
+const std::string kMachineHelp = "set up " + simulator_machinelist() + " anew (memory cleared)";
+}  // namespace
 
 // clang-format off
 const MonitorCommand monitor_commands[] = {
-  // name         min max              c64    handler                  usage                help
-  {"machine",      1, 1,                false, monitor_cmd_machine,     "NAME",              "set up c64, gba, dc or gp32 anew (memory cleared)"},
-  {"load",         1, 2,                false, monitor_cmd_load,        "FILE [ADDR]",       "load a SID tune, or a load-address file (at ADDR)"},
-  {"bload",        2, 2,                false, monitor_cmd_bload,       "FILE ADDR",         "load a whole file as raw bytes at ADDR"},
-  {"save",         3, 3,                false, monitor_cmd_save,        "FILE START END",    "save START..END as a load-address file (to FFFF)"},
-  {"bsave",        3, 3,                false, monitor_cmd_bsave,       "FILE START END",    "save the bytes of START..END, no load address"},
-  {"fill",         3, 3,                false, monitor_cmd_fill,        "START END BYTE",    "fill START..END with BYTE"},
-  {"write",        2, MONITOR_ANYCOUNT, false, monitor_cmd_write,       "ADDR BYTE...",      "store the bytes from ADDR on"},
-  {"copy",         3, 3,                false, monitor_cmd_copy,        "START END DEST",    "copy START..END to DEST (overlaps too)"},
-  {"compare",      3, 3,                false, monitor_cmd_compare,     "START END DEST",    "list where START..END and DEST differ"},
-  {"hunt",         3, MONITOR_ANYCOUNT, false, monitor_cmd_hunt,        "START END BYTE...", "list where the bytes lie in START..END"},
-  {"mem",          0, 2,                false, monitor_cmd_mem,         "[START [END]]",     "hex dump of START..END (128 bytes)"},
-  {"dis",          0, 2,                false, monitor_cmd_dis,         "[START [END]]",     "disassemble START..END (64 bytes), with names"},
-  {"src",          3, 3,                false, monitor_cmd_src,         "FILE START END",    "write START..END as assembler source"},
-  {"sym",          1, 1,                false, monitor_cmd_sym,         "ADDR | .name",      "name and comment of ADDR, or address of a name"},
-  {"labels",       1, 2,                false, monitor_cmd_labels,      "FILE [all]",        "load a label file (al ADDR .name lines)"},
-  {"symfile",      1, 1,                false, monitor_cmd_symfile,     "FILE",              "load a symbol file (INI, or .map plain list)"},
-  {"al",           2, 2,                false, monitor_cmd_al,          "ADDR .name",        "add a label: .name stands for ADDR"},
-  {"dl",           1, 1,                false, monitor_cmd_dl,          ".name",             "drop every label and zone of that name"},
-  {"clear_labels", 0, 0,                false, monitor_cmd_clearlabels, "",                  "drop every label and zone"},
-  {"regs",         0, 0,                true,  monitor_cmd_regs,        "",                  "show the 6510's registers, flags and cycles"},
-  {"reg",          1, MONITOR_ANYCOUNT, true,  monitor_cmd_reg,         "NAME=VALUE...",     "set pc, a, x, y, sp or p (hexadecimal)"},
-  {"reset",        0, 0,                true,  monitor_cmd_reset,       "",                  "run the 6510's reset (PC from the vector at FFFC)"},
-  {"step",         0, 1,                true,  monitor_cmd_step,        "[N]",               "run N instructions (1), showing each"},
-  {"go",           0, 1,                true,  monitor_cmd_go,          "[ADDR]",            "run until a breakpoint, jam, trap or the limit"},
-  {"break",        1, 1,                true,  monitor_cmd_break,       "ADDR",              "stop go before the instruction at ADDR"},
-  {"delete",       1, 1,                true,  monitor_cmd_delete,      "ADDR | all",        "remove the breakpoint at ADDR, or every one"},
-  {"breaks",       0, 0,                true,  monitor_cmd_breaks,      "",                  "list the breakpoints"},
-  {"limit",        1, 1,                true,  monitor_cmd_limit,       "N",                 "the cycles one go may run (1000000000)"},
-  {"help",         0, 1,                false, monitor_cmd_help,        "[COMMAND]",         "list the commands, or tell what one does"},
-  {"quit",         0, 0,                false, monitor_cmd_quit,        "",                  "stop reading commands"},
+  // name         min max              c64    handler                  usage                                   help
+  {"machine",      1, 1,                false, monitor_cmd_machine,     "NAME",                                 kMachineHelp.c_str()},
+  {"load",         1, 2,                false, monitor_cmd_load,        "FILE [ADDR]",                          "load a SID tune, or a load-address file (at ADDR)"},
+  {"bload",        2, 2,                false, monitor_cmd_bload,       "FILE ADDR",                            "load a whole file as raw bytes at ADDR"},
+  {"save",         3, 3,                false, monitor_cmd_save,        "FILE START END",                       "save START..END as a load-address file (to FFFF)"},
+  {"bsave",        3, 3,                false, monitor_cmd_bsave,       "FILE START END",                       "save the bytes of START..END, no load address"},
+  {"fill",         3, 3,                false, monitor_cmd_fill,        "START END BYTE",                       "fill START..END with BYTE"},
+  {"write",        2, MONITOR_ANYCOUNT, false, monitor_cmd_write,       "ADDR BYTE...",                         "store the bytes from ADDR on"},
+  {"copy",         3, 3,                false, monitor_cmd_copy,        "START END DEST",                       "copy START..END to DEST (overlaps too)"},
+  {"compare",      3, 3,                false, monitor_cmd_compare,     "START END DEST",                       "list where START..END and DEST differ"},
+  {"hunt",         3, MONITOR_ANYCOUNT, false, monitor_cmd_hunt,        "START END BYTE...",                    "list where the bytes lie in START..END"},
+  {"mem",          0, 2,                false, monitor_cmd_mem,         "[START [END]]",                        "hex dump of START..END (128 bytes)"},
+  {"dis",          0, 2,                false, monitor_cmd_dis,         "[START [END]]",                        "disassemble START..END (64 bytes), with names"},
+  {"src",          3, 3,                false, monitor_cmd_src,         "FILE START END",                       "write START..END as assembler source"},
+  {"sym",          1, 1,                false, monitor_cmd_sym,         "ADDR | .name",                         "name and comment of ADDR, or address of a name"},
+  {"labels",       1, 2,                false, monitor_cmd_labels,      "FILE [all]",                           "load a label file (al ADDR .name lines)"},
+  {"symfile",      1, 1,                false, monitor_cmd_symfile,     "FILE",                                 "load a symbol file (INI, or .map plain list)"},
+  {"al",           2, 2,                false, monitor_cmd_al,          "ADDR .name",                           "add a label: .name stands for ADDR"},
+  {"dl",           1, 1,                false, monitor_cmd_dl,          ".name",                                "drop every label and zone of that name"},
+  {"clear_labels", 0, 0,                false, monitor_cmd_clearlabels, "",                                     "drop every label and zone"},
+  {"regs",         0, 0,                true,  monitor_cmd_regs,        "",                                     "show the 6510's registers, flags and cycles"},
+  {"reg",          1, MONITOR_ANYCOUNT, true,  monitor_cmd_reg,         "NAME=VALUE...",                        "set pc, a, x, y, sp or p (hexadecimal)"},
+  {"reset",        0, 0,                true,  monitor_cmd_reset,       "",                                     "run the 6510's reset (PC from the vector at FFFC)"},
+  {"step",         0, 1,                true,  monitor_cmd_step,        "[N]",                                  "run N instructions (1), showing each"},
+  {"next",         0, 1,                true,  monitor_cmd_next,        "[N]",                                  "step N instructions (1), a JSR run to its return"},
+  {"go",           0, 1,                true,  monitor_cmd_go,          "[ADDR]",                               "run until a breakpoint, jam, trap or the limit"},
+  {"call",         1, 4,                true,  monitor_cmd_call,        "ADDR [A X Y]",                         "run the routine at ADDR as JSR would, to its RTS"},
+  {"ret",          0, 0,                true,  monitor_cmd_ret,         "",                                     "run until the routine PC is in returns"},
+  {"until",        1, 1,                true,  monitor_cmd_until,       "ADDR",                                 "run until PC reaches ADDR"},
+  {"irq",          0, 0,                true,  monitor_cmd_irq,         "",                                     "enter the IRQ (through FFFE; not while I is set)"},
+  {"nmi",          0, 0,                true,  monitor_cmd_nmi,         "",                                     "enter the NMI (through FFFA)"},
+  {"break",        1, 1,                true,  monitor_cmd_break,       "ADDR",                                 "stop a run before the instruction at ADDR"},
+  {"delete",       1, 1,                true,  monitor_cmd_delete,      "ADDR | all",                           "remove the breakpoint at ADDR, or every one"},
+  {"breaks",       0, 0,                true,  monitor_cmd_breaks,      "",                                     "list the breakpoints"},
+  {"watch",        1, 3,                true,  monitor_cmd_watch,       "[load|store] ADDR [END]",              "stop after a read or write of ADDR..END"},
+  {"unwatch",      0, 1,                true,  monitor_cmd_unwatch,     "[ADDR]",                               "remove the watches of ADDR, or every one"},
+  {"watches",      0, 0,                true,  monitor_cmd_watches,     "",                                     "list the watches"},
+  {"stop",         1, 2,                true,  monitor_cmd_stop,        "brk [on|off]",                         "whether a run stops at a BRK (show, or set)"},
+  {"sw",           0, 1,                true,  monitor_cmd_sw,          "[reset]",                              "the cycles since the stopwatch's reset"},
+  {"limit",        1, 1,                true,  monitor_cmd_limit,       "N",                                    "the cycles one run may take (1000000000)"},
+  {"sid",          0, 3,                true,  monitor_cmd_sid,         "[init [SONG]|play [N]|dump N [FILE]]", "show, init, play or dump the SID tune"},
+  {"help",         0, 1,                false, monitor_cmd_help,        "[COMMAND]",                            "list the commands, or tell what one does"},
+  {"quit",         0, 0,                false, monitor_cmd_quit,        "",                                     "stop reading commands"},
 };
 // clang-format on
 const std::size_t monitor_commandcount = sizeof monitor_commands / sizeof monitor_commands[0];
@@ -55,6 +74,7 @@ const MonitorAlias monitor_aliases[] = {
   {"g",              "go",          MONITOR_SAMECOUNT, false},
   {"x",              "go",          0,                 false},
   {"z",              "step",        MONITOR_SAMECOUNT, false},
+  {"n",              "next",        MONITOR_SAMECOUNT, false},
   {"r",              "regs",        MONITOR_SAMECOUNT, false},
   {"r",              "reg",         MONITOR_SAMECOUNT, false},
   {"l",              "load",        MONITOR_SAMECOUNT, true},

@@ -1,13 +1,30 @@
-// Commands of the 6510 processor: regs, reg, reset, step, go, break, delete,
-// breaks and limit. They work on state.cpu, the one core the monitor holds.
+// Commands of the 6510 processor: regs, reg, reset, step, next, go, call,
+// ret, until, irq, nmi, break, delete, breaks, watch, unwatch, watches, stop,
+// sw and limit. They work on state.cpu, the one core the monitor holds, and
+// on the run settings of state.run.
 //
 // The core runs on the c64 only. Every command of this file is marked so in
 // the command table, and monitor_command refuses it on another machine before
 // its handler runs; the handlers themselves assume the c64.
 //
-// Breakpoints and the cycle limit are settings of the session: `machine`
-// restarts the registers (monitor_restartcpu) but keeps them.
+// Breakpoints, watches, `stop brk` and the cycle limit are settings of the
+// session: `machine` restarts the registers (monitor_restartcpu) but keeps
+// them.
+//
+// Runs. Every command that runs code through m6510_run (go, call, ret,
+// until, next over a JSR, and the sid commands) goes through monitor_runcpu,
+// which hands the core the session's stop settings, and then prints the stop
+// report:
+//   stopped: REASON at $XXXX
+//   PC=... (the register line)
+//   run: N cycles
+// REASON as m6510_stopnames names it; a watch says which access stopped it,
+// "watch store $D020" or "watch load $D020". N counts the cycles of the
+// command's run.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 #include "redod/monitor/command_words.h"
 #include "redod/monitor/monitor.h"
@@ -16,7 +33,26 @@
 // 0, SP FD, P with I set (24), PC from the vector at FFFC. The reset reads
 // the vector only on the c64; on another machine the registers stay at their
 // power-on values. Breakpoints and the cycle limit stay.
+// The stopwatch starts again at 0 and the tune is forgotten (its memory is
+// cleared by a set-up).
 void monitor_restartcpu(MonitorState& state);
+
+// m6510_run with state.run's stop settings (stop brk, the watches) and
+// `return_sp` as the core's return condition (-1: none); the cycles it took
+// into *used.
+M6510Stop monitor_runcpu(MonitorState& state, std::int32_t return_sp, std::uint64_t* used);
+// The stop report of a run that took `used` cycles, the three lines above.
+std::string monitor_stopreport(const M6510& cpu, M6510Stop stop, std::uint64_t used);
+// Pushes `value` on the stack (page 1 at SP, then SP decreases).
+void monitor_push(M6510& cpu, std::uint8_t value);
+// The return_sp that stops a run at the first RTS or RTI that takes SP back
+// to `sp` or above it, for code entered with SP at `sp` (before its return
+// address was pushed); -1 when `sp` is 00, from where no return can be told
+// from the wrap of the stack.
+std::int32_t monitor_returnsp(std::uint8_t sp);
+// The entry of `call`: pushes PC - 1 as a JSR would and sets PC to
+// `address`; the return_sp of its return. SP must not be 00.
+std::int32_t monitor_entercall(M6510& cpu, std::uint16_t address);
 
 // regs: the register line of m6510_formatregs.
 int monitor_cmd_regs(MonitorState& state, MonitorWords args);
@@ -36,11 +72,30 @@ int monitor_cmd_reset(MonitorState& state, MonitorWords args);
 // and prints go's stop report at once; an instruction that jams the core
 // prints its line, then that report, and ends the command.
 int monitor_cmd_step(MonitorState& state, MonitorWords args);
+// next [N]: step, but a JSR runs (with the stop conditions of go) until the
+// RTS that returns from it; its line shows the registers after that return.
+// A run that stops for another reason prints the stop report and ends the
+// command. Last, "run: N cycles" for all the instructions.
+int monitor_cmd_next(MonitorState& state, MonitorWords args);
 // go [ADDR]: sets PC to ADDR (not on a jammed core, which stops at once) and
-// runs m6510_run; prints "stopped: REASON at $XXXX" (the reason as
-// m6510_stopnames names it, PC after the run) and then the register line. A
-// stop of any kind is the command's normal result.
+// runs; prints the stop report (PC after the run). A stop of any kind is the
+// command's normal result.
 int monitor_cmd_go(MonitorState& state, MonitorWords args);
+// call ADDR [A [X [Y]]]: pushes PC - 1 as a JSR would (its own cycles are not
+// counted), sets the registers given (bytes) and PC to ADDR, and runs until
+// the RTS that takes SP back to where it was before the push: "stopped:
+// return at $XXXX", XXXX being PC before the call. SP 00 is an error.
+int monitor_cmd_call(MonitorState& state, MonitorWords args);
+// ret: runs until an RTS or RTI takes SP above its value now, the return of
+// the routine PC is in. SP FF (nothing to return through) is an error.
+int monitor_cmd_ret(MonitorState& state, MonitorWords args);
+// until ADDR: runs until PC reaches ADDR, through a breakpoint there for this
+// run only (one already set stays).
+int monitor_cmd_until(MonitorState& state, MonitorWords args);
+// irq, nmi: the interrupt's entry (m6510_irq / m6510_nmi), then the register
+// line. An IRQ while I is set, and either on a jammed core, is an error.
+int monitor_cmd_irq(MonitorState& state, MonitorWords args);
+int monitor_cmd_nmi(MonitorState& state, MonitorWords args);
 // break ADDR: a breakpoint at ADDR (again at an address that has one is no
 // error).
 int monitor_cmd_break(MonitorState& state, MonitorWords args);
@@ -50,5 +105,22 @@ int monitor_cmd_delete(MonitorState& state, MonitorWords args);
 // breaks: the breakpoint addresses in ascending order, one a line, or the
 // line "no breakpoints".
 int monitor_cmd_breaks(MonitorState& state, MonitorWords args);
-// limit N: the cycle limit of go (decimal, 0 to 4294967295).
+// watch [load|store] ADDR [END]: stops a run after an instruction that reads
+// (load), writes (store) or, without the word, does either to an address of
+// ADDR..END; ADDR and END at most FFFF.
+int monitor_cmd_watch(MonitorState& state, MonitorWords args);
+// unwatch [ADDR]: removes every watch, or those whose range holds ADDR (none
+// there is an error).
+int monitor_cmd_unwatch(MonitorState& state, MonitorWords args);
+// watches: one line a watch in the order they were set, written as the watch
+// command that sets it ("watch store D020", "watch 1000 10FF"), or the line
+// "no watches".
+int monitor_cmd_watches(MonitorState& state, MonitorWords args);
+// stop brk [on|off]: sets whether a run stops at a BRK before it executes;
+// without on or off prints "stop brk: on" or "stop brk: off".
+int monitor_cmd_stop(MonitorState& state, MonitorWords args);
+// sw [reset]: "stopwatch: N cycles", the cycles since the last sw reset (or
+// the machine's set-up); sw reset starts it again and prints nothing.
+int monitor_cmd_sw(MonitorState& state, MonitorWords args);
+// limit N: the cycle limit of a run (decimal, 0 to 4294967295).
 int monitor_cmd_limit(MonitorState& state, MonitorWords args);

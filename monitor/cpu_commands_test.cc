@@ -109,8 +109,8 @@ TEST(MonitorCpu, AJammedCoreStepsAndRunsNothingUntilReset) {
             traced("1000  E8        INX", "A=00 X=01 Y=00 SP=FD P=24 ..-..I.. CYC=2") +
                 traced("1001  02        *02", "A=00 X=01 Y=00 SP=FD P=24 ..-..I.. CYC=2") + jammed);
   EXPECT_EQ(run_ok(mon, "step 3"), jammed);
-  EXPECT_EQ(run_ok(mon, "go 1002"), jammed);  // PC stays at the jam
-  EXPECT_EQ(run_ok(mon, "go"), jammed);
+  EXPECT_EQ(run_ok(mon, "go 1002"), jammed + "run: 0 cycles\n");  // PC stays at the jam
+  EXPECT_EQ(run_ok(mon, "go"), jammed + "run: 0 cycles\n");
   run_ok(mon, "reset");
   EXPECT_EQ(run_ok(mon, "regs"), "PC=0000 A=00 X=01 Y=00 SP=FA P=24 ..-..I.. CYC=9\n");
   EXPECT_EQ(run_ok(mon, "step"),
@@ -128,18 +128,23 @@ TEST(MonitorCpu, GoStopsAtTrapsBreakpointsJamsAndTheLimit) {
   poke(0x4000, {0xE8, 0x12});        // INX, a jam code
 
   EXPECT_EQ(run_ok(mon, "go .counting"),
-            "stopped: trap at $1003\nPC=1003 A=00 X=03 Y=00 SP=FD P=24 ..-..I.. CYC=9\n");
+            "stopped: trap at $1003\nPC=1003 A=00 X=03 Y=00 SP=FD P=24 ..-..I.. CYC=9\n"
+            "run: 9 cycles\n");
   EXPECT_EQ(run_ok(mon, "go"),  // a trap runs once more
-            "stopped: trap at $1003\nPC=1003 A=00 X=03 Y=00 SP=FD P=24 ..-..I.. CYC=12\n");
+            "stopped: trap at $1003\nPC=1003 A=00 X=03 Y=00 SP=FD P=24 ..-..I.. CYC=12\n"
+            "run: 3 cycles\n");
   EXPECT_EQ(run_ok(mon, "go 2000"),
-            "stopped: trap at $2000\nPC=2000 A=00 X=03 Y=00 SP=FD P=24 ..-..I.. CYC=17\n");
+            "stopped: trap at $2000\nPC=2000 A=00 X=03 Y=00 SP=FD P=24 ..-..I.. CYC=17\n"
+            "run: 5 cycles\n");
 
   run_ok(mon, "break .second");
   run_ok(mon, "break 1002");
   EXPECT_EQ(run_ok(mon, "go 1000"),
-            "stopped: breakpoint at $1001\nPC=1001 A=00 X=04 Y=00 SP=FD P=24 ..-..I.. CYC=19\n");
+            "stopped: breakpoint at $1001\nPC=1001 A=00 X=04 Y=00 SP=FD P=24 ..-..I.. CYC=19\n"
+            "run: 2 cycles\n");
   EXPECT_EQ(run_ok(mon, "go"),  // the instruction at the breakpoint runs first
-            "stopped: breakpoint at $1002\nPC=1002 A=00 X=05 Y=00 SP=FD P=24 ..-..I.. CYC=21\n");
+            "stopped: breakpoint at $1002\nPC=1002 A=00 X=05 Y=00 SP=FD P=24 ..-..I.. CYC=21\n"
+            "run: 2 cycles\n");
   EXPECT_EQ(run_ok(mon, "breaks"), "1001\n1002\n");
   run_ok(mon, "delete 1001");
   EXPECT_EQ(run_ok(mon, "breaks"), "1002\n");
@@ -150,15 +155,19 @@ TEST(MonitorCpu, GoStopsAtTrapsBreakpointsJamsAndTheLimit) {
   // The limit counts the cycles of this go, checked after each instruction.
   run_ok(mon, "limit 13");
   EXPECT_EQ(run_ok(mon, "go 3000"),
-            "stopped: limit at $3000\nPC=3000 A=00 X=05 Y=00 SP=F7 P=24 ..-..I.. CYC=39\n");
+            "stopped: limit at $3000\nPC=3000 A=00 X=05 Y=00 SP=F7 P=24 ..-..I.. CYC=39\n"
+            "run: 18 cycles\n");
   EXPECT_EQ(run_ok(mon, "go"),
-            "stopped: limit at $3000\nPC=3000 A=00 X=05 Y=00 SP=F1 P=24 ..-..I.. CYC=57\n");
+            "stopped: limit at $3000\nPC=3000 A=00 X=05 Y=00 SP=F1 P=24 ..-..I.. CYC=57\n"
+            "run: 18 cycles\n");
   run_ok(mon, "limit 0");  // still one instruction
   EXPECT_EQ(run_ok(mon, "go"),
-            "stopped: limit at $3000\nPC=3000 A=00 X=05 Y=00 SP=EF P=24 ..-..I.. CYC=63\n");
+            "stopped: limit at $3000\nPC=3000 A=00 X=05 Y=00 SP=EF P=24 ..-..I.. CYC=63\n"
+            "run: 6 cycles\n");
   run_ok(mon, "limit 1000");
   EXPECT_EQ(run_ok(mon, "go 4000"),
-            "stopped: jam at $4001\nPC=4001 A=00 X=06 Y=00 SP=EF P=24 ..-..I.. CYC=65\n");
+            "stopped: jam at $4001\nPC=4001 A=00 X=06 Y=00 SP=EF P=24 ..-..I.. CYC=65\n"
+            "run: 2 cycles\n");
 }
 
 // Every processor command is refused on the 32-bit machines, and runs again
@@ -166,8 +175,11 @@ TEST(MonitorCpu, GoStopsAtTrapsBreakpointsJamsAndTheLimit) {
 TEST(MonitorCpu, ProcessorCommandsNeedTheC64) {
   MonitorSession mon(no_config("gba"));
   const std::string before = simulated_memory(0, 0x100);
-  for (const char* line : {"regs", "reg a=1", "reset", "step", "step 5", "go", "go 1000",
-                           "break 1000", "delete all", "breaks", "limit 5"}) {
+  for (const char* line :
+       {"regs",    "reg a=1",     "reset",      "step",    "step 5",     "next",
+        "go",      "go 1000",     "call 1000",  "ret",     "until 1000", "irq",
+        "nmi",     "break 1000",  "delete all", "breaks",  "watch 1000", "unwatch",
+        "watches", "stop brk on", "sw",         "limit 5", "sid",        "sid init"}) {
     SCOPED_TRACE(line);
     EXPECT_EQ(mon.run(line), MONITOR_ERROR);
     const std::string name = std::string(line).substr(0, std::string(line).find(' '));
@@ -206,44 +218,135 @@ TEST_P(RefusedCpuCommand, ReportsOneErrorAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Monitor, RefusedCpuCommand,
-    testing::Values(std::pair{"reg", "usage: reg NAME=VALUE..."},
-                    std::pair{"reg q=1", "unknown register 'q' (pc, a, x, y, sp or p)"},
-                    std::pair{"reg a=1 pcx=2", "unknown register 'pcx' (pc, a, x, y, sp or p)"},
-                    std::pair{"reg =5", "unknown register '' (pc, a, x, y, sp or p)"},
-                    std::pair{"reg a=100", "'100' is too wide for A (00 to FF)"},
-                    std::pair{"reg x=1 sp=1FF", "'1FF' is too wide for SP (00 to FF)"},
-                    std::pair{"reg p=$100", "'$100' is too wide for P (00 to FF)"},
-                    std::pair{"reg pc=10000", "'10000' is too wide for PC (0000 to FFFF)"},
-                    std::pair{"reg a=.music", "'.music' is too wide for A (00 to FF)"},
-                    std::pair{"reg pc=.nothing", "no symbol named 'nothing' is loaded"},
-                    std::pair{"reg y=100000000", "'100000000' is not a hexadecimal value for Y"},
-                    std::pair{"reg a=", "'' is not a hexadecimal value for A"},
-                    std::pair{"reg a=1G", "'1G' is not a hexadecimal value for A"},
-                    std::pair{"reg a 1", "'a' is not NAME=VALUE (pc, a, x, y, sp or p)"},
-                    std::pair{"reg \"a=1\"", "'a=1' is not NAME=VALUE (pc, a, x, y, sp or p)"},
-                    std::pair{"regs now", "usage: regs"}, std::pair{"reset 0", "usage: reset"},
-                    std::pair{"step x", "'x' is not a decimal count"},
-                    std::pair{"step -1", "'-1' is not a decimal count"},
-                    std::pair{"step $10", "'$10' is not a decimal count"},
-                    std::pair{"step 1 2", "usage: step [N]"},
-                    std::pair{"go 10000", "address 10000 is beyond the largest address FFFF"},
-                    std::pair{"go .nothing", "no symbol named 'nothing' is loaded"},
-                    std::pair{"go 1000 2000", "usage: go [ADDR]"},
-                    std::pair{"break", "usage: break ADDR"},
-                    std::pair{"break 1G", "'1G' is not a hexadecimal address or .name"},
-                    std::pair{"delete 1000", "no breakpoint at 1000"},
-                    std::pair{"delete everything",
-                              "'everything' is not a hexadecimal address or .name"},
-                    std::pair{"delete \"all\"", "'all' is not a hexadecimal address or .name"},
-                    std::pair{"breaks all", "usage: breaks"}, std::pair{"limit", "usage: limit N"},
-                    std::pair{"limit 4294967296", "'4294967296' is not a decimal count"},
-                    std::pair{"limit 1e9", "'1e9' is not a decimal count"}),
+    testing::Values(
+        std::pair{"reg", "usage: reg NAME=VALUE..."},
+        std::pair{"reg q=1", "unknown register 'q' (pc, a, x, y, sp or p)"},
+        std::pair{"reg a=1 pcx=2", "unknown register 'pcx' (pc, a, x, y, sp or p)"},
+        std::pair{"reg =5", "unknown register '' (pc, a, x, y, sp or p)"},
+        std::pair{"reg a=100", "'100' is too wide for A (00 to FF)"},
+        std::pair{"reg x=1 sp=1FF", "'1FF' is too wide for SP (00 to FF)"},
+        std::pair{"reg p=$100", "'$100' is too wide for P (00 to FF)"},
+        std::pair{"reg pc=10000", "'10000' is too wide for PC (0000 to FFFF)"},
+        std::pair{"reg a=.music", "'.music' is too wide for A (00 to FF)"},
+        std::pair{"reg pc=.nothing", "no symbol named 'nothing' is loaded"},
+        std::pair{"reg y=100000000", "'100000000' is not a hexadecimal value for Y"},
+        std::pair{"reg a=", "'' is not a hexadecimal value for A"},
+        std::pair{"reg a=1G", "'1G' is not a hexadecimal value for A"},
+        std::pair{"reg a 1", "'a' is not NAME=VALUE (pc, a, x, y, sp or p)"},
+        std::pair{"reg \"a=1\"", "'a=1' is not NAME=VALUE (pc, a, x, y, sp or p)"},
+        std::pair{"regs now", "usage: regs"}, std::pair{"reset 0", "usage: reset"},
+        std::pair{"step x", "'x' is not a decimal count"},
+        std::pair{"step -1", "'-1' is not a decimal count"},
+        std::pair{"step $10", "'$10' is not a decimal count"},
+        std::pair{"step 1 2", "usage: step [N]"},
+        std::pair{"go 10000", "address 10000 is beyond the largest address FFFF"},
+        std::pair{"go .nothing", "no symbol named 'nothing' is loaded"},
+        std::pair{"go 1000 2000", "usage: go [ADDR]"}, std::pair{"break", "usage: break ADDR"},
+        std::pair{"break 1G", "'1G' is not a hexadecimal address or .name"},
+        std::pair{"delete 1000", "no breakpoint at 1000"},
+        std::pair{"delete everything", "'everything' is not a hexadecimal address or .name"},
+        std::pair{"delete \"all\"", "'all' is not a hexadecimal address or .name"},
+        std::pair{"breaks all", "usage: breaks"}, std::pair{"limit", "usage: limit N"},
+        std::pair{"limit 4294967296", "'4294967296' is not a decimal count"},
+        std::pair{"limit 1e9", "'1e9' is not a decimal count"},
+        std::pair{"next x", "'x' is not a decimal count"}, std::pair{"next 1 2", "usage: next [N]"},
+        std::pair{"call", "usage: call ADDR [A X Y]"},
+        std::pair{"call 1000 1 2 3 4", "usage: call ADDR [A X Y]"},
+        std::pair{"call 1000 1 100", "'100' is not a byte value (00 to FF)"},
+        std::pair{"call .nothing", "no symbol named 'nothing' is loaded"},
+        std::pair{"ret now", "usage: ret"}, std::pair{"until", "usage: until ADDR"},
+        std::pair{"until 1G", "'1G' is not a hexadecimal address or .name"},
+        std::pair{"irq now", "usage: irq"}, std::pair{"nmi 1", "usage: nmi"},
+        std::pair{"watch", "usage: watch [load|store] ADDR [END]"},
+        std::pair{"watch load", "usage: watch [load|store] ADDR [END]"},
+        std::pair{"watch store 1 2 3", "usage: watch [load|store] ADDR [END]"},
+        std::pair{"watch 2000 1000", "the range 2000-1000 ends before it starts"},
+        std::pair{"watch 10000", "address 10000 is beyond the largest address FFFF"},
+        std::pair{"unwatch 1000", "no watch holds 1000"},
+        std::pair{"watches all", "usage: watches"}, std::pair{"stop", "usage: stop brk [on|off]"},
+        std::pair{"stop jam", "unknown stop condition 'jam' (brk)"},
+        std::pair{"stop brk maybe", "'maybe' is not on or off"},
+        std::pair{"stop \"brk\" on", "unknown stop condition 'brk' (brk)"},
+        std::pair{"sw now", "'now' is not reset"},
+        std::pair{"sid", "no SID tune is loaded (load FILE loads one)"},
+        std::pair{"sid play 3", "no SID tune is loaded (load FILE loads one)"},
+        std::pair{"sid dump 3 frames.txt", "no SID tune is loaded (load FILE loads one)"},
+        std::pair{"sid Init", "unknown sid action 'Init' (init, play or dump)"},
+        std::pair{"sid init 1 2", "usage: sid init [SONG]"}),
     [](const testing::TestParamInfo<std::pair<const char*, const char*>>& info) {
       std::string name = std::to_string(info.index) + "_";
       for (const char* c = info.param.first; *c != '\0'; ++c)
         name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
       return name;
     });
+
+TEST(MonitorCpu, NextStepsIntoAJsrWhenSpLeavesNoRoomToTellItsReturn) {
+  MonitorSession mon;
+  poke(0x1000, {0x20, 0x10, 0x10});  // JSR 1010
+  poke(0x1010, {0x60});              // RTS
+  run_ok(mon, "reg pc=1000 sp=00");
+  EXPECT_EQ(run_ok(mon, "next"),
+            traced("1000  20 10 10  JSR $1010", "A=00 X=00 Y=00 SP=FE P=24 ..-..I.. CYC=6") +
+                "run: 6 cycles\n");
+  run_ok(mon, "reg pc=1000 sp=01");
+  EXPECT_EQ(run_ok(mon, "next"),
+            traced("1000  20 10 10  JSR $1010", "A=00 X=00 Y=00 SP=01 P=24 ..-..I.. CYC=18") +
+                "run: 12 cycles\n");
+}
+
+TEST(MonitorCpu, RetLeavesAnInterruptThroughItsRti) {
+  MonitorSession mon;
+  poke(0xFFFE, {0x00, 0x30});
+  poke(0x3000, {0xE8, 0x40});  // INX, RTI
+  run_ok(mon, "reg pc=1234 p=20");
+  EXPECT_EQ(run_ok(mon, "irq"), "PC=3000 A=00 X=00 Y=00 SP=FA P=24 ..-..I.. CYC=7\n");
+  EXPECT_EQ(run_ok(mon, "ret"),
+            "stopped: return at $1234\nPC=1234 A=00 X=01 Y=00 SP=FD P=20 ..-..... CYC=15\n"
+            "run: 8 cycles\n");
+}
+
+TEST(MonitorCpu, CallSetsOnlyTheRegistersGivenAndUntilKeepsABreakpointItFound) {
+  MonitorSession mon;
+  poke(0x1000, {0xE8, 0xC8, 0x60});  // INX, INY, RTS
+  run_ok(mon, "reg pc=2000 a=11 x=22 y=33");
+  EXPECT_EQ(run_ok(mon, "call 1000 AA"),
+            "stopped: return at $2000\nPC=2000 A=AA X=23 Y=34 SP=FD P=24 ..-..I.. CYC=10\n"
+            "run: 10 cycles\n");
+  run_ok(mon, "break 1001");
+  run_ok(mon, "reg pc=1000");
+  EXPECT_EQ(run_ok(mon, "until 1001"),
+            "stopped: breakpoint at $1001\nPC=1001 A=AA X=24 Y=34 SP=FD P=24 ..-..I.. CYC=12\n"
+            "run: 2 cycles\n");
+  EXPECT_EQ(run_ok(mon, "breaks"), "1001\n");
+  run_ok(mon, "reg pc=1000");
+  run_ok(mon, "until 1002");
+  EXPECT_EQ(run_ok(mon, "breaks"), "1001\n");
+}
+
+// Watches, stop brk and the stopwatch's start are settings of the session:
+// a set-up of the machine keeps the first two and starts the stopwatch anew.
+TEST(MonitorCpu, WatchesAndStopBrkOutliveTheMachinesSetUp) {
+  MonitorSession mon;
+  run_ok(mon, "watch store 2000");
+  run_ok(mon, "stop brk on");
+  poke(0x1000, {0xEA});
+  run_ok(mon, "reg pc=1000");
+  run_ok(mon, "step");
+  EXPECT_EQ(run_ok(mon, "sw"), "stopwatch: 2 cycles\n");
+  run_ok(mon, "machine c64");
+  EXPECT_EQ(run_ok(mon, "sw"), "stopwatch: 0 cycles\n");
+  EXPECT_EQ(run_ok(mon, "stop brk"), "stop brk: on\n");
+  EXPECT_EQ(run_ok(mon, "watches"), "watch store 2000\n");
+  poke(0x1000, {0x8D, 0x00, 0x20, 0xEA, 0x00});  // STA 2000, NOP, BRK
+  EXPECT_EQ(run_ok(mon, "go 1000"),
+            "stopped: watch store $2000 at $1003\nPC=1003 A=00 X=00 Y=00 SP=FD P=24 ..-..I.. "
+            "CYC=4\nrun: 4 cycles\n");
+  EXPECT_EQ(run_ok(mon, "go"),
+            "stopped: brk at $1004\nPC=1004 A=00 X=00 Y=00 SP=FD P=24 ..-..I.. CYC=6\n"
+            "run: 2 cycles\n");
+  run_ok(mon, "sw reset");
+  EXPECT_EQ(run_ok(mon, "sw"), "stopwatch: 0 cycles\n");
+}
 
 TEST(MonitorCpu, HelpTellsTheProcessorCommands) {
   MonitorSession mon;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "redod/monitor/sid_commands.h"
 #include "redod/platform/charclass.h"
 #include "redod/platform/files.h"
 #include "redod/source/disassembler.h"
@@ -58,7 +59,7 @@ int load_sid(MonitorState& state, const std::string& path, std::uint64_t length)
   // The transfer has printed why when it gives nothing for a tune with data.
   if (core_sendsidfile(path.c_str()) == 0 && length > offset)
     return monitor_error(state, "the tune '%s' was not loaded", monitor_shown(path).c_str());
-  return MONITOR_OK;
+  return monitor_sidloaded(state, path);
 }
 }  // namespace
 

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     return kBadUsage;
   }
   if (options.help) {
-    std::fputs(monitor_usage, stdout);
+    std::fputs(monitor_usage.c_str(), stdout);
     return 0;
   }
   if (options.version) {
@@ -99,17 +99,19 @@ int main(int argc, char** argv) {
     if (result != MONITOR_OK) return finish(state, kFailed);
   }
 
+  const bool from_stdin = !options.has_script && options.commands.empty();
+  MonitorPromptSetup prompt;
+  prompt.terminal = isatty(STDIN_FILENO) == 1;
+  prompt.history = options.history;
+  prompt.history_path = monitor_historypath();
+  // At the keyboard a BRK stops a run, for the whole session; scripts run it.
+  state.run.stop_brk = options.interactive || (from_stdin && prompt.terminal);
   monitor_catchinterrupts(state);
   const int batch = run_batch(state, options);
   if (batch == MONITOR_QUIT) return finish(state, 0);
   if (!options.interactive && batch == MONITOR_INTERRUPT) return finish(state, kInterrupted);
   if (!options.interactive && batch == MONITOR_ERROR) return finish(state, kFailed);
-  const bool from_stdin = !options.has_script && options.commands.empty();
   if (!options.interactive && !from_stdin) return finish(state, 0);
-  MonitorPromptSetup prompt;
-  prompt.terminal = isatty(STDIN_FILENO) == 1;
-  prompt.history = options.history;
-  prompt.history_path = monitor_historypath();
   if (!options.interactive && !prompt.terminal)
     return finish(state, status_of(monitor_runstream(state, stdin, "stdin", false)));
   return finish(state, status_of(monitor_prompt(state, prompt)));

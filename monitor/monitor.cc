@@ -23,17 +23,6 @@
 
 volatile std::sig_atomic_t monitor_interrupt = 0;
 
-// clang-format off
-const MonitorMachine monitor_machines[] = {
-  // name    id            address bits
-  {"c64",    MACHINE_C64,  16},
-  {"gba",    MACHINE_GBA,  32},
-  {"dc",     MACHINE_DC,   32},
-  {"gp32",   MACHINE_GP32, 32},
-};
-// clang-format on
-const std::size_t monitor_machinecount = sizeof monitor_machines / sizeof monitor_machines[0];
-
 namespace {
 // exepath and ininame for a configuration the user names: its directory
 // (with the separator) is where the names inside it count from.
@@ -84,26 +73,25 @@ int read_configuration(MonitorState& state, const MonitorSetup& setup, std::stri
 }
 }  // namespace
 
-const MonitorMachine* monitor_findmachine(std::string_view name) {
-  for (const MonitorMachine& machine : std::span(monitor_machines, monitor_machinecount))
-    if (name == machine.name) return &machine;
-  return nullptr;
-}
-
 void monitor_setstreams(MonitorState& state, std::FILE* out, std::FILE* err) {
   state.out = out;
   state.err = err;
   console_setstream(state.console != nullptr ? state.console : out);
 }
 
+namespace {
+int unknown_machine(MonitorState& state, std::string_view name) {
+  return monitor_error(state, "unknown machine '%s' (%s)", monitor_shown(name).c_str(),
+                       simulator_machinelist().c_str());
+}
+}  // namespace
+
 int monitor_setupmachine(MonitorState& state, std::string_view name) {
-  const MonitorMachine* machine = monitor_findmachine(name);
-  if (machine == nullptr)
-    return monitor_error(state, "unknown machine '%s' (c64, gba, dc or gp32)",
-                         monitor_shown(name).c_str());
+  const MachineModel* machine = simulator_findmodel(name);
+  if (machine == nullptr) return unknown_machine(state, name);
   if (state.machine[0] != '\0') simulator_deinit();
   text_copy(state.machine, machine->name);
-  machine_id = machine->id;
+  machine_id = machine->machine;
   target_addressbits = machine->addressbits;
   if (state.roms) {
     simulator_init();
@@ -117,9 +105,7 @@ int monitor_setupmachine(MonitorState& state, std::string_view name) {
 }
 
 int monitor_start(MonitorState& state, const MonitorSetup& setup, std::string_view program) {
-  if (monitor_findmachine(setup.machine) == nullptr)
-    return monitor_error(state, "unknown machine '%s' (c64, gba, dc or gp32)",
-                         monitor_shown(setup.machine).c_str());
+  if (simulator_findmodel(setup.machine) == nullptr) return unknown_machine(state, setup.machine);
   target_simulator = TARGET_SIMULATOR;
   port_speed = setup.speed;
   console_silent = setup.quiet ? 1 : 0;

@@ -35,6 +35,7 @@
 #include "redod/frontend/registries.h"
 #include "redod/monitor/console_lines.h"
 #include "redod/monitor/report.h"
+#include "redod/monitor/run_state.h"
 #include "redod/symbols/symbol_store.h"
 
 // Results of the operations that run commands.
@@ -90,20 +91,8 @@ struct MonitorState {
   // last one showed. Unset until one ran (dis then starts at PC, mem at 0).
   std::optional<std::uint32_t> mem_next;
   std::optional<std::uint32_t> dis_next;
+  MonitorRun run;  // stop settings, stopwatch, tune (monitor/run_state.h)
 };
-
-// One row of the machine table: what `-m` and `machine` accept.
-struct MonitorMachine {
-  const char* name;
-  std::uint8_t id;           // machine_id
-  std::uint8_t addressbits;  // target_addressbits
-};
-
-extern const MonitorMachine monitor_machines[];
-extern const std::size_t monitor_machinecount;
-
-// The row for `name` (exactly as written), or null.
-const MonitorMachine* monitor_findmachine(std::string_view name);
 
 // Sets the toolkit up for the monitor: target_simulator TARGET_SIMULATOR,
 // port_speed, console_silent, console text to state.out; reads the
@@ -121,7 +110,7 @@ const MonitorMachine* monitor_findmachine(std::string_view name);
 // sections. "target" is never read.
 //
 // 0; -1 after reporting the error, with nothing set up, for a machine name
-// that monitor_findmachine does not know or a configuration that cannot be
+// that simulator_findmodel does not know or a configuration that cannot be
 // read. Problems inside the configuration end the program as they end redod.
 int monitor_start(MonitorState& state, const MonitorSetup& setup, std::string_view program);
 

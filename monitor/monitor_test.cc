@@ -13,14 +13,9 @@
 #include "redod/symbols/symbol_store.h"
 #include "redod/target/simulated_memory_test.h"
 #include "redod/target/target_access.h"
+#include "tests/support/bytes.h"
 
 namespace {
-
-std::string bytes(std::initializer_list<int> values) {
-  std::string text;
-  for (int v : values) text.push_back(static_cast<char>(v));
-  return text;
-}
 
 // One mem row: the address, the bytes padded to 16 places, the text.
 std::string row(const std::string& address, const std::string& hex, const std::string& text) {

@@ -4,16 +4,19 @@
 #include <string_view>
 
 #include "redod/monitor/command_words.h"
+#include "redod/target/memory_simulator.h"
 
 const char monitor_version[] = REDOD_VERSION;
 
-const char monitor_usage[] =
+const std::string monitor_usage =
     "usage: redod-mon [-m MACHINE] [--config FILE | --no-config] [-q] [--speed BAUD]\n"
     "                 [--max-cycles N] [-l LABELFILE]... [-s SYMBOLFILE]...\n"
     "                 [-c COMMAND]... [-i] [--no-history] [SCRIPT]\n"
     "A machine-code monitor over the redod toolkit's simulated machines.\n"
     "\n"
-    "  -m MACHINE     c64 (the default), gba, dc or gp32\n"
+    "  -m MACHINE     " +
+    simulator_machinelist(MonitorSetup{}.machine, " (the default)") +
+    "\n"
     "  --config FILE  read FILE instead of the qv.ini beside the program\n"
     "  --no-config    read no configuration\n"
     "  -q             no transfer announcements, statistics or load notices\n"
@@ -41,8 +44,8 @@ struct MonitorOption {
 };
 
 bool set_machine(MonitorOptions& o, std::string_view value, std::string* error) {
-  if (monitor_findmachine(value) == nullptr) {
-    *error = "unknown machine '" + monitor_shown(value) + "' (c64, gba, dc or gp32)";
+  if (simulator_findmodel(value) == nullptr) {
+    *error = "unknown machine '" + monitor_shown(value) + "' (" + simulator_machinelist() + ")";
     return false;
   }
   o.setup.machine = value;

@@ -35,7 +35,7 @@ struct MonitorOptions {
 };
 
 // The text --help prints, and the toolkit's version that --version names.
-extern const char monitor_usage[];
+extern const std::string monitor_usage;
 extern const char monitor_version[];
 
 // Fills `options` from the arguments after the program name. 0; -1 with

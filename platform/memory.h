@@ -32,7 +32,7 @@ void platform_free_large(void* block, std::size_t size);
 // Makes every page of a large block present now, with one request where the
 // system offers one, for a caller that is about to touch all of it: cheaper
 // than a fault per page, most of all where there are no huge pages. Where
-// the system cannot, the pages come on first touch as before.
+// the system cannot, the pages come on first touch.
 void platform_prefault(void* block, std::size_t size);
 
 // A value-initialised T (plain records come back zeroed). Never nullptr;

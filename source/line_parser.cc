@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "redod/isa/instruction_tables.h"
 #include "redod/platform/charclass.h"
 #include "redod/platform/textcopy.h"
-#include "redod/isa/instruction_tables.h"
 #include "redod/source/source_store.h"
 
 ParseState myParseline;
@@ -68,27 +68,37 @@ void finish_line() {
   myParseline.done = 1;
 }
 
-// One position of the line, by the character at p, for the positions that
-// take the same handlers.
-void parse_second(int& p, const char* text, std::int32_t n) {
+// A word: a mnemonic, or at the line's start the label when it is none.
+template <bool kFirst>
+int parse_word(int p, const char* text, std::int32_t n) {
+  p = parseMakeOpcode1(p, text, n);
+  if (kFirst && myParseline.isOpcode == 0) p = parseMakeLabel(p, text, n);
+  return p;
+}
+
+// The first position of the line, or the second behind a label, by the
+// character at p; the position after it. Only the first takes a label
+// behind ':' and makes a line of ';' a comment line; only the second takes
+// '=' as the label's assignment. (A template, so that each position is
+// compiled into the parser's loop on its own.)
+template <bool kFirst>
+int parse_position(int p, const char* text, std::int32_t n) {
   switch (text[p]) {
     case '\0':
       finish_line();
-      break;
+      return p;
     case '.':
-      p = parseMakePseudoOp1(p, text, n);
-      break;
+      return parseMakePseudoOp1(p, text, n);
     case '#':
-      break;
+      return p;
+    case ':':
+      return kFirst ? parseMakeLabel2(p, text, n) : parse_word<kFirst>(p, text, n);
     case ';':
-      p = parseMakeComment(p, text, n, 0);
-      break;
+      return parseMakeComment(p, text, n, kFirst ? KIND_COMMENT : 0);
     case '=':
-      p = parseMakeSetLabel(p, text, n);
-      break;
+      return kFirst ? parse_word<kFirst>(p, text, n) : parseMakeSetLabel(p, text, n);
     default:
-      p = parseMakeOpcode1(p, text, n);  // here a word that is no mnemonic is no label
-      break;
+      return parse_word<kFirst>(p, text, n);
   }
 }
 
@@ -113,49 +123,23 @@ int parseMakeLine(const char* text, std::int32_t n) {
   myParseline.pending = 1;
 
   // First position.
-  int p = parseSkipBlank(0, text);
-  switch (text[p]) {
-    case '\0':
-      finish_line();
-      break;
-    case '.':
-      p = parseMakePseudoOp1(p, text, n);
-      break;
-    case '#':
-      break;
-    case ':':
-      p = parseMakeLabel2(p, text, n);
-      break;
-    case ';':
-      p = parseMakeComment(p, text, n, KIND_COMMENT);
-      break;
-    default:
-      p = parseMakeOpcode1(p, text, n);
-      if (myParseline.isOpcode == 0) p = parseMakeLabel(p, text, n);
-      break;
-  }
+  int p = parse_position<true>(parseSkipBlank(0, text), text, n);
 
-  // Second position.
-  if (myParseline.done == 0 && myParseline.pending == 0) {
+  // Second and third positions: an operand still due; otherwise, second,
+  // whatever may follow a label, and third, only the end or the comment.
+  // Unrolled, so the positions cost a parsed line no more than when written
+  // out one after the other.
+#pragma GCC unroll 2
+  for (int position = 2; position <= 3; ++position) {
+    if (myParseline.done != 0 || myParseline.pending != 0) break;
     myParseline.pending = 1;
     p = parseSkipBlank(p, text);
     if (myParseline.isOpcode != 0) {
       p = parseMakeOpcode2(p, text, n);
     } else if (myParseline.pseudoKind != 0) {
       p = parseMakePseudoOp2(p, text, n);
-    } else {
-      parse_second(p, text, n);
-    }
-  }
-
-  // Third position: an operand still due, or the comment.
-  if (myParseline.done == 0 && myParseline.pending == 0) {
-    myParseline.pending = 1;
-    p = parseSkipBlank(p, text);
-    if (myParseline.isOpcode != 0) {
-      p = parseMakeOpcode2(p, text, n);
-    } else if (myParseline.pseudoKind != 0) {
-      p = parseMakePseudoOp2(p, text, n);
+    } else if (position == 2) {
+      p = parse_position<false>(p, text, n);
     } else if (text[p] == '\0') {
       finish_line();
     } else if (text[p] == ';') {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "redod/platform/textcopy.h"
 #include "redod/isa/instruction_tables.h"
+#include "redod/platform/textcopy.h"
 #include "redod/source/source_store.h"
 
 namespace {
@@ -251,9 +251,9 @@ TEST(LineParserText, TrimStringAndStrleft) {
   EXPECT_EQ(strleft(text, sizeof text, 99), 7);
 }
 
-// trimString as first written: the length, then the first graphic character
+// trimString stated plainly: the length, then the first graphic character
 // from the front and the last from the back.
-int first_trim(char* buffer, std::size_t size, int max) {
+int plain_trim(char* buffer, std::size_t size, int max) {
   if (size == 0) return 0;
   if (max < 0) max = 0;
   if (max > static_cast<int>(size) - 1) max = static_cast<int>(size) - 1;
@@ -272,9 +272,10 @@ int first_trim(char* buffer, std::size_t size, int max) {
   return static_cast<int>(kept);
 }
 
-// Every byte of the buffer afterwards as the first form leaves it: blanks of
-// every kind, NUL bytes inside, buffers without a terminator, every max.
-TEST(LineParserText, TrimStringLeavesTheBufferAsItsFirstForm) {
+// Every byte of the buffer afterwards as the plain statement leaves it:
+// blanks of every kind, NUL bytes inside, buffers without a terminator,
+// every max.
+TEST(LineParserText, TrimStringLeavesTheBufferAsThePlainTrimDoes) {
   const char bytes[] = {' ', '\t', '\x01', '\x7f', '\xa0', '\0', 'a', 'b', '~', '!'};
   unsigned state = 5;
   for (int round = 0; round < 20000; ++round) {
@@ -284,10 +285,10 @@ TEST(LineParserText, TrimStringLeavesTheBufferAsItsFirstForm) {
       state = state * 1103515245u + 12345u;
       c = bytes[(state >> 16) % sizeof bytes];
     }
-    std::vector<char> first = mine;
+    std::vector<char> plain = mine;
     const int max = static_cast<int>((state >> 8) % 48) - 4;
-    ASSERT_EQ(trimString(mine.data(), size, max), first_trim(first.data(), size, max));
-    ASSERT_TRUE(mine == first) << "round " << round;
+    ASSERT_EQ(trimString(mine.data(), size, max), plain_trim(plain.data(), size, max));
+    ASSERT_TRUE(mine == plain) << "round " << round;
   }
 }
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "redod/isa/instruction_tables.h"
 #include "redod/platform/charclass.h"
 #include "redod/platform/files.h"
 #include "redod/platform/textcopy.h"
-#include "redod/isa/instruction_tables.h"
 #include "redod/source/line_parser.h"
 #include "redod/source/source_store.h"
 
@@ -234,7 +234,7 @@ std::array<KindColumns, kKindRows> kind_columns() {
     line.kind = k < kKindRows - 1 ? static_cast<std::int32_t>(k) : -1;
     char text[FORMAT_TEXTSIZE];
     Column column{text, 0};
-    opcode_column(column, line, 5, " ");
+    opcode_column(column, line, WRITE_MNEMONICWIDTH, " ");
     std::memcpy(row.mnemonic, kSpaces, sizeof row.mnemonic);
     for (int i = 0; i < column.used; ++i) {
       const char c = text[i];
@@ -270,26 +270,27 @@ std::size_t written_line(char* out, const SourceLine& line) {
     return kSeparator.size() + 1;
   }
   const std::size_t comment = text_length(line.comment, SOURCE_COMMENTSIZE);
-  if (kind == KIND_COMMENT) {  // cut or padded to 80
+  if (kind == KIND_COMMENT) {  // cut or padded to WRITE_COMMENTLINEWIDTH
     std::memcpy(out, line.comment, SOURCE_COMMENTSIZE);
-    if (comment < 80) std::memcpy(out + comment, kSpaces, 80);
-    out[80] = '\n';
-    return 81;
+    if (comment < WRITE_COMMENTLINEWIDTH)
+      std::memcpy(out + comment, kSpaces, WRITE_COMMENTLINEWIDTH);
+    out[WRITE_COMMENTLINEWIDTH] = '\n';
+    return WRITE_COMMENTLINEWIDTH + 1;
   }
   const KindColumns& columns =
       kinds[kind >= 0 && kind <= KIND_VAR ? static_cast<std::size_t>(kind) : kKindRows - 1];
 
-  // Label: never cut, padded to 15; a colon behind it, or one space for no
-  // label, except on an assignment.
+  // Label: never cut, padded to WRITE_LABELWIDTH; a colon behind it, or one
+  // space for no label, except on an assignment.
   const std::size_t label = text_length(line.label, SOURCE_LABELSIZE);
   std::memcpy(out, line.label, SOURCE_LABELSIZE);
   std::memcpy(out + label, kSpaces, SOURCE_LABELSIZE);
   std::size_t at = 0;
   if (kind == KIND_ASSIGN) {
-    at = std::max<std::size_t>(label, 15);
+    at = std::max<std::size_t>(label, WRITE_LABELWIDTH);
   } else {
     if (label > 0) out[label] = ':';
-    at = std::max<std::size_t>(label + 1, 16);
+    at = std::max<std::size_t>(label + 1, WRITE_LABELWIDTH + 1);
   }
   out[at++] = ' ';
 
@@ -297,7 +298,7 @@ std::size_t written_line(char* out, const SourceLine& line) {
   at += columns.mnemonicLength;
   out[at++] = ' ';
 
-  // Operand: padded to 20, never cut.
+  // Operand: padded to WRITE_OPERANDWIDTH, never cut.
   const std::size_t start = at;
   std::memcpy(out + at, columns.prefix, sizeof columns.prefix);
   at += columns.prefixLength;
@@ -307,14 +308,14 @@ std::size_t written_line(char* out, const SourceLine& line) {
   }
   std::memcpy(out + at, columns.suffix, sizeof columns.suffix);
   at += columns.suffixLength;
-  std::memcpy(out + at, kSpaces, 20);
-  at = std::max(at, start + 20);
+  std::memcpy(out + at, kSpaces, WRITE_OPERANDWIDTH);
+  at = std::max<std::size_t>(at, start + WRITE_OPERANDWIDTH);
   out[at++] = ' ';
 
-  // Comment: cut or padded to 20.
-  std::memcpy(out + at, line.comment, 20);
-  if (comment < 20) std::memcpy(out + at + comment, kSpaces, 20);
-  at += 20;
+  // Comment: cut or padded to WRITE_COMMENTWIDTH.
+  std::memcpy(out + at, line.comment, WRITE_COMMENTWIDTH);
+  if (comment < WRITE_COMMENTWIDTH) std::memcpy(out + at + comment, kSpaces, WRITE_COMMENTWIDTH);
+  at += WRITE_COMMENTWIDTH;
   out[at++] = '\n';
   return at;
 }

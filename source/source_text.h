@@ -19,6 +19,13 @@
 // Longest text a column formatter returns: 256 characters and a terminator.
 constexpr std::size_t FORMAT_TEXTSIZE = 257;
 
+// The widths writeAscii gives the column formatters.
+constexpr int WRITE_LABELWIDTH = 15;
+constexpr int WRITE_MNEMONICWIDTH = 5;
+constexpr int WRITE_OPERANDWIDTH = 20;
+constexpr int WRITE_COMMENTWIDTH = 20;
+constexpr int WRITE_COMMENTLINEWIDTH = 80;  // a line that is all comment
+
 // Reads the file at `path` (binary; a line feed ends a line, every character
 // that is not graphic, 33 to 126, becomes a space; only the first 256
 // characters of a line count, the rest up to its line feed is dropped; a read
@@ -36,13 +43,14 @@ constexpr std::size_t FORMAT_TEXTSIZE = 257;
 std::int32_t readAscii(const char* path, std::int32_t n);
 
 // Writes lines 0 to lastLine of the store to `path`, each ended by "\n":
-//   - a comment line: makeCOMMENT(j, 80);
+//   - a comment line: makeCOMMENT(j, WRITE_COMMENTLINEWIDTH);
 //   - a blank line: nothing but the line end;
 //   - a separator line: ';' and 72 '-';
 //   - every other line: label, mnemonic (lower case), operand and comment
-//     columns, makeLABEL(j, 15) for KIND_ASSIGN and makeLABEL2(j, 15)
-//     otherwise, makeOPCODE(j, 5), makeARG(j, 20), makeCOMMENT(j, 20), joined
-//     by single spaces.
+//     columns, makeLABEL(j, WRITE_LABELWIDTH) for KIND_ASSIGN and
+//     makeLABEL2(j, WRITE_LABELWIDTH) otherwise,
+//     makeOPCODE(j, WRITE_MNEMONICWIDTH), makeARG(j, WRITE_OPERANDWIDTH) and
+//     makeCOMMENT(j, WRITE_COMMENTWIDTH), joined by single spaces.
 // The fill string is " " while it writes and the caller's again afterwards.
 // The text goes to a new file beside the target, which then replaces it, so a
 // failing write leaves the former file as it was. A symbolic link is written

@@ -1,16 +1,18 @@
-// The source text writer, formatters and reader as first written: snprintf
-// per column, the reader's character loop and trimString. Tests compare the
-// module with them over generated records and files; they are slow and
-// plain on purpose.
+// A second, plain statement of the source text writer, formatters and
+// reader: snprintf per column, the reader's character loop and trimString,
+// and the rules of the columns written out as their own tables rather than
+// taken from the module. Tests compare the module with them over generated
+// records and files; they are slow and plain on purpose.
 #pragma once
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 
-#include "redod/platform/textcopy.h"
 #include "redod/isa/instruction_tables.h"
+#include "redod/platform/textcopy.h"
 #include "redod/source/line_parser.h"
 #include "redod/source/source_store.h"
 #include "redod/source/source_text.h"
@@ -63,22 +65,42 @@ inline const char* mode_format(std::uint8_t mode) {
   }
 }
 
+// Whether a line kind that is no instruction shows its stored operand, one
+// row for each kind by its number. A label line keeps what followed the
+// label, *= and = their values, and .BYTE .WORD .FOR .REPT .IF .GOTO .VAR
+// their arguments; every other kind, .NEXT .MACRO .ENDM .ENDIF and .LBL
+// among them, shows nothing in the operand column.
+constexpr std::int32_t kFirstKind = 256;
+// clang-format off
+constexpr bool kShowsOperand[] = {
+  /* 256 none      */ false,
+  /* 257 error     */ false,
+  /* 258 comment   */ false,
+  /* 259           */ false,
+  /* 260           */ false,
+  /* 261 blank     */ false,
+  /* 262 label     */ true,
+  /* 263 separator */ false,
+  /* 264 *=        */ true,
+  /* 265 =         */ true,
+  /* 266 .BYTE     */ true,
+  /* 267 .WORD     */ true,
+  /* 268 .FOR      */ true,
+  /* 269 .NEXT     */ false,
+  /* 270 .REPT     */ true,
+  /* 271 .MACRO    */ false,
+  /* 272 .ENDM     */ false,
+  /* 273 .IF       */ true,
+  /* 274 .ENDIF    */ false,
+  /* 275 .GOTO     */ true,
+  /* 276 .LBL      */ false,
+  /* 277 .VAR      */ true,
+};
+// clang-format on
+
 inline bool kind_shows_operand(std::int32_t kind) {
-  switch (kind) {
-    case KIND_LABEL:
-    case KIND_ORIGIN:
-    case KIND_ASSIGN:
-    case KIND_BYTE:
-    case KIND_WORD:
-    case KIND_FOR:
-    case KIND_REPT:
-    case KIND_IF:
-    case KIND_GOTO:
-    case KIND_VAR:
-      return true;
-    default:
-      return false;
-  }
+  const std::int32_t rows = static_cast<std::int32_t>(std::size(kShowsOperand));
+  return kind >= kFirstKind && kind < kFirstKind + rows && kShowsOperand[kind - kFirstKind];
 }
 
 inline bool is_opcode(std::int32_t kind) { return kind >= 0 && kind < 256; }

@@ -1,11 +1,7 @@
 #include "redod/source/source_text.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -13,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "redod/platform/textcopy.h"
 #include "redod/isa/instruction_tables.h"
+#include "redod/platform/textcopy.h"
 #include "redod/source/line_parser.h"
 #include "redod/source/source_store.h"
 #include "redod/source/source_text_oracle_test.h"
+#include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -412,22 +409,10 @@ TEST_F(SourceText, AFailingWriteKeepsTheFormerFile) {
     editorInsertLine(j);
     set_line(j + 1, 0xAD, "label", "$1000", "; a comment");
   }
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    struct rlimit limit {
-      4096, 4096
-    };
-    signal(SIGXFSZ, SIG_IGN);
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
-    int result = writeAscii(path.c_str());
-    bool status = std::string(myStatus) == "error writing file:" + path;
-    _exit(result == -1 && status ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const ChildResult child =
+      run_in_child([&] { return std::to_string(writeAscii(path.c_str())) + " " + myStatus; },
+                   {.file_size_limit = 4096});
+  EXPECT_EQ(child.value, "-1 error writing file:" + path);
   EXPECT_EQ(dir.read("big.s"), old);
   EXPECT_EQ(names_in(dir), std::vector<std::string>{"big.s"});
   // Without the limit the same store is written.
@@ -436,7 +421,7 @@ TEST_F(SourceText, AFailingWriteKeepsTheFormerFile) {
 }
 
 // Records of every kind with texts of every length the fields take, for the
-// comparisons with the first writer and formatters.
+// comparisons with the oracle's writer and formatters.
 class RandomRecords {
  public:
   explicit RandomRecords(unsigned seed) : random_(seed) {}
@@ -474,7 +459,7 @@ class RandomRecords {
   std::mt19937 random_;
 };
 
-TEST_F(SourceText, FormattersAgreeWithTheFirstFormatters) {
+TEST_F(SourceText, FormattersAgreeWithTheOracleFormatters) {
   RandomRecords records(8);
   const std::vector<int> widths = {-7, 0, 1, 4, 5, 15, 20, 80, 200, 255, 256, 257, 400};
   // One character as the writer has it, none, and two (a fill field without
@@ -495,7 +480,7 @@ TEST_F(SourceText, FormattersAgreeWithTheFirstFormatters) {
   text_copy(myEditor.fill, " ");
 }
 
-TEST_F(SourceText, WrittenFilesAgreeWithTheFirstWriter) {
+TEST_F(SourceText, WrittenFilesAgreeWithTheOracleWriter) {
   RandomRecords records(9);
   for (int size : {1, 3, 5000}) {
     SrcFileClear();
@@ -553,7 +538,7 @@ std::string random_source(std::mt19937& random, std::size_t size) {
   return out;
 }
 
-TEST_F(SourceText, ReadStoresAgreeWithTheFirstReader) {
+TEST_F(SourceText, ReadStoresAgreeWithTheOracleReader) {
   std::mt19937 random(10);
   for (std::size_t size : {0u, 1u, 300u, 5000u, 70000u, 200000u}) {
     for (std::int32_t start : {0, 2}) {

@@ -19,7 +19,7 @@ namespace {
 // blocks and a page fault for every few dozen of them. The large blocks go
 // on huge pages. A text that a setter replaces stays in its block until the
 // file is released; what did not come from a block (a setter's copy, a
-// record a caller made) is released on its own, as before.
+// record a caller made) is released on its own.
 struct Block {
   char* base;
   std::size_t size;

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "redod/platform/files.h"
+#include "tests/support/bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 TEST(LoadAddress, ReadsTwoBytesLowFirstAtTheOffset) {
   TempDir dir;
-  const std::string path = dir.write("tune.bin", std::string("\x01\x08\xFE\xFF\x07", 5));
+  const std::string path = dir.write("tune.bin", bytes({0x01, 0x08, 0xFE, 0xFF, 0x07}));
   FileHandle file(std::fopen(path.c_str(), "rb"));
   ASSERT_NE(file, nullptr);
   std::uint32_t address = 0;
@@ -26,7 +27,7 @@ TEST(LoadAddress, ReadsTwoBytesLowFirstAtTheOffset) {
 
 TEST(LoadAddress, FewerThanTwoBytesLeaveTheAddressAlone) {
   TempDir dir;
-  const std::string path = dir.write("short.bin", std::string("\x01\x08\x09", 3));
+  const std::string path = dir.write("short.bin", bytes({0x01, 0x08, 0x09}));
   FileHandle file(std::fopen(path.c_str(), "rb"));
   ASSERT_NE(file, nullptr);
   std::uint32_t address = 0x1234;

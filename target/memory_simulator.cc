@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <span>
 
 #include "redod/frontend/registries.h"
@@ -69,11 +70,13 @@ constexpr MemoryRegion kGp32Regions[] = {
     {CARTREGION_BASE, CARTREGION_SIZE, 1, CARTREGION_SIZE},
 };
 
-const MachineModel kModels[] = {
-    {MACHINE_C64,  c64_memory,  c64_memory_sizes,  0x0000FFFF, kC64Regions},
-    {MACHINE_GBA,  gba_memory,  gba_memory_sizes,  0xFFFFFFFF, kGbaRegions},
-    {MACHINE_DC,   dc_memory,   dc_memory_sizes,   0x1FFFFFFF, kDcRegions},
-    {MACHINE_GP32, gp32_memory, gp32_memory_sizes, 0xFFFFFFFF, kGp32Regions},
+// Constant-initialised, so other files' static texts may be built from it.
+constexpr MachineModel kModels[] = {
+    // machine     name    bits buffers      sizes              decoded     regions
+    {MACHINE_C64,  "c64",  16,  c64_memory,  c64_memory_sizes,  0x0000FFFF, kC64Regions},
+    {MACHINE_GBA,  "gba",  32,  gba_memory,  gba_memory_sizes,  0xFFFFFFFF, kGbaRegions},
+    {MACHINE_DC,   "dc",   32,  dc_memory,   dc_memory_sizes,   0x1FFFFFFF, kDcRegions},
+    {MACHINE_GP32, "gp32", 32,  gp32_memory, gp32_memory_sizes, 0xFFFFFFFF, kGp32Regions},
 };
 // clang-format on
 
@@ -115,11 +118,31 @@ void model_writebyte(std::uint8_t machine, std::uint32_t address, int value) {
 
 }  // namespace
 
+std::span<const MachineModel> simulator_models() { return kModels; }
+
 const MachineModel* simulator_model(std::uint8_t machine) {
   for (const MachineModel& row : kModels) {
     if (row.machine == machine) return &row;
   }
   return nullptr;
+}
+
+const MachineModel* simulator_findmodel(std::string_view name) {
+  for (const MachineModel& row : kModels) {
+    if (name == row.name) return &row;
+  }
+  return nullptr;
+}
+
+std::string simulator_machinelist(std::string_view noted, std::string_view note) {
+  std::string list;
+  const std::size_t count = std::size(kModels);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) list += i + 1 == count ? " or " : ", ";
+    list += kModels[i].name;
+    if (noted == kModels[i].name) list += note;
+  }
+  return list;
 }
 
 SimulatorRun simulator_run(std::uint32_t address) {

@@ -34,6 +34,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 
 constexpr std::size_t C64_SLOTS = 5;
 constexpr std::size_t GBA_SLOTS = 4;
@@ -72,17 +74,35 @@ struct MemoryRegion {
   std::uint32_t window;
 };
 
+// The table is also what callers ask of a machine: its name (the one
+// machine_getid knows it by; what the monitor's `-m` and `machine` accept)
+// and its address width (the target_addressbits that goes with it).
 struct MachineModel {
   std::uint8_t machine;                  // its machine_id
+  const char* name;                      // its name in machine_names
+  std::uint8_t addressbits;              // its target_addressbits
   std::span<std::uint8_t*> buffers;      // c64_memory, gba_memory, ...
   std::span<const std::uint32_t> sizes;  // c64_memory_sizes, ...
   std::uint32_t decoded;
   std::span<const MemoryRegion> regions;  // ascending, apart
 };
 
+// The rows of the simulator's table, one for each machine with a model, in
+// the order the machines are listed to users (the c64 first).
+std::span<const MachineModel> simulator_models();
+
 // The row of `machine` (a machine_id) in the simulator's table; nullptr for
 // a machine without a model.
 const MachineModel* simulator_model(std::uint8_t machine);
+
+// The row whose name is `name` (compared exactly, case included); nullptr
+// for a name no model has.
+const MachineModel* simulator_findmodel(std::string_view name);
+
+// The names of the rows in table order as a list in a sentence:
+// "c64, gba, dc or gp32". `note` follows the name `noted`
+// ("c64 (the default), gba, dc or gp32" for "c64" and " (the default)").
+std::string simulator_machinelist(std::string_view noted = {}, std::string_view note = {});
 
 // Simulator level: the row of machine_id.
 // The init of the model that `machine_id` selects (c64_init, gba_init,

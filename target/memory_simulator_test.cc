@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <span>
 #include <vector>
 
 #include "redod/frontend/registries.h"
@@ -229,6 +231,45 @@ TEST_F(MachineTest, FailedAllocationLeavesNoBuffer) {
     simulator_failallocation(-1);
     EXPECT_EQ(simulator_deinit(), 0);
   }
+}
+
+// Each row names its machine as the registry does, so `-m` and qv.ini
+// agree on the names, and gives the address width that goes with it.
+TEST(MachineTable, RowsAreTheRegistryMachinesWithTheirWidths) {
+  struct Row {
+    std::uint8_t machine;
+    const char* name;
+    std::uint8_t addressbits;
+  };
+  const Row expected[] = {{MACHINE_C64, "c64", 16},
+                          {MACHINE_GBA, "gba", 32},
+                          {MACHINE_DC, "dc", 32},
+                          {MACHINE_GP32, "gp32", 32}};
+  const std::span<const MachineModel> rows = simulator_models();
+  ASSERT_EQ(rows.size(), std::size(expected));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(rows[i].machine, expected[i].machine);
+    EXPECT_STREQ(rows[i].name, expected[i].name);
+    EXPECT_EQ(rows[i].addressbits, expected[i].addressbits);
+    EXPECT_EQ(machine_getid(rows[i].name), rows[i].machine);
+    EXPECT_EQ(simulator_model(rows[i].machine), &rows[i]);
+    EXPECT_EQ(simulator_findmodel(rows[i].name), &rows[i]);
+  }
+}
+
+TEST(MachineTable, FindsModelsByExactName) {
+  for (const char* name : {"", "C64", "c64 ", " c64", "c6", "psx", "gbc", "gp32x"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(simulator_findmodel(name), nullptr);
+  }
+}
+
+TEST(MachineTable, ListsTheNamesInTableOrder) {
+  EXPECT_EQ(simulator_machinelist(), "c64, gba, dc or gp32");
+  EXPECT_EQ(simulator_machinelist("c64", " (the default)"), "c64 (the default), gba, dc or gp32");
+  EXPECT_EQ(simulator_machinelist("gp32", "!"), "c64, gba, dc or gp32!");
+  EXPECT_EQ(simulator_machinelist("psx", "!"), "c64, gba, dc or gp32");
 }
 
 // A run is where the bytes of its addresses land, one after the other in its

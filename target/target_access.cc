@@ -149,11 +149,19 @@ void target_memfill(std::uint32_t start, int value, std::uint32_t count) {
   for (std::uint32_t i = 0; i < count; ++i) simulator_writebyte(start + i, byte);
 }
 
+// The model's first region holds the 64 KiB when it starts at 0, is that
+// long, repeats nothing within it, and the machine decodes at least 16 bits;
+// what simulator_run(0) would say, asked for by a core at every step.
 std::span<std::uint8_t> target_flatmemory() {
   if (!simulator_selected()) return {};
-  const SimulatorRun run = simulator_run(0);
-  if (run.buffer == nullptr || run.length < TARGET_FLATSIZE) return {};
-  return {run.buffer + run.offset, TARGET_FLATSIZE};
+  const MachineModel* model = simulator_model(machine_id);
+  if (model == nullptr || model->regions.empty()) return {};
+  const MemoryRegion& region = model->regions.front();
+  std::uint8_t* buffer = model->buffers[region.slot];
+  if (buffer == nullptr || region.first != 0 || region.size < TARGET_FLATSIZE ||
+      region.window < TARGET_FLATSIZE || model->decoded < TARGET_FLATSIZE - 1)
+    return {};
+  return {buffer, TARGET_FLATSIZE};
 }
 
 void target_resetcontrol() { target_lastcontrol = TargetControlRecord{}; }

@@ -1,13 +1,9 @@
 #include "redod/transfer/file_transfers.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +23,7 @@
 #include "redod/target/target_access.h"
 #include "tests/support/bytes.h"
 #include "tests/support/console_capture.h"
+#include "tests/support/run_process.h"
 #include "tests/support/settings_guard.h"
 #include "tests/support/temp_dir.h"
 
@@ -439,29 +436,11 @@ TEST_F(TransferTest, UnreadableFileCannotBeOpened) {
   const std::string path = dir.write("locked.bin", "data");
   ASSERT_EQ(chmod(path.c_str(), 0), 0);
   ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-  std::fflush(nullptr);
-  int channel[2];
-  ASSERT_EQ(pipe(channel), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    if (dup2(channel[1], STDERR_FILENO) < 0) _exit(100);
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(101);
-    const bool refused = core_sendbinfile("locked.bin", 0x1000, 0, 0) == 0;
-    std::fflush(nullptr);
-    _exit(refused ? 0 : 1);
-  }
-  close(channel[1]);
-  std::string errors;
-  char block[256];
-  for (ssize_t got; (got = read(channel[0], block, sizeof block)) > 0;)
-    errors.append(block, static_cast<std::size_t>(got));
-  close(channel[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(errors, "Failed to open input bin file 'locked.bin'\n\r");
+  const ChildResult child =
+      run_in_child([] { return std::to_string(core_sendbinfile("locked.bin", 0x1000, 0, 0)); },
+                   {.unprivileged = true});
+  EXPECT_EQ(child.value, "0");
+  EXPECT_EQ(child.err, "Failed to open input bin file 'locked.bin'\n\r");
 }
 
 TEST_F(TransferTest, NothingMovesWithoutTheSimulatorSelected) {
@@ -531,33 +510,13 @@ TEST_F(TransferTest, RealProgramRoundTrip) {
 }
 
 // Runs `body` in a child process whose files may not grow beyond `limit`
-// bytes (SIGXFSZ ignored, so writes fail with EFBIG). The child's standard
-// error goes through a pipe, which no file size limit touches, into
-// `errors`. Returns the child's exit status, -1 when it did not exit.
-int with_file_limit(rlim_t limit, std::string& errors, const std::function<int()>& body) {
-  std::fflush(nullptr);
-  int channel[2];
-  if (pipe(channel) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    if (dup2(channel[1], STDERR_FILENO) < 0) _exit(100);
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit rl{limit, limit};
-    if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(101);
-    const int status = body();
-    std::fflush(nullptr);
-    _exit(status);
-  }
-  close(channel[1]);
-  errors.clear();
-  char block[256];
-  for (ssize_t got; (got = read(channel[0], block, sizeof block)) > 0;)
-    errors.append(block, static_cast<std::size_t>(got));
-  close(channel[0]);
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+// bytes, its standard error into `errors`. What `body` returns; -1 when the
+// child did not get to return it.
+int with_file_limit(std::uint64_t limit, std::string& errors, const std::function<int()>& body) {
+  const ChildResult child =
+      run_in_child([&] { return std::to_string(body()); }, {.file_size_limit = limit});
+  errors = child.err;
+  return child.value.empty() ? -1 : std::stoi(child.value);
 }
 
 TEST_F(TransferTest, FailingWritesAreReported) {

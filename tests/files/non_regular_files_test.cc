@@ -32,6 +32,7 @@
 #include "redod/target/simulator_startup.h"
 #include "redod/target/target_access.h"
 #include "redod/transfer/file_transfers.h"
+#include "tests/support/bytes.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -218,13 +219,14 @@ const Writer kWriters[] = {
        const std::int32_t size = writeBinary(path.c_str(), 0x1000, 0x1004);
        return std::to_string(size) + " " + status_text();
      },
-     "0 error writing file:<path>", "", "4 -", std::string("\x00\x10\x01\x02\x03\x04", 6), nullptr},
+     "0 error writing file:<path>", "", "4 -", bytes({0x00, 0x10, 0x01, 0x02, 0x03, 0x04}),
+     nullptr},
     {"GetFile",
      [](const std::string& path) {
        c64_with_bytes();
        return std::to_string(ss_getfile(path.c_str(), 0x1000, 0x1004));
      },
-     "0", "Failed to open output file '<path>'\n", "4", std::string("\x00\x10\x01\x02\x03\x04", 6),
+     "0", "Failed to open output file '<path>'\n", "4", bytes({0x00, 0x10, 0x01, 0x02, 0x03, 0x04}),
      nullptr},
     // The tune's addresses go to qv.dat in the working directory; a tune
     // whose addresses cannot be kept is not sent.
@@ -237,7 +239,7 @@ const Writer kWriters[] = {
        const std::uint32_t size = core_sendsidfile("tune.sid");
        return std::to_string(size) + " " + std::to_string(simulator_readbyte(0x1000));
      },
-     "0 1", "Failed to open output file 'qv.dat'\n", "4 169", std::string("\x00\x10\x03\x10", 4),
+     "0 1", "Failed to open output file 'qv.dat'\n", "4 169", bytes({0x00, 0x10, 0x03, 0x10}),
      "qv.dat"},
 };
 

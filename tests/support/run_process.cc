@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +72,9 @@ int collect(pid_t pid, std::vector<Stream> streams, int timeout_seconds, bool& t
   return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
 }
 
+// As nobody when the tests run as root; false when that cannot be had.
+bool drop_privileges() { return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0); }
+
 void make_pipe(int (&fds)[2]) {
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
 }
@@ -112,8 +116,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
     close(out_pipe[0]);
     close(err_pipe[0]);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(127);
-    if (options.unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-      _exit(126);
+    if (options.unprivileged && !drop_privileges()) _exit(126);
     for (const auto& [name, value] : options.env) {
       if (value) {
         setenv(name.c_str(), value->c_str(), 1);
@@ -145,7 +148,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
   return result;
 }
 
-ChildResult run_in_child(const std::function<std::string()>& body, int timeout_seconds) {
+ChildResult run_in_child(const std::function<std::string()>& body, const ChildOptions& options) {
   int value_pipe[2];
   int out_pipe[2];
   int err_pipe[2];
@@ -164,6 +167,12 @@ ChildResult run_in_child(const std::function<std::string()>& body, int timeout_s
     close(value_pipe[0]);
     close(out_pipe[0]);
     close(err_pipe[0]);
+    if (options.unprivileged && !drop_privileges()) _exit(126);
+    if (options.file_size_limit > 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{options.file_size_limit, options.file_size_limit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    }
     int status = 0;
     try {
       const std::string value = body();
@@ -186,6 +195,6 @@ ChildResult run_in_child(const std::function<std::string()>& body, int timeout_s
   ChildResult result;
   collect(pid,
           {{value_pipe[0], &result.value}, {out_pipe[0], &result.out}, {err_pipe[0], &result.err}},
-          timeout_seconds, result.timed_out);
+          options.timeout_seconds, result.timed_out);
   return result;
 }

@@ -1,6 +1,7 @@
 // Running a program as a child process and collecting what it prints.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,10 +41,23 @@ struct ChildResult {
   bool timed_out = false;  // killed at the deadline, so `value` is empty
 };
 
+// What the child of run_in_child runs under.
+struct ChildOptions {
+  int timeout_seconds = 10;  // kill the child after this long; 0 waits for ever
+  // The size beyond which the child's files may not grow (RLIMIT_FSIZE, with
+  // SIGXFSZ ignored, so such a write fails with EFBIG); 0 for no limit. The
+  // pipes of its results are not files, so they are not cut.
+  std::uint64_t file_size_limit = 0;
+  bool unprivileged = false;  // run as nobody when the tests run as root, so
+                              // file permissions bind
+};
+
 // Runs `body` in a forked copy of the test process and collects what it
 // returns and prints, so that a call which would wait for ever fails the test
 // at the deadline instead of hanging it. The child shares the file system
 // but not the memory of the test: state it changes stays in the child.
 // Standard input is /dev/null; the child has no controlling terminal, so
-// console text goes to standard error.
-ChildResult run_in_child(const std::function<std::string()>& body, int timeout_seconds = 10);
+// console text goes to standard error. A child that cannot take on
+// `options` ends before `body` runs, so `value` is empty.
+ChildResult run_in_child(const std::function<std::string()>& body,
+                         const ChildOptions& options = {});

@@ -1,0 +1,40 @@
+// What the monitor keeps of a session for running code: the stop settings
+// it hands the 6510 core before every run, the stopwatch, and the SID tune
+// last loaded. One record of it lives in MonitorState (state.run).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// One `watch`: an address range and the accesses that stop a run in it.
+struct MonitorWatch {
+  std::uint16_t first;
+  std::uint16_t last;  // inclusive
+  bool load;
+  bool store;
+};
+
+// The PSID/RSID header of the tune last loaded, as `sid` shows it and
+// `sid init` / `sid play` drive it.
+constexpr std::size_t MONITOR_SIDHEADERSIZE = 0x7C;  // a version 2 header and later
+struct MonitorTune {
+  bool loaded = false;
+  // The file's first bytes; zeros past the end of a shorter header (version 1).
+  std::array<std::uint8_t, MONITOR_SIDHEADERSIZE> header{};
+  std::uint16_t load = 0;  // where the data went (from the data when the header says 0)
+  std::uint32_t size = 0;  // the bytes of data that went there
+  // Set by `sid init`: it ran, and for a tune whose play address is 0, the
+  // vector its init changed ($0314 or $FFFE; 0 for neither).
+  bool initialised = false;
+  std::uint16_t irq_vector = 0;
+};
+
+struct MonitorRun {
+  // Stop before a BRK executes (`stop brk on`). Off for scripts; the program
+  // sets it for a session at a terminal.
+  bool stop_brk = false;
+  std::uint64_t stopwatch = 0;  // the core's cycle count at the last `sw reset`
+  std::vector<MonitorWatch> watches;
+  MonitorTune tune;
+};
