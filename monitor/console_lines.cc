@@ -45,6 +45,11 @@ void put(MonitorState& state, char c) {
     lines.line_start = false;
     return;
   }
+  // A line that ends while it could still have become a warning is not one.
+  if (!lines.held.empty()) {
+    pass(state, lines.held);
+    lines.held.clear();
+  }
   pass(state, std::string_view(&c, 1));
   lines.line_start = c == '\n';
 }

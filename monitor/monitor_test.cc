@@ -9,6 +9,7 @@
 #include "redod/frontend/settings.h"
 #include "redod/monitor/monitor_session_test.h"
 #include "redod/monitor/symbol_commands.h"
+#include "redod/platform/console.h"
 #include "redod/platform/exit.h"
 #include "redod/symbols/symbol_store.h"
 #include "redod/target/simulated_memory_test.h"
@@ -420,6 +421,29 @@ TEST(MonitorSymbols, SrcWritesTheRangeAsSource) {
   EXPECT_EQ(mon.run("src out.s C005 C000"), MONITOR_ERROR);
   EXPECT_EQ(mon.err(), "redod-mon: test:1: the range C005-C000 ends before it starts\n");
   EXPECT_EQ(mon.dir.read("out.s"), source);
+}
+
+}  // namespace
+
+namespace {
+
+// The transfers' console text: "\n\r" line ends lose the "\r", and their
+// warning: lines, however they are cut into writes, become located warnings.
+TEST(MonitorConsole, TransferLinesEndWithLfAndWarningsAreTheMonitors) {
+  MonitorSession mon;
+  console_printf("sending a.prg (0801-0842:0041) ...");
+  console_printf(" (99 bytes/sec)\n\r");
+  console_printf("warning:big.bin end >0xffff\n\rsending binary big.bin ...\n\r");
+  console_printf("war");
+  console_printf("ning: cut\n");
+  console_printf("wall\n\rwarn\n");
+  EXPECT_EQ(mon.out(),
+            "sending a.prg (0801-0842:0041) ... (99 bytes/sec)\n"
+            "sending binary big.bin ...\n"
+            "wall\nwarn\n");
+  EXPECT_EQ(mon.err(),
+            "redod-mon: test:1: warning: big.bin end >0xffff\n"
+            "redod-mon: test:1: warning: cut\n");
 }
 
 }  // namespace
