@@ -669,8 +669,9 @@ TEST(MonitorProgram, HelpVersionAndCommandLinesItCannotUse) {
   EXPECT_TRUE(r.out.starts_with("usage: redod-mon [-m MACHINE] [--config FILE | --no-config]"));
   for (const char* option :
        {"-m MACHINE", "--config FILE", "--no-config", "-q", "--speed BAUD", "--max-cycles N",
-        "-l LABELFILE", "-s SYMBOLFILE", "-c COMMAND", "--help", "--version"})
+        "-l LABELFILE", "-s SYMBOLFILE", "-c COMMAND", "--no-history", "--help", "--version"})
     EXPECT_NE(r.out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+  EXPECT_NE(r.out.find("\n  -i, --interactive\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
 
