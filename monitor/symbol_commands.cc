@@ -76,19 +76,21 @@ std::string address_line(std::uint32_t address, const char* name, const char* co
   return line + "\n";
 }
 
-int sym_of_name(MonitorState& state, std::string_view name) {
+// sym .name for a name that is loaded: its record's line. false for a name
+// that is not, which may still be an expression (.start+3).
+bool sym_of_name(MonitorState& state, std::string_view name) {
   MonitorNamed found{};
-  if (!monitor_findnamed(state.symbols, name, &found))
-    return monitor_error(state, "no symbol named '%s' is loaded", monitor_shown(name).c_str());
+  if (!monitor_findnamed(state.symbols, name, &found)) return false;
   monitor_write(state, address_line(found.address, found.name, found.comment));
-  return MONITOR_OK;
+  return true;
 }
 }  // namespace
 
 int monitor_cmd_sym(MonitorState& state, MonitorWords args) {
   const MonitorWord& word = args[0];
-  if (!word.quoted && word.text.size() > 1 && word.text[0] == '.')
-    return sym_of_name(state, std::string_view(word.text).substr(1));
+  if (!word.quoted && word.text.size() > 1 && word.text[0] == '.' &&
+      sym_of_name(state, std::string_view(word.text).substr(1)))
+    return MONITOR_OK;
   std::uint32_t address = 0;
   if (monitor_address(state, word, &address) != MONITOR_OK) return MONITOR_ERROR;
   // The buffers are sized from the record the store will choose, since its

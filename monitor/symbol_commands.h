@@ -14,7 +14,7 @@
 // sym ADDR: "ADDR  NAME" (as symbol_addr2symstr names it) and, when there is
 // one, "  ; COMMENT"; "ADDR  (no symbol)" for an address without a name.
 // sym .name: "ADDR  name" of the record the name stands for, with its
-// comment likewise.
+// comment likewise. Any other value (.start+3) is an ADDR.
 int monitor_cmd_sym(MonitorState& state, MonitorWords args);
 // labels FILE [all]: monitor_loadlabels, with the __NAME__ names when "all"
 // (in either case) follows.
