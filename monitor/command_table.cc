@@ -169,8 +169,11 @@ bool monitor_lookup(std::string_view name, std::size_t count, MonitorLookup* fou
 int monitor_cmd_help(MonitorState& state, MonitorWords args) {
   if (args.size() == 1) {
     MonitorLookup found;
-    if (args[0].quoted || !monitor_lookup(args[0].text, 0, &found) || found.command == nullptr)
+    if (args[0].quoted || !monitor_lookup(args[0].text, 0, &found))
       return monitor_error(state, "unknown command '%s'", monitor_shown(args[0].text).c_str());
+    if (found.command == nullptr)
+      return monitor_error(state, "%s stands for %s, which this redod-mon does not have",
+                           found.alias->alias, found.alias->command);
     const MonitorCommand& command = *found.command;
     const std::string aliases = aliases_of(command);
     monitor_write(state, "usage: " + usage_of(command) + "\n" + command.help + "\n" +

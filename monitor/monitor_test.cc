@@ -132,6 +132,11 @@ TEST(MonitorCommand, HelpListsEveryCommandAndTellsOne) {
       "usage: save FILE START END\nsave START..END as a load-address file (to FFFF)\nalso: s\n");
   EXPECT_EQ(mon.run("help nothing"), MONITOR_ERROR);
   EXPECT_EQ(mon.err(), "redod-mon: test:1: unknown command 'nothing'\n");
+  ASSERT_EQ(mon.run("help m"), MONITOR_OK);  // a short name tells its command
+  EXPECT_EQ(mon.out(), "usage: mem [START [END]]\nhex dump of START..END (128 bytes)\nalso: m\n");
+  EXPECT_EQ(mon.run("help a"), MONITOR_ERROR);
+  EXPECT_EQ(mon.err(),
+            "redod-mon: test:1: a stands for assemble, which this redod-mon does not have\n");
 }
 
 TEST(MonitorMachine, SwitchingClearsMemoryAndKeepsSymbols) {
