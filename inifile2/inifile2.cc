@@ -476,7 +476,7 @@ int INI_ReadFile(const char* filename, IniStore& store) {
     file.reset();
     platform_alloc_failed();
   }
-  std::size_t got = std::fread(buffer.data, 1, buffer.size, file.get());
+  std::size_t got = platform_fread(buffer.data, 1, buffer.size, file.get());
   file.reset();
   std::string_view content(buffer.data, got);
 

@@ -31,7 +31,7 @@ std::uint16_t little16(const std::uint8_t* p) {
 bool read_at(const std::string& path, long offset, std::uint8_t* bytes, std::size_t count) {
   FileHandle file(platform_fopen_read(path.c_str(), "rb"));
   return file != nullptr && std::fseek(file.get(), offset, SEEK_SET) == 0 &&
-         std::fread(bytes, 1, count, file.get()) == count;
+         platform_fread(bytes, 1, count, file.get()) == count;
 }
 
 int load_sid(MonitorState& state, const std::string& path, std::uint64_t length) {
@@ -61,6 +61,19 @@ int load_sid(MonitorState& state, const std::string& path, std::uint64_t length)
 }
 }  // namespace
 
+int monitor_checkfilename(MonitorState& state, const std::string& path) {
+  if (path.empty()) return monitor_error(state, "the file name is empty");
+  for (char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    // A NUL would cut the name the system sees; control bytes are never a
+    // user's file name. Bytes from 0x80 on are UTF-8's.
+    if (byte < 0x20 || byte == 0x7F)
+      return monitor_error(state, "the file name '%s' holds a control byte",
+                           monitor_shown(path).c_str());
+  }
+  return MONITOR_OK;
+}
+
 int monitor_checktransfername(MonitorState& state, const std::string& path) {
   if (path.empty()) return monitor_error(state, "the file name is empty");
   for (char c : path) {
@@ -72,6 +85,7 @@ int monitor_checktransfername(MonitorState& state, const std::string& path) {
 }
 
 int monitor_checkinput(MonitorState& state, const std::string& path, std::uint64_t* length) {
+  if (monitor_checkfilename(state, path) != MONITOR_OK) return MONITOR_ERROR;
   struct stat info {};
   if (stat(path.c_str(), &info) != 0)
     return monitor_error(state, "cannot open '%s': %s", monitor_shown(path).c_str(),
@@ -86,16 +100,24 @@ int monitor_checkinput(MonitorState& state, const std::string& path, std::uint64
   return MONITOR_OK;
 }
 
+int monitor_cannotcreate(MonitorState& state, const std::string& path, const std::string& folder,
+                         int error) {
+  if (!folder.empty())
+    return monitor_error(state, "cannot create '%s': the folder '%s' cannot hold a new file: %s",
+                         monitor_shown(path).c_str(), monitor_shown(folder).c_str(),
+                         std::strerror(error));
+  return monitor_error(state, "cannot create '%s': %s", monitor_shown(path).c_str(),
+                       std::strerror(error));
+}
+
 int monitor_checkoutput(MonitorState& state, const std::string& path) {
-  if (path.empty()) return monitor_error(state, "the file name is empty");
+  if (monitor_checkfilename(state, path) != MONITOR_OK) return MONITOR_ERROR;
   struct stat info {};
   if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
     return monitor_error(state, "'%s' is not a regular file", monitor_shown(path).c_str());
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK, 0666);
-  if (fd < 0)
-    return monitor_error(state, "cannot create '%s': %s", monitor_shown(path).c_str(),
-                         std::strerror(errno));
-  close(fd);
+  std::string folder;
+  if (platform_replace_check(path.c_str(), &folder) != 0)
+    return monitor_cannotcreate(state, path, folder, errno);
   return MONITOR_OK;
 }
 
@@ -176,27 +198,28 @@ int monitor_cmd_bsave(MonitorState& state, MonitorWords args) {
       monitor_range(state, args[1], args[2], &first, &last) != MONITOR_OK ||
       monitor_checkoutput(state, path) != MONITOR_OK)
     return MONITOR_ERROR;
-  FileHandle file(std::fopen(path.c_str(), "wb"));
-  bool written = file != nullptr;
-  int reason = errno;
+  FileReplacement replacement;
+  std::FILE* file = platform_replace_open(replacement, path.c_str());
+  if (file == nullptr)
+    return monitor_cannotcreate(state, path, replacement.folder,
+                                replacement.folder.empty() ? errno : replacement.folder_error);
+  bool written = true;
+  int reason = 0;
   std::vector<std::uint8_t> block(kBsaveBlock);
   for (std::uint64_t at = first; written && at <= last; at += kBsaveBlock) {
     const std::uint64_t count = std::min<std::uint64_t>(kBsaveBlock, last - at + 1);
     const auto from = static_cast<std::uint32_t>(at);
     _target_readblock(block, from, static_cast<std::uint32_t>(at + count - 1));
-    written = std::fwrite(block.data(), 1, count, file.get()) == count;
+    written = platform_fwrite(block.data(), 1, count, file) == count;
     reason = errno;
   }
   if (written) {
-    written = close_checked(file) == 0;
+    written = platform_replace_commit(replacement) == 0;
     reason = errno;
   }
-  if (!written) {
-    file.reset();
-    std::remove(path.c_str());
+  if (!written)
     return monitor_error(state, "cannot write '%s': %s", monitor_shown(path).c_str(),
                          std::strerror(reason));
-  }
   return MONITOR_OK;
 }
 
@@ -209,10 +232,26 @@ int monitor_cmd_src(MonitorState& state, MonitorWords args) {
     return monitor_error(state, "src ends at FFFF at most, the reach of a source line's address");
   if (monitor_checkoutput(state, path) != MONITOR_OK) return MONITOR_ERROR;
   if (mySourceLines == nullptr) SrcFileInit();
+  // The origin line and one line for each instruction: a range that needs
+  // more than the store holds is refused before anything is written.
+  std::uint64_t lines = 1;
+  for (std::uint64_t pc = first; pc <= last; ++lines) {
+    DisasmInsn insn;
+    disasm_decode(static_cast<std::uint32_t>(pc), &insn);
+    pc += insn.length;
+  }
+  if (lines > static_cast<std::uint64_t>(SOURCE_LINES))
+    return monitor_error(state, "src %s-%s needs %llu source lines, more than the store's %ld",
+                         monitor_hexaddress(first).c_str(), monitor_hexaddress(last).c_str(),
+                         static_cast<unsigned long long>(lines), static_cast<long>(SOURCE_LINES));
   SymbolAddressMap names;
   addrmap_build(&names, state.symbols);
+  errno = 0;
   const int written = disasm_writesource(path.c_str(), first, last, &names);
+  const int reason = errno != 0 ? errno : EIO;
   addrmap_release(&names);
-  if (written != 0) return monitor_error(state, "cannot write '%s'", monitor_shown(path).c_str());
+  if (written != 0)
+    return monitor_error(state, "cannot write '%s': %s", monitor_shown(path).c_str(),
+                         std::strerror(reason));
   return MONITOR_OK;
 }

@@ -332,11 +332,11 @@ bool write_lines(std::FILE* file) {
   for (std::int32_t j = 0; j <= mySource.lastLine && j < SOURCE_LINES; ++j) {
     used += written_line(block + used, mySourceLines[j]);
     if (used > sizeof block - kLineRoom) {
-      if (std::fwrite(block, 1, used, file) != used) return false;
+      if (platform_fwrite(block, 1, used, file) != used) return false;
       used = 0;
     }
   }
-  return std::fwrite(block, 1, used, file) == used;
+  return platform_fwrite(block, 1, used, file) == used;
 }
 
 }  // namespace
@@ -353,7 +353,7 @@ std::int32_t readAscii(const char* path, std::int32_t n) {
   int length = 0;
   static char chunk[65536];
   for (;;) {
-    const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
+    const std::size_t got = platform_fread(chunk, 1, sizeof chunk, file.get());
     const char* p = chunk;
     const char* const end = chunk + got;
     while (p < end) {

@@ -16,10 +16,10 @@ constexpr int kCutLine = -2;
 // The line reader proper: kCutLine when the file ends inside a line, so that
 // the reader that owns the file can close it before the program ends.
 int read_line(std::FILE* file, char* line, int maxcount) {
-  if (std::fgetc(file) == EOF) return 0;
+  if (platform_fgetc(file) == EOF) return 0;
   int count = 0;
   while (count < maxcount) {
-    int c = std::fgetc(file);
+    int c = platform_fgetc(file);
     if (c == EOF) return kCutLine;
     if (c == '\r' || c == '\n') return count;
     line[count++] = static_cast<char>(c);

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "redod/frontend/settings.h"
+#include "redod/platform/files.h"
 #include "redod/target/memory_simulator.h"
 
 TargetControlRecord target_lastcontrol;
@@ -48,13 +49,13 @@ void target_sendfchunk(std::FILE* file, std::uint32_t start, std::uint32_t end, 
       // A read past the end of the file yields the end-of-file marker, whose
       // low 8 bits are 0xFF; the stream's end-of-file state keeps every later
       // read short too, exactly as single-byte reads would behave.
-      const std::size_t got = std::fread(at, 1, static_cast<std::size_t>(length), file);
+      const std::size_t got = platform_fread(at, 1, static_cast<std::size_t>(length), file);
       std::fill(at + got, at + length, std::uint8_t{0xFF});
     } else {
       for (std::uint64_t left = length; left > 0;) {  // read, and kept nowhere
         const std::size_t piece =
             static_cast<std::size_t>(std::min<std::uint64_t>(left, CHUNK_BLOCKSIZE));
-        std::fread(chunk_block.data(), 1, piece, file);
+        platform_fread(chunk_block.data(), 1, piece, file);
         left -= piece;
       }
     }
@@ -71,13 +72,13 @@ void target_getfchunk(std::FILE* file, std::uint32_t start, std::uint32_t end) {
     const SimulatorRun run = simulator_run(address);
     const std::uint64_t length = std::min(remaining, run.length);
     if (run.buffer != nullptr) {
-      std::fwrite(run.buffer + run.offset, 1, static_cast<std::size_t>(length), file);
+      platform_fwrite(run.buffer + run.offset, 1, static_cast<std::size_t>(length), file);
     } else {
       std::fill(chunk_block.begin(), chunk_block.end(), std::uint8_t{0});
       for (std::uint64_t left = length; left > 0;) {  // what unserved addresses read
         const std::size_t piece =
             static_cast<std::size_t>(std::min<std::uint64_t>(left, CHUNK_BLOCKSIZE));
-        std::fwrite(chunk_block.data(), 1, piece, file);
+        platform_fwrite(chunk_block.data(), 1, piece, file);
         left -= piece;
       }
     }

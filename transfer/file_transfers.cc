@@ -123,18 +123,18 @@ void cut_path(char* path, std::size_t pathsize) {
 // Writes init and play address to TRANSFER_SIDDATANAME; false (with its
 // message printed) when the file could not be created or written in full.
 bool write_siddata(std::uint32_t init, std::uint32_t play) {
-  FileHandle out(platform_fopen_write(TRANSFER_SIDDATANAME, "wb"));
-  if (!out) {
+  FileReplacement replacement;
+  std::FILE* out = platform_replace_open(replacement, TRANSFER_SIDDATANAME);
+  if (out == nullptr) {
     std::fprintf(stderr, "Failed to open output file '%s'\n", TRANSFER_SIDDATANAME);
     return false;
   }
   const std::array<unsigned char, 4> bytes{
       static_cast<unsigned char>(init & 0xFF), static_cast<unsigned char>((init >> 8) & 0xFF),
       static_cast<unsigned char>(play & 0xFF), static_cast<unsigned char>((play >> 8) & 0xFF)};
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
-  if (close_checked(out) != 0 || !written) {
+  platform_fwrite(bytes.data(), 1, bytes.size(), out);  // a failure fails the commit
+  if (platform_replace_commit(replacement) != 0) {
     std::fprintf(stderr, WRITEFAILED_FORMAT, TRANSFER_SIDDATANAME);
-    std::remove(TRANSFER_SIDDATANAME);
     return false;
   }
   return true;
@@ -236,7 +236,7 @@ std::uint32_t core_sendsidfile(const char* path) {
   std::array<unsigned char, SID_FIELDSEND - SID_FIELDSOFFSET> fields{};
   bool complete = length >= SID_FIELDSEND &&
                   std::fseek(file.get(), SID_FIELDSOFFSET, SEEK_SET) == 0 &&
-                  std::fread(fields.data(), 1, fields.size(), file.get()) == fields.size();
+                  platform_fread(fields.data(), 1, fields.size(), file.get()) == fields.size();
   const std::uint32_t dataoffset = big_endian16(&fields[0]);
   const std::uint32_t headerload = big_endian16(&fields[2]);
   const std::uint32_t init = big_endian16(&fields[4]);
@@ -270,22 +270,24 @@ std::uint32_t core_sendsidfile(const char* path) {
 }
 
 std::uint32_t ss_getfile(const char* path, std::uint32_t start, std::uint32_t end) {
-  FileHandle file(platform_fopen_write(path, "wb"));
-  if (!file) {
-    std::fprintf(stderr, kGetTransfer.open_failure, path);
+  // The fetch goes to a fresh file that takes the old one's place only when
+  // complete, so a full disk never costs the user the file being replaced.
+  FileReplacement replacement;
+  std::FILE* file = path != nullptr ? platform_replace_open(replacement, path) : nullptr;
+  if (file == nullptr) {
+    std::fprintf(stderr, kGetTransfer.open_failure, path != nullptr ? path : "");
     return 0;
   }
   const std::uint32_t size = end - start;
   announce(kGetTransfer, path, TransferRange{start, end, size, 0});
   const PlatformTime t0 = platform_timeofday();
-  target_writeloadaddress(file.get(), start);  // a failure shows in the error flag below
-  target_getfchunk(file.get(), start, end);
+  target_writeloadaddress(file, start);  // a failure shows in the error flag below
+  target_getfchunk(file, start, end);
   const PlatformTime t1 = platform_timeofday();
   if (console_silent == 0) print_statistics(size, t0, t1);
   // A full disk or a size limit often shows only when the buffered data is
-  // flushed, so the close counts as much as the writes.
-  const bool written = std::ferror(file.get()) == 0;
-  if (close_checked(file) != 0 || !written) {
+  // flushed, so the commit's flush and close count as much as the writes.
+  if (platform_replace_commit(replacement) != 0) {
     std::fprintf(stderr, WRITEFAILED_FORMAT, path);
     return 0;
   }

@@ -84,17 +84,24 @@ std::uint32_t core_execfile(const char* path, std::uint32_t runaddress);
 // input file '%s'\n"), is too short for its header, or when the tune's
 // addresses cannot be kept: TRANSFER_SIDDATANAME that cannot be created
 // ("Failed to open output file '%s'\n") or written and closed in full
-// ("Failed to write output file '%s'\n", and the incomplete file is removed).
+// ("Failed to write output file '%s'\n"; the file is replaced whole or not at
+// all, so an earlier one then stays as it was).
 // Such a tune is not sent, so memory never holds a tune whose addresses are
 // missing or left over from an earlier one.
 std::uint32_t core_sendsidfile(const char* path);
 
-// Creates (or empties) the load-address file `path` and writes the low and
-// high byte of start, then the bytes of start .. end - 1. Returns the size,
-// end - start (modulo 2^32); 0 when the file cannot be created ("Failed to
-// open output file '%s'\n"), and 0 as well when a write or the close fails:
-// the statistics line is completed and "Failed to write output file '%s'\n"
-// follows on standard error; the incomplete file is left as it is.
+// Writes the load-address file `path`: the low and high byte of start, then
+// the bytes of start .. end - 1. The file is replaced whole (platform/files.h,
+// platform_replace_open): the bytes go to a fresh file in the same folder,
+// which takes the place of `path` (of the file its symbolic links name) with
+// that file's permissions only once every byte is written, flushed and
+// closed. Returns the size, end - start (modulo 2^32); 0 when the file cannot
+// be created ("Failed to open output file '%s'\n": a directory, FIFO or
+// device, or a folder that cannot hold the fresh file), and 0 as well when a
+// write, the flush, the close or the renaming fails: the statistics line is
+// completed and "Failed to write output file '%s'\n" follows on standard
+// error. On any failure the fresh file is removed and `path` is left byte
+// for byte as it was.
 std::uint32_t ss_getfile(const char* path, std::uint32_t start, std::uint32_t end);
 
 // Fills start .. end (inclusive) with the low 8 bits of `value`; nothing when

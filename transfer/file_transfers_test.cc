@@ -562,6 +562,7 @@ int with_file_limit(rlim_t limit, std::string& errors, const std::function<int()
 
 TEST_F(TransferTest, FailingWritesAreReported) {
   std::string errors;
+  dir.write("big.prg", pattern(300));
   EXPECT_EQ(with_file_limit(1000, errors,
                             [] {
                               console_silent = 1;
@@ -569,7 +570,7 @@ TEST_F(TransferTest, FailingWritesAreReported) {
                             }),
             0);
   EXPECT_EQ(errors, "Failed to write output file 'big.prg'\n");
-  EXPECT_LE(std::filesystem::file_size(dir.file("big.prg")), 1000u);
+  EXPECT_EQ(dir.read("big.prg"), pattern(300));  // the user's file, not a part of the new one
 
   dir.write("tune.sid", psid(0x1000, 0x1000, 0x1003, pattern(64)));
   EXPECT_EQ(with_file_limit(2, errors, [] { return core_sendsidfile("tune.sid") == 0 ? 0 : 1; }),
@@ -577,6 +578,7 @@ TEST_F(TransferTest, FailingWritesAreReported) {
   EXPECT_EQ(errors, "Failed to write output file 'qv.dat'\n");
   EXPECT_FALSE(std::filesystem::exists(dir.file("qv.dat")));
 
+  dir.write("big.bin", pattern(20));
   EXPECT_EQ(with_file_limit(1000, errors,
                             [] {
                               const bool refused = writeBinary("big.bin", 0, 0x8000) == 0;
@@ -585,6 +587,9 @@ TEST_F(TransferTest, FailingWritesAreReported) {
                               return refused && status ? 0 : 1;
                             }),
             0);
+  EXPECT_EQ(dir.read("big.bin"), pattern(20));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".redod-")) << entry.path();
 }
 
 }  // namespace
