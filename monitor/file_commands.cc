@@ -22,42 +22,18 @@ constexpr std::size_t kSidHeaderBytes = 14;  // up to and including the play add
 constexpr std::uint32_t kLoadFileLimit = 0xFFFF;
 constexpr std::uint32_t kBsaveBlock = 0x10000;
 
-std::uint16_t big16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
-std::uint16_t little16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-
-// Reads `count` bytes at `offset` of an input that monitor_checkinput passed.
-bool read_at(const std::string& path, long offset, std::uint8_t* bytes, std::size_t count) {
-  FileHandle file(platform_fopen_read(path.c_str(), "rb"));
-  return file != nullptr && std::fseek(file.get(), offset, SEEK_SET) == 0 &&
-         platform_fread(bytes, 1, count, file.get()) == count;
-}
-
-int load_sid(MonitorState& state, const std::string& path, std::uint64_t length) {
-  std::array<std::uint8_t, kSidHeaderBytes> header{};
-  if (length < kSidHeaderBytes || !read_at(path, 0, header.data(), header.size()))
-    return monitor_error(state, "'%s' is too short for a SID header", monitor_shown(path).c_str());
-  const std::uint32_t offset = big16(&header[6]);
-  std::uint32_t load = big16(&header[8]);
-  std::uint64_t data = 0;  // the bytes that reach memory
-  if (load == 0) {
-    std::uint8_t address[2];
-    if (length < offset + 2u || !read_at(path, offset, address, 2))
-      return monitor_error(state, "'%s' ends before the load address of its data",
-                           monitor_shown(path).c_str());
-    load = little16(address);
-    data = length - offset - 2;
-  } else {
-    if (length < offset)
-      return monitor_error(state, "'%s' ends before its data", monitor_shown(path).c_str());
-    data = length - offset;
+// The reasons transfer_probe gives, as the monitor says them; %s is the name.
+const char* probe_problem(int result, bool tune) {
+  switch (result) {
+    case TRANSFER_NOHEADER:
+      return tune ? "'%s' is too short for a SID header" : "'%s' is too short for a load address";
+    case TRANSFER_NOLOADADDRESS:
+      return "'%s' ends before the load address of its data";
+    case TRANSFER_NODATA:
+      return "'%s' ends before its data";
+    default:
+      return "cannot read '%s'";
   }
-  if (data > 0 && monitor_fits(state, load, data, "the tune") != MONITOR_OK) return MONITOR_ERROR;
-  // The transfer has printed why when it gives nothing for a tune with data.
-  if (core_sendsidfile(path.c_str()) == 0 && length > offset)
-    return monitor_error(state, "the tune '%s' was not loaded", monitor_shown(path).c_str());
-  return MONITOR_OK;
 }
 }  // namespace
 
@@ -85,6 +61,12 @@ int monitor_checktransfername(MonitorState& state, const std::string& path) {
 }
 
 int monitor_checkinput(MonitorState& state, const std::string& path, std::uint64_t* length) {
+  FileHandle file;
+  return monitor_openinput(state, path, &file, length);
+}
+
+int monitor_openinput(MonitorState& state, const std::string& path, FileHandle* opened,
+                      std::uint64_t* length) {
   if (monitor_checkfilename(state, path) != MONITOR_OK) return MONITOR_ERROR;
   struct stat info {};
   if (stat(path.c_str(), &info) != 0)
@@ -97,6 +79,7 @@ int monitor_checkinput(MonitorState& state, const std::string& path, std::uint64
     return monitor_error(state, "cannot open '%s': %s", monitor_shown(path).c_str(),
                          std::strerror(errno));
   *length = static_cast<std::uint64_t>(info.st_size);
+  *opened = std::move(file);
   return MONITOR_OK;
 }
 
@@ -132,28 +115,29 @@ int monitor_cmd_load(MonitorState& state, MonitorWords args) {
       return monitor_error(state,
                            "load cannot move a file to 0000 (an address of 0 means its own)");
   }
-  if (monitor_checkinput(state, path, &length) != MONITOR_OK) return MONITOR_ERROR;
+  FileHandle file;
+  if (monitor_openinput(state, path, &file, &length) != MONITOR_OK) return MONITOR_ERROR;
 
-  std::uint8_t magic[4] = {};
-  const bool tune = length >= sizeof magic && read_at(path, 0, magic, sizeof magic) &&
-                    (std::memcmp(magic, "PSID", 4) == 0 || std::memcmp(magic, "RSID", 4) == 0);
-  if (tune) {
-    if (args.size() == 2)
-      return monitor_error(state, "'%s' is a SID tune, which loads at its own address",
-                           monitor_shown(path).c_str());
-    return load_sid(state, path, length);
-  }
-
-  std::uint8_t header[2];
-  if (length < 2 || !read_at(path, 0, header, 2))
-    return monitor_error(state, "'%s' is too short for a load address",
+  // One open file from the header's check to the last byte sent.
+  TransferProbe probe;
+  const int probed = transfer_probe(file.get(), &probe);
+  if (probed == TRANSFER_PROBED || probed == TRANSFER_UNREADABLE) length = probe.length;
+  if (probe.tune && args.size() == 2)
+    return monitor_error(state, "'%s' is a SID tune, which loads at its own address",
                          monitor_shown(path).c_str());
-  const std::uint32_t start = args.size() == 2 ? address : little16(header);
-  if (length > 2 && monitor_fits(state, start, length - 2, "the file's data") != MONITOR_OK)
+  if (probed != TRANSFER_PROBED)
+    return monitor_error(state, probe_problem(probed, probe.tune), monitor_shown(path).c_str());
+  const std::uint32_t start = args.size() == 2 ? address : probe.load;
+  if (probe.data > 0 && monitor_fits(state, start, probe.data,
+                                     probe.tune ? "the tune" : "the file's data") != MONITOR_OK)
     return MONITOR_ERROR;
-  std::vector<char> name(path.begin(), path.end());
-  name.push_back('\0');
-  ss_sendfile(name.data(), name.size(), address, 0, 0);
+  // The transfer has printed why when it gives nothing for a file with data.
+  const std::uint32_t sent = probe.tune ? core_sendtune(file.get(), path.c_str(), probe)
+                                        : ss_sendopen(file.get(), path.c_str(), address, 0, 0);
+  const std::uint64_t header_end = probe.tune ? probe.tuneoffset : 2;
+  if (sent == 0 && probe.length > header_end)
+    return monitor_error(state, probe.tune ? "the tune '%s' was not loaded" : "'%s' was not loaded",
+                         monitor_shown(path).c_str());
   return MONITOR_OK;
 }
 
@@ -167,7 +151,8 @@ int monitor_cmd_bload(MonitorState& state, MonitorWords args) {
     return MONITOR_ERROR;
   if (length > 0 && monitor_fits(state, address, length, "the file") != MONITOR_OK)
     return MONITOR_ERROR;
-  core_sendbinfile(path.c_str(), address, 0, 0);
+  if (core_sendbinfile(path.c_str(), address, 0, 0) == 0 && length > 0)
+    return monitor_error(state, "'%s' was not loaded", monitor_shown(path).c_str());
   return MONITOR_OK;
 }
 

@@ -14,6 +14,7 @@
 
 #include "redod/monitor/command_words.h"
 #include "redod/monitor/monitor.h"
+#include "redod/platform/files.h"
 
 // load FILE [ADDR]: a SID tune (the file begins with "PSID" or "RSID")
 // through core_sendsidfile, which leaves qv.dat in the working directory; it
@@ -43,6 +44,10 @@ int monitor_checktransfername(MonitorState& state, const std::string& path);
 // A good name (monitor_checkfilename) of an existing regular file that can
 // be read; its length into *length.
 int monitor_checkinput(MonitorState& state, const std::string& path, std::uint64_t* length);
+// monitor_checkinput that hands over the open file in *opened, so that the
+// command reads the file it checked, opened once.
+int monitor_openinput(MonitorState& state, const std::string& path, FileHandle* opened,
+                      std::uint64_t* length);
 // A good name of a regular file, or of nothing yet, that can be replaced
 // whole (platform_replace_check): the folder can hold a new file.
 int monitor_checkoutput(MonitorState& state, const std::string& path);

@@ -45,7 +45,10 @@ std::int32_t readBinary(const char* path, std::int32_t& loadaddress) {
   }
   const std::int32_t count = static_cast<std::int32_t>(std::min<long>(length - 2, INT32_MAX));
   // The load address is at most 0xFFFF, so the end never wraps.
-  target_sendfchunk(file.get(), load, load + static_cast<std::uint32_t>(count), 2);
+  if (!target_sendfchunk(file.get(), load, load + static_cast<std::uint32_t>(count), 2)) {
+    set_status("error reading file:", path);
+    return 0;
+  }
   file.reset();
   loadaddress = static_cast<std::int32_t>(load);
   return count;

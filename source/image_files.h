@@ -32,7 +32,9 @@ constexpr std::size_t IMAGE_MEMTEXTSIZE = 256;
 // the number of data bytes (file length - 2). A file that cannot be opened,
 // and one shorter than its two address bytes, give 0 with myStatus set to
 // "error reading file:" followed by the path; then neither memory nor
-// `loadaddress` is touched. A byte that cannot be read arrives as 0xFF.
+// `loadaddress` is touched. A byte past the file's end arrives as 0xFF. A
+// read that fails gives 0 with the same status, memory holding what arrived
+// and `loadaddress` untouched.
 std::int32_t readBinary(const char* path, std::int32_t& loadaddress);
 
 // Writes `path` anew: the low byte and bits 8 to 15 of start, then the bytes

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "redod/isa/instruction_tables.h"
 #include "redod/platform/charclass.h"
 #include "redod/platform/files.h"
 #include "redod/platform/textcopy.h"
-#include "redod/isa/instruction_tables.h"
 #include "redod/source/line_parser.h"
 #include "redod/source/source_store.h"
 
@@ -377,9 +377,10 @@ std::int32_t readAscii(const char* path, std::int32_t n) {
       length = 0;
       p = feed + 1;
     }
-    if (got < sizeof chunk) break;  // the end, or a read error, which counts as one
+    if (got < sizeof chunk) break;  // the end, or a read error
   }
   if (!store_line(line, length, n)) set_status("too many lines in ascii-file:", path);
+  if (platform_ferror(file.get())) set_status("error reading file:", path);
   return n;
 }
 

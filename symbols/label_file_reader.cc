@@ -104,6 +104,7 @@ int labels_readfile(const char* path, SymbolFile* file, int* skipped) {
       }
     }
   }
+  if (platform_ferror(in.get())) return -2;
   if (in_line) finish_line();
   if (skipped != nullptr) *skipped = others;
   return labels;

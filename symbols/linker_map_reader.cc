@@ -134,6 +134,8 @@ int sym_katanamap_readfile(SymbolFile* file, const char* path) {
     symbols_addsym(file, address, 0, name, "[auto]", 0);
   }
   if (page == PageEnd::kCutLine) fail(in, "error in MAP file!\n");
+  // A read that failed looks like the end of the file to the line reader.
+  if (platform_ferror(in.get())) fail(in, "error reading MAP file!\n");
   in.reset();
   return 0;
 }

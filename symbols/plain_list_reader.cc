@@ -48,6 +48,12 @@ int sym_vemo_readfile(SymbolFile* file, const char* path) {
   char line[kLineMax + 1];
   for (;;) {
     int length = read_line(in.get(), line, kLineMax);
+    // A read that failed looks like the end of the file to the line reader.
+    if (platform_ferror(in.get())) {
+      in.reset();
+      std::fprintf(stderr, "error reading MAP file!\n");
+      platform_exit(-1);
+    }
     if (length == kCutLine) {
       in.reset();
       map_error();

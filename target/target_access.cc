@@ -36,8 +36,8 @@ void note_control(TargetControl request, std::uint32_t address) {
 // the zeros such addresses read. The file still moves in order, byte for
 // byte as the byte path moves it.
 
-void target_sendfchunk(std::FILE* file, std::uint32_t start, std::uint32_t end, long offset) {
-  if (!simulator_selected()) return;
+bool target_sendfchunk(std::FILE* file, std::uint32_t start, std::uint32_t end, long offset) {
+  if (!simulator_selected()) return true;
   std::fseek(file, offset, SEEK_SET);
   std::uint32_t address = start;
   std::uint64_t remaining = end > start ? end - start : 0;
@@ -62,6 +62,7 @@ void target_sendfchunk(std::FILE* file, std::uint32_t start, std::uint32_t end, 
     address += static_cast<std::uint32_t>(length);
     remaining -= length;
   }
+  return !platform_ferror(file);
 }
 
 void target_getfchunk(std::FILE* file, std::uint32_t start, std::uint32_t end) {
