@@ -126,10 +126,12 @@ void cut_path(char* path, std::size_t pathsize) {
   path[pathsize - 1] = '\0';
 }
 
-// Writes init and play address to TRANSFER_SIDDATANAME; false (with its
-// message printed) when the file could not be created or written in full.
-bool write_siddata(std::uint32_t init, std::uint32_t play) {
-  FileReplacement replacement;
+// Writes init and play address into a replacement of TRANSFER_SIDDATANAME,
+// flushed, so that a full disk shows before the tune is sent; the replacement
+// is committed once the tune is in memory, and abandoned (the old file kept)
+// when it cannot be sent. False, with the message printed, when the file
+// could not be created or written.
+bool prepare_siddata(FileReplacement& replacement, std::uint32_t init, std::uint32_t play) {
   std::FILE* out = platform_replace_open(replacement, TRANSFER_SIDDATANAME);
   if (out == nullptr) {
     std::fprintf(stderr, "Failed to open output file '%s'\n", TRANSFER_SIDDATANAME);
@@ -138,8 +140,8 @@ bool write_siddata(std::uint32_t init, std::uint32_t play) {
   const std::array<unsigned char, 4> bytes{
       static_cast<unsigned char>(init & 0xFF), static_cast<unsigned char>((init >> 8) & 0xFF),
       static_cast<unsigned char>(play & 0xFF), static_cast<unsigned char>((play >> 8) & 0xFF)};
-  platform_fwrite(bytes.data(), 1, bytes.size(), out);  // a failure fails the commit
-  if (platform_replace_commit(replacement) != 0) {
+  if (platform_fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() ||
+      platform_fflush(out) != 0) {
     std::fprintf(stderr, WRITEFAILED_FORMAT, TRANSFER_SIDDATANAME);
     return false;
   }
@@ -293,7 +295,8 @@ std::uint32_t core_sendsidfile(const char* path) {
 }
 
 std::uint32_t core_sendtune(std::FILE* file, const char* path, const TransferProbe& probe) {
-  if (!write_siddata(probe.init, probe.play)) return 0;
+  FileReplacement siddata;
+  if (!prepare_siddata(siddata, probe.init, probe.play)) return 0;
   // The size counts the load address in front of the data where the header
   // leaves it there, as the range's end does not.
   const auto size = static_cast<std::uint32_t>(probe.length - probe.tuneoffset);
@@ -301,6 +304,10 @@ std::uint32_t core_sendtune(std::FILE* file, const char* path, const TransferPro
                             static_cast<long>(probe.dataoffset)};
   announce(kTuneTransfer, path, range, probe.init, probe.play);
   if (!send_timed(file, path, range)) return 0;
+  if (platform_replace_commit(siddata) != 0) {
+    std::fprintf(stderr, WRITEFAILED_FORMAT, TRANSFER_SIDDATANAME);
+    return 0;
+  }
   return range.size;
 }
 

@@ -90,11 +90,13 @@ std::uint32_t core_execfile(const char* path, std::uint32_t runaddress);
 // size). Returns the size; 0 when the file cannot be opened ("Failed to open
 // input file '%s'\n"), is too short for its header, or when the tune's
 // addresses cannot be kept: TRANSFER_SIDDATANAME that cannot be created
-// ("Failed to open output file '%s'\n") or written and closed in full
-// ("Failed to write output file '%s'\n"; the file is replaced whole or not at
-// all, so an earlier one then stays as it was).
-// Such a tune is not sent, so memory never holds a tune whose addresses are
-// missing or left over from an earlier one.
+// ("Failed to open output file '%s'\n") or written and flushed in full
+// ("Failed to write output file '%s'\n"). Such a tune is not sent, so memory
+// never holds a tune whose addresses are missing or left over from an earlier
+// one. TRANSFER_SIDDATANAME is replaced whole (platform_replace_open) only
+// once the tune's data has been read: a tune whose data cannot be read leaves
+// an earlier one as it was, and a close or renaming that fails after the data
+// was sent gives "Failed to write output file '%s'\n" and a result of 0.
 std::uint32_t core_sendsidfile(const char* path);
 
 // What the header of a file to be loaded says, read from the open file by

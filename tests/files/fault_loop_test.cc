@@ -141,9 +141,6 @@ struct Operation {
   // Runs the operation: "ok" with what it loaded, "failed" when it said it
   // failed, "silent" when it failed without saying so.
   std::function<std::string()> run;
-  // A file the operation writes before it reads the rest of its input, and
-  // may therefore have replaced when that read fails.
-  const char* written_before_reading = nullptr;
 };
 
 const Operation kOperations[] = {
@@ -160,7 +157,7 @@ const Operation kOperations[] = {
                       "error writing file:old.s");
      }},
     {"core_sendsidfile", false,
-     [] { return read(core_sendsidfile("tune.sid") == 4, memory(0x1000, 4)); }, "qv.dat"},
+     [] { return read(core_sendsidfile("tune.sid") == 4, memory(0x1000, 4)); }},
     {"monitor_save", true,
      [] { return monitor_run("save old.prg 1000 10FF", [](const MonitorState&) { return ""; }); }},
     {"monitor_bsave", true,
@@ -208,8 +205,7 @@ const Operation kOperations[] = {
     {"monitor_load_tune", false,
      [] {
        return monitor_run("load tune.sid", [](const MonitorState&) { return memory(0x1000, 4); });
-     },
-     "qv.dat"},
+     }},
     {"monitor_bload", false,
      [] {
        return monitor_run("bload in.prg 3000",
@@ -330,10 +326,7 @@ TEST_P(FaultLoop, EveryFailingCallKeepsTheFilesAndIsReported) {
       for (const auto& [name, content] : run.after) {
         const auto before = run.before.find(name);
         ASSERT_NE(before, run.before.end()) << "left " << name;
-        const bool may_change =
-            result.starts_with("ok") || (kind == PlatformIo::read && op.written_before_reading &&
-                                         name == op.written_before_reading);
-        if (!may_change) {
+        if (!result.starts_with("ok")) {
           EXPECT_EQ(content, before->second) << name;
         }
       }
