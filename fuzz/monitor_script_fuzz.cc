@@ -1,22 +1,41 @@
-// Arbitrary bytes as a monitor script on a c64, with a few files to load in
-// the working directory (run.sh gives each target a scratch one). Every
-// command that is refused must leave memory, the symbol table and the
-// processor (registers, breakpoints, cycle limit) as they were.
+// Arbitrary bytes as a monitor script, starting on a c64, with a few files
+// to load in a folder of the target's own (inside the scratch directory, so
+// that nothing a script writes reaches the files of the run around it).
+// Every command that is refused must leave memory, the symbol table, the
+// processor (registers, breakpoints, cycle limit) and the folder's files
+// (names, contents' identities, sizes and times) as they were.
 //
-// Lines that switch the machine are dropped, since a 32-bit machine makes
-// a single command cover gigabytes; so are lines holding '/', which keeps
-// every file the script writes inside the working directory. The processor
+// `machine` lines run too, on every machine. Once a 32-bit machine is set up
+// a single command could cover gigabytes, so there lines holding a run of
+// more than four hexadecimal digits or an operator that makes large numbers
+// ('*' or '<') are dropped. Lines holding '/' are dropped on every machine,
+// which keeps every file the script writes inside the folder. The processor
 // runs at most kMaxCycles cycles a go (a larger limit is cut back after the
 // command that set it), and step lines with counts of five digits or more
 // are dropped, so that no input runs for seconds.
+//
+// A line "#fault KIND N" (KIND one of open, read, write, flush, close,
+// rename) is not a command: it makes the Nth such I/O call from then on fail
+// (platform/faults.h), so that scripts also meet full disks and failing
+// reads. A command that fails through the fault may have moved bytes into
+// memory, but must still leave the files as they were.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
 #include "redod/cpu/m6510.h"
+#include "redod/frontend/settings.h"
 #include "redod/monitor/monitor.h"
+#include "redod/platform/faults.h"
 #include "redod/target/memory_simulator.h"
 
 namespace {
@@ -30,28 +49,76 @@ void put(const char* name, std::string_view content) {
   std::fclose(file);
 }
 
-// The files a script may name, written once into the working directory.
+// The files a script may name, written anew for every input into the
+// target's folder, once everything else there has been removed; the folder
+// is the working directory until the input is done (libFuzzer's own paths
+// count from the directory it was started in).
 void write_files() {
-  static const bool written = [] {
-    put("demo.prg", std::string_view("\x01\x08\xA9\x00\x85\xFB\x4C\x0D\x08\x02\x60", 11));
-    put("demo.lbl", "al C:0801 .start\nal C:00fb .ptr\njunk\nal 080D .loop:inner\n");
-    std::string sid(0x7C, '\0');
-    sid.replace(0, 4, "PSID");
-    sid[5] = 2;
-    sid[7] = 0x7C;
-    sid[10] = 0x10;
-    sid[12] = 0x10;
-    sid[13] = 0x03;
-    put("tune.sid", sid + std::string("\x00\x10\x60\xEE\x20\xD0\x60", 7));
-    put("c64.ini",
-        "[labels]\nnum=1\nn0=0,0x0801,basic,\n[registers]\nnum=1\nn0=0,0xd020,border,x\n"
-        "[datazones]\nnum=1\nn0=0,0x0400,0x07e7,screen,s\n[syscalls]\n");
-    put("broken.ini", "[labels]\nnum=1\nn0=0,0x0801,lost,\n");
-    put("kernal.map", "#\r\n0x0000ffd2=chrout\r\n0x0000d000l0x0000d02e\r\n0xffffffff\r\n");
-    put("cut.map", "#\r\n0x00000801=cut");
-    return true;
+  static const std::string folder = [] {
+    std::string path = fuzz_scratch_path("monitor");
+    mkdir(path.c_str(), 0700);
+    return path;
   }();
-  (void)written;
+  if (chdir(folder.c_str()) != 0) __builtin_trap();
+  if (DIR* folder = opendir(".")) {
+    while (const dirent* entry = readdir(folder))
+      if (entry->d_name[0] != '.' || entry->d_name[1] == 'r') unlink(entry->d_name);
+    closedir(folder);
+  }
+  put("demo.prg", std::string_view("\x01\x08\xA9\x00\x85\xFB\x4C\x0D\x08\x02\x60", 11));
+  put("demo.lbl", "al C:0801 .start\nal C:00fb .ptr\njunk\nal 080D .loop:inner\n");
+  std::string sid(0x7C, '\0');
+  sid.replace(0, 4, "PSID");
+  sid[5] = 2;
+  sid[7] = 0x7C;
+  sid[10] = 0x10;
+  sid[12] = 0x10;
+  sid[13] = 0x03;
+  put("tune.sid", sid + std::string("\x00\x10\x60\xEE\x20\xD0\x60", 7));
+  put("c64.ini",
+      "[labels]\nnum=1\nn0=0,0x0801,basic,\n[registers]\nnum=1\nn0=0,0xd020,border,x\n"
+      "[datazones]\nnum=1\nn0=0,0x0400,0x07e7,screen,s\n[syscalls]\n");
+  put("broken.ini", "[labels]\nnum=1\nn0=0,0x0801,lost,\n");
+  put("kernal.map", "#\r\n0x0000ffd2=chrout\r\n0x0000d000l0x0000d02e\r\n0xffffffff\r\n");
+  put("cut.map", "#\r\n0x00000801=cut");
+}
+
+// The folder's files as a refused command must leave them: every name
+// (fresh files of a replacement included) with its inode, size and time.
+std::string folder_state() {
+  std::map<std::string, std::string> files;
+  if (DIR* folder = opendir(".")) {
+    while (const dirent* entry = readdir(folder)) {
+      const std::string_view name = entry->d_name;
+      struct stat info {};
+      // The folder's own time changes with every fresh file made and removed.
+      if (name == "." || name == ".." || lstat(entry->d_name, &info) != 0) continue;
+      files[entry->d_name] = std::to_string(info.st_ino) + ":" + std::to_string(info.st_size) +
+                             ":" + std::to_string(info.st_mtim.tv_sec) + "." +
+                             std::to_string(info.st_mtim.tv_nsec);
+    }
+    closedir(folder);
+  }
+  std::string text;
+  for (const auto& [name, identity] : files) text += name + "=" + identity + "\n";
+  return text;
+}
+
+// A "#fault KIND N" line: arms the fault and gives true.
+bool fault_line(std::string_view line) {
+  if (!line.starts_with("#fault ")) return false;
+  constexpr std::pair<std::string_view, PlatformIo> kinds[] = {
+      {"open", PlatformIo::open},   {"read", PlatformIo::read},   {"write", PlatformIo::write},
+      {"flush", PlatformIo::flush}, {"close", PlatformIo::close}, {"rename", PlatformIo::rename}};
+  line.remove_prefix(7);
+  for (const auto& [name, kind] : kinds) {
+    if (!line.starts_with(name)) continue;
+    long nth = 0;
+    for (char c : line.substr(name.size()))
+      if (c >= '0' && c <= '9' && nth < 1000) nth = nth * 10 + (c - '0');
+    platform_fault_arm(kind, nth, nth % 2 == 0 ? ENOSPC : EIO);
+  }
+  return true;
 }
 
 std::size_t count_records(const SymbolFile* file) {
@@ -61,19 +128,33 @@ std::size_t count_records(const SymbolFile* file) {
   return count;
 }
 
-// The c64's 64 KiB as the simulator holds them.
+// The c64's 64 KiB as the simulator holds them; nothing on the other
+// machines, whose memory is too large to compare after every command.
 std::string memory() {
+  if (machine_id != MACHINE_C64) return {};
   return std::string(reinterpret_cast<const char*>(c64_memory[0]), C64_MAINSIZE);
+}
+
+// Whether `line` could make a command on a 32-bit machine cover more than
+// 64 KiB: a longer hexadecimal number, or an operator that makes one.
+bool large_numbers(std::string_view line) {
+  std::size_t digits = 0;
+  for (char c : line) {
+    const bool hex = (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+    digits = hex ? digits + 1 : 0;
+    if (digits > 4 || c == '*' || c == '<') return true;
+  }
+  return false;
 }
 
 bool dropped(std::string_view line) {
   if (line.find('/') != std::string_view::npos) return true;
+  if (machine_id != MACHINE_C64 && large_numbers(line)) return true;
   const std::size_t first = line.find_first_not_of(" \t\v\f\"");
   if (first == std::string_view::npos) return false;
   std::string word;
   for (std::size_t i = first; i < line.size() && word.size() < 8; ++i)
     word += static_cast<char>(line[i] | 0x20);
-  if (word.starts_with("machine")) return true;
   if (!word.starts_with("step")) return false;
   std::size_t digits = 0;
   for (char c : line) {
@@ -97,8 +178,11 @@ std::string processor(const M6510& cpu) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz_trap_exits();
   fuzz_quiet_output();
-  write_files();
   if (size > 4096) return 0;
+  const int started_in = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (started_in < 0) __builtin_trap();
+  write_files();
+  platform_fault_disarm();
   static std::FILE* sink = std::fopen("/dev/null", "w");
   MonitorState state;
   state.out = sink;
@@ -117,17 +201,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view line = script.substr(at, end - at);
     at = end + 1;
     ++state.line;
-    if (dropped(line)) continue;
+    if (fault_line(line) || dropped(line)) continue;
     const std::string before = memory();
     const std::size_t records = count_records(state.symbols);
     const std::string registers = processor(*state.cpu);
+    const std::string files = folder_state();
+    const bool fired = platform_fault_fired();
     const int result = monitor_command(state, line);
     if (result == MONITOR_QUIT) break;
-    if (result == MONITOR_ERROR && (memory() != before || count_records(state.symbols) != records ||
-                                    processor(*state.cpu) != registers))
+    // A read that failed half-way leaves in memory what arrived.
+    const bool faulted = platform_fault_fired() && !fired;
+    if (result == MONITOR_ERROR &&
+        ((!faulted && memory() != before) || count_records(state.symbols) != records ||
+         processor(*state.cpu) != registers || folder_state() != files))
       __builtin_trap();
     if (state.cpu->cycle_limit > kMaxCycles) state.cpu->cycle_limit = kMaxCycles;
   }
   monitor_stop(state);
+  platform_fault_disarm();
+  if (fchdir(started_in) != 0) __builtin_trap();
+  close(started_in);
   return 0;
 }

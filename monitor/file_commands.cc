@@ -18,7 +18,6 @@
 #include "redod/transfer/file_transfers.h"
 
 namespace {
-constexpr std::size_t kSidHeaderBytes = 14;  // up to and including the play address
 constexpr std::uint32_t kLoadFileLimit = 0xFFFF;
 constexpr std::uint32_t kBsaveBlock = 0x10000;
 
