@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -220,6 +221,9 @@ long peak_kib(const ProgramDir& dir, const std::string& command) {
   if (child == 0) {
     const int null = open("/dev/null", O_WRONLY);
     if (null < 0 || dup2(null, STDOUT_FILENO) < 0) _exit(100);
+    // Under AddressSanitizer freed memory would stay resident in its
+    // quarantine; without one, a sanitized build is measured as any other.
+    setenv("ASAN_OPTIONS", "quarantine_size_mb=0", 1);
     execl(program.c_str(), program.c_str(), "--no-config", "-m", "gba", "-c", command.c_str(),
           static_cast<char*>(nullptr));
     _exit(101);
