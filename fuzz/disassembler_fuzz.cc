@@ -4,7 +4,7 @@
 // bytes for each byte of memory the input brings, so that a short input lists
 // a few instructions, not 64 K of them. The next eight bytes give a label and
 // a zone, the rest lands in memory from address 0. Inputs whose size is a
-// multiple of four are written as source as well: writing source clears the
+// multiple of eight are written as source as well: writing source clears the
 // whole 64 K-line store first, which would otherwise take most of the time.
 #include <algorithm>
 #include <cstdint>
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   addrmap_build(&map, names);
   std::string listing;
   disasm_listing(start, end, &map, &listing);
-  if (size % 4 == 0) {
+  if (size % 8 == 0) {
     const std::string path = fuzz_scratch_path("disassembler_fuzz.s");
     disasm_writesource(path.c_str(), start, end, &map);
     std::remove(path.c_str());

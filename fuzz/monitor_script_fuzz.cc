@@ -12,7 +12,9 @@
 // which keeps every file the script writes inside the folder. The processor
 // runs at most kMaxCycles cycles a go (a larger limit is cut back after the
 // command that set it), and step lines with counts of five digits or more
-// are dropped, so that no input runs for seconds.
+// are dropped, so that no input runs for seconds. Of the lines whose numbers
+// span more than 4 KiB only the first of an input runs, which keeps the
+// target at hundreds of inputs a second.
 //
 // A line "#fault KIND N" (KIND one of open, read, write, flush, close,
 // rename) is not a command: it makes the Nth such I/O call from then on fail
@@ -24,6 +26,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -49,6 +52,27 @@ void put(const char* name, std::string_view content) {
   std::fclose(file);
 }
 
+// The folder's files as a refused command must leave them: every name
+// (fresh files of a replacement included) with its inode, size and time.
+std::string folder_state() {
+  std::map<std::string, std::string> files;
+  if (DIR* folder = opendir(".")) {
+    while (const dirent* entry = readdir(folder)) {
+      const std::string_view name = entry->d_name;
+      struct stat info {};
+      // The folder's own time changes with every fresh file made and removed.
+      if (name == "." || name == ".." || lstat(entry->d_name, &info) != 0) continue;
+      files[entry->d_name] = std::to_string(info.st_ino) + ":" + std::to_string(info.st_size) +
+                             ":" + std::to_string(info.st_mtim.tv_sec) + "." +
+                             std::to_string(info.st_mtim.tv_nsec);
+    }
+    closedir(folder);
+  }
+  std::string text;
+  for (const auto& [name, identity] : files) text += name + "=" + identity + "\n";
+  return text;
+}
+
 // The files a script may name, written anew for every input into the
 // target's folder, once everything else there has been removed; the folder
 // is the working directory until the input is done (libFuzzer's own paths
@@ -60,6 +84,10 @@ void write_files() {
     return path;
   }();
   if (chdir(folder.c_str()) != 0) __builtin_trap();
+  // The folder as the last writing left it: an input that changed nothing
+  // there needs nothing written for the next one.
+  static std::string written;
+  if (!written.empty() && folder_state() == written) return;
   if (DIR* folder = opendir(".")) {
     while (const dirent* entry = readdir(folder))
       if (entry->d_name[0] != '.' || entry->d_name[1] == 'r') unlink(entry->d_name);
@@ -81,27 +109,7 @@ void write_files() {
   put("broken.ini", "[labels]\nnum=1\nn0=0,0x0801,lost,\n");
   put("kernal.map", "#\r\n0x0000ffd2=chrout\r\n0x0000d000l0x0000d02e\r\n0xffffffff\r\n");
   put("cut.map", "#\r\n0x00000801=cut");
-}
-
-// The folder's files as a refused command must leave them: every name
-// (fresh files of a replacement included) with its inode, size and time.
-std::string folder_state() {
-  std::map<std::string, std::string> files;
-  if (DIR* folder = opendir(".")) {
-    while (const dirent* entry = readdir(folder)) {
-      const std::string_view name = entry->d_name;
-      struct stat info {};
-      // The folder's own time changes with every fresh file made and removed.
-      if (name == "." || name == ".." || lstat(entry->d_name, &info) != 0) continue;
-      files[entry->d_name] = std::to_string(info.st_ino) + ":" + std::to_string(info.st_size) +
-                             ":" + std::to_string(info.st_mtim.tv_sec) + "." +
-                             std::to_string(info.st_mtim.tv_nsec);
-    }
-    closedir(folder);
-  }
-  std::string text;
-  for (const auto& [name, identity] : files) text += name + "=" + identity + "\n";
-  return text;
+  written = folder_state();
 }
 
 // A "#fault KIND N" line: arms the fault and gives true.
@@ -147,9 +155,39 @@ bool large_numbers(std::string_view line) {
   return false;
 }
 
-bool dropped(std::string_view line) {
+// The span of the hexadecimal numbers of `line`: the largest less the
+// smallest, a bound of the range a command of it covers.
+std::uint32_t number_span(std::string_view line) {
+  std::uint32_t low = 0xFFFFFFFF, high = 0, value = 0;
+  std::size_t digits = 0;
+  for (std::size_t i = 0; i <= line.size(); ++i) {
+    const char c = i < line.size() ? static_cast<char>(line[i] | 0x20) : ' ';
+    const bool decimal = c >= '0' && c <= '9';
+    if (decimal || (c >= 'a' && c <= 'f')) {
+      value = value << 4 | static_cast<std::uint32_t>(decimal ? c - '0' : c - 'a' + 10);
+      ++digits;
+      continue;
+    }
+    if (digits > 0) {
+      low = std::min(low, value);
+      high = std::max(high, value);
+    }
+    value = 0;
+    digits = 0;
+  }
+  return high >= low ? high - low : 0;
+}
+
+bool dropped(std::string_view line, bool& wide_kept) {
   if (line.find('/') != std::string_view::npos) return true;
   if (machine_id != MACHINE_C64 && large_numbers(line)) return true;
+  // One command a script over more than 4 KiB: listing, searching or writing
+  // all of memory takes milliseconds, and a script of such lines would run
+  // the target at a few inputs a second.
+  if (number_span(line) > 0x1000) {
+    if (wide_kept) return true;
+    wide_kept = true;
+  }
   const std::size_t first = line.find_first_not_of(" \t\v\f\"");
   if (first == std::string_view::npos) return false;
   std::string word;
@@ -195,27 +233,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string_view script(reinterpret_cast<const char*>(data), size);
   std::size_t at = 0;
+  bool wide_kept = false;
+  bool stale = true;
+  std::string before, registers, files;
+  std::size_t records = 0;
   while (at <= script.size()) {
     std::size_t end = script.find_first_of("\n\r", at);
     if (end == std::string_view::npos) end = script.size();
     const std::string_view line = script.substr(at, end - at);
     at = end + 1;
     ++state.line;
-    if (fault_line(line) || dropped(line)) continue;
-    const std::string before = memory();
-    const std::size_t records = count_records(state.symbols);
-    const std::string registers = processor(*state.cpu);
-    const std::string files = folder_state();
+    if (fault_line(line) || dropped(line, wide_kept)) continue;
+    // What a refused command must leave; it stays known until a command
+    // succeeds, since a refused one changes none of it.
+    if (stale) {
+      before = memory();
+      records = count_records(state.symbols);
+      registers = processor(*state.cpu);
+      files = folder_state();
+      stale = false;
+    }
     const bool fired = platform_fault_fired();
     const int result = monitor_command(state, line);
     if (result == MONITOR_QUIT) break;
     // A read that failed half-way leaves in memory what arrived.
     const bool faulted = platform_fault_fired() && !fired;
-    if (result == MONITOR_ERROR &&
-        ((!faulted && memory() != before) || count_records(state.symbols) != records ||
-         processor(*state.cpu) != registers || folder_state() != files))
-      __builtin_trap();
-    if (state.cpu->cycle_limit > kMaxCycles) state.cpu->cycle_limit = kMaxCycles;
+    if (result == MONITOR_ERROR) {
+      if ((!faulted && memory() != before) || count_records(state.symbols) != records ||
+          processor(*state.cpu) != registers || folder_state() != files)
+        __builtin_trap();
+      if (faulted) stale = true;
+    } else {
+      stale = true;
+    }
+    if (state.cpu->cycle_limit > kMaxCycles) {
+      state.cpu->cycle_limit = kMaxCycles;
+      stale = true;
+    }
   }
   monitor_stop(state);
   platform_fault_disarm();
