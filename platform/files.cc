@@ -12,12 +12,24 @@
 
 namespace {
 
-// Streams that met an injected read or write fault, until they are closed.
-std::vector<std::FILE*> faulted_streams;
+// Streams that met an injected read or write fault, with its errno, until
+// they are closed.
+struct FaultedStream {
+  std::FILE* file;
+  int error;
+};
+std::vector<FaultedStream> faulted_streams;
+
+const FaultedStream* fault_of(std::FILE* file) {
+  for (const FaultedStream& stream : faulted_streams)
+    if (stream.file == file) return &stream;
+  return nullptr;
+}
+
+void mark_fault(std::FILE* file) { faulted_streams.push_back({file, errno}); }
 
 void forget_fault(std::FILE* file) {
-  faulted_streams.erase(std::remove(faulted_streams.begin(), faulted_streams.end(), file),
-                        faulted_streams.end());
+  std::erase_if(faulted_streams, [file](const FaultedStream& s) { return s.file == file; });
 }
 
 // Opens without waiting for a FIFO's other end or a device, then attaches a
@@ -165,7 +177,9 @@ int platform_replace_commit(FileReplacement& replacement) {
   const auto failed = [&error] {
     if (error == 0) error = errno != 0 ? errno : EIO;
   };
-  errno = 0;
+  // A write that failed earlier: its own errno where it was injected, else
+  // what errno still holds.
+  if (const FaultedStream* fault = fault_of(replacement.file.get())) errno = fault->error;
   if (platform_ferror(replacement.file.get())) failed();
   if (error == 0 && platform_fflush(replacement.file.get()) != 0) failed();
   if (close_checked(replacement.file) != 0) failed();
@@ -183,7 +197,7 @@ int platform_replace_commit(FileReplacement& replacement) {
 
 std::size_t platform_fread(void* buffer, std::size_t size, std::size_t count, std::FILE* file) {
   if (platform_fault_next(PlatformIo::read)) {
-    faulted_streams.push_back(file);
+    mark_fault(file);
     return 0;
   }
   return std::fread(buffer, size, count, file);
@@ -192,7 +206,7 @@ std::size_t platform_fread(void* buffer, std::size_t size, std::size_t count, st
 std::size_t platform_fwrite(const void* buffer, std::size_t size, std::size_t count,
                             std::FILE* file) {
   if (platform_fault_next(PlatformIo::write)) {
-    faulted_streams.push_back(file);
+    mark_fault(file);
     return 0;
   }
   return std::fwrite(buffer, size, count, file);
@@ -200,7 +214,7 @@ std::size_t platform_fwrite(const void* buffer, std::size_t size, std::size_t co
 
 int platform_fgetc(std::FILE* file) {
   if (platform_fault_next(PlatformIo::read)) {
-    faulted_streams.push_back(file);
+    mark_fault(file);
     return EOF;
   }
   return std::fgetc(file);
@@ -212,8 +226,7 @@ int platform_fflush(std::FILE* file) {
 }
 
 bool platform_ferror(std::FILE* file) {
-  return std::ferror(file) != 0 ||
-         std::find(faulted_streams.begin(), faulted_streams.end(), file) != faulted_streams.end();
+  return std::ferror(file) != 0 || fault_of(file) != nullptr;
 }
 
 int platform_fclose(std::FILE* file) {

@@ -102,6 +102,33 @@ TEST(ProgramOutput, ReplacingAFileKeepsItsLinkAndItsPermissions) {
   EXPECT_EQ(fs::status(dir.file("real/old.bin")).permissions(), fs::perms(0604));
 }
 
+// A folder the user may not write in cannot hold the new file: the error
+// names it, and the old file stays. Run as nobody, so that the folder's
+// permissions bind when the tests run as root.
+TEST(ProgramOutput, AFolderThatCannotHoldTheNewFileIsNamed) {
+  ProgramDir dir;
+  fs::create_directory(dir.path() / "locked");
+  dir.write("locked/old.bin", kOld);
+  fs::permissions(dir.file("locked/old.bin"), fs::perms(0666));
+  fs::permissions(dir.path() / "locked", fs::perms(0555));
+  fs::permissions(dir.path(), fs::perms(0755));
+  ProcessOptions options;
+  options.cwd = dir.path().string();
+  options.unprivileged = true;
+  for (const char* command :
+       {"bsave locked/old.bin 0 FF", "save locked/old.bin 0 FF", "src locked/old.bin 0 FF"}) {
+    SCOPED_TRACE(command);
+    const ProcessResult r =
+        run_process({dir.file("redod-mon"), "--no-config", "-q", "-c", command}, options);
+    EXPECT_EQ(r.err,
+              "redod-mon: -c:1: cannot create 'locked/old.bin': the folder 'locked/' cannot hold "
+              "a new file: Permission denied\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(dir.read("locked/old.bin"), kOld);
+  }
+  fs::permissions(dir.path() / "locked", fs::perms(0755));
+}
+
 struct Refusal {
   const char* name;
   std::vector<std::string> args;
