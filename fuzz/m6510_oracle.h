@@ -240,29 +240,14 @@ class Machine {
 
   void group2(std::uint8_t opcode, unsigned aaa, unsigned bbb) {
     switch (opcode) {
-      case 0x8A:
-        cycles_ = 2;
-        c_.a = nz(c_.x);
-        return;  // TXA
-      case 0xAA:
-        cycles_ = 2;
-        c_.x = nz(c_.a);
-        return;  // TAX
-      case 0xCA:
-        cycles_ = 2;
-        c_.x = nz(static_cast<std::uint8_t>(c_.x - 1));
-        return;  // DEX
-      case 0xEA:
-        cycles_ = 2;
-        return;  // NOP
-      case 0x9A:
-        cycles_ = 2;
-        c_.sp = c_.x;
-        return;  // TXS
-      case 0xBA:
-        cycles_ = 2;
-        c_.x = nz(c_.sp);
-        return;  // TSX
+      // clang-format off
+      case 0x8A: cycles_ = 2; c_.a = nz(c_.x); return;  // TXA
+      case 0xAA: cycles_ = 2; c_.x = nz(c_.a); return;  // TAX
+      case 0xCA: cycles_ = 2; c_.x = nz(static_cast<std::uint8_t>(c_.x - 1)); return;  // DEX
+      case 0xEA: cycles_ = 2; return;  // NOP
+      case 0x9A: cycles_ = 2; c_.sp = c_.x; return;  // TXS
+      case 0xBA: cycles_ = 2; c_.x = nz(c_.sp); return;  // TSX
+      // clang-format on
       default:
         break;
     }
@@ -315,6 +300,14 @@ class Machine {
   }
 
   void group0(std::uint8_t opcode, unsigned aaa, unsigned bbb) {
+    if (bbb == 6 && opcode != 0x98) {
+      // CLC SEC CLI SEI CLV CLD SED: bits 7-6 the flag (C I V D), bit 5 its
+      // value; there is no SEV.
+      static constexpr std::uint8_t kFlags[] = {C, I, V, D};
+      cycles_ = 2;
+      set(kFlags[aaa >> 1], (aaa & 1) != 0 && opcode != 0xB8);
+      return;
+    }
     if (bbb == 4) {  // branches: bits 7-6 the flag (N V C Z), bit 5 its value
       static constexpr std::uint8_t kFlags[] = {N, V, C, Z};
       branch(flag(kFlags[aaa >> 1]) == ((aaa & 1) != 0));
@@ -355,78 +348,19 @@ class Machine {
         c_.pc = static_cast<std::uint16_t>((low | pull() << 8) + 1);
         return;
       }
-      case 0x4C:
-        cycles_ = 3;
-        c_.pc = fetch16();
-        return;  // JMP abs
-      case 0x6C:
-        cycles_ = 5;
-        c_.pc = word_in_page(fetch16());
-        return;  // JMP (ind)
-      case 0x08:
-        cycles_ = 3;
-        push(c_.p | B | U);
-        return;  // PHP
-      case 0x28:
-        cycles_ = 4;
-        c_.p = static_cast<std::uint8_t>((pull() & ~B) | U);
-        return;  // PLP
-      case 0x48:
-        cycles_ = 3;
-        push(c_.a);
-        return;  // PHA
-      case 0x68:
-        cycles_ = 4;
-        c_.a = nz(pull());
-        return;  // PLA
-      case 0x88:
-        cycles_ = 2;
-        c_.y = nz(static_cast<std::uint8_t>(c_.y - 1));
-        return;  // DEY
-      case 0xA8:
-        cycles_ = 2;
-        c_.y = nz(c_.a);
-        return;  // TAY
-      case 0xC8:
-        cycles_ = 2;
-        c_.y = nz(static_cast<std::uint8_t>(c_.y + 1));
-        return;  // INY
-      case 0xE8:
-        cycles_ = 2;
-        c_.x = nz(static_cast<std::uint8_t>(c_.x + 1));
-        return;  // INX
-      case 0x98:
-        cycles_ = 2;
-        c_.a = nz(c_.y);
-        return;  // TYA
-      case 0x18:
-        cycles_ = 2;
-        set(C, false);
-        return;
-      case 0x38:
-        cycles_ = 2;
-        set(C, true);
-        return;
-      case 0x58:
-        cycles_ = 2;
-        set(I, false);
-        return;
-      case 0x78:
-        cycles_ = 2;
-        set(I, true);
-        return;
-      case 0xB8:
-        cycles_ = 2;
-        set(V, false);
-        return;
-      case 0xD8:
-        cycles_ = 2;
-        set(D, false);
-        return;
-      case 0xF8:
-        cycles_ = 2;
-        set(D, true);
-        return;
+      // clang-format off
+      case 0x4C: cycles_ = 3; c_.pc = fetch16(); return;  // JMP abs
+      case 0x6C: cycles_ = 5; c_.pc = word_in_page(fetch16()); return;  // JMP (ind)
+      case 0x08: cycles_ = 3; push(c_.p | B | U); return;  // PHP
+      case 0x28: cycles_ = 4; c_.p = static_cast<std::uint8_t>((pull() & ~B) | U); return;  // PLP
+      case 0x48: cycles_ = 3; push(c_.a); return;  // PHA
+      case 0x68: cycles_ = 4; c_.a = nz(pull()); return;  // PLA
+      case 0x88: cycles_ = 2; c_.y = nz(static_cast<std::uint8_t>(c_.y - 1)); return;  // DEY
+      case 0xA8: cycles_ = 2; c_.y = nz(c_.a); return;  // TAY
+      case 0xC8: cycles_ = 2; c_.y = nz(static_cast<std::uint8_t>(c_.y + 1)); return;  // INY
+      case 0xE8: cycles_ = 2; c_.x = nz(static_cast<std::uint8_t>(c_.x + 1)); return;  // INX
+      case 0x98: cycles_ = 2; c_.a = nz(c_.y); return;  // TYA
+      // clang-format on
       default:
         break;
     }

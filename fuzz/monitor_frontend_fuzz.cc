@@ -51,14 +51,8 @@ std::vector<std::string_view> parts_of(std::string_view text) {
 }
 
 bool kept(std::string_view text) {
-  if (text.find('/') != std::string_view::npos || text == "--max-cycles") return false;
-  std::size_t digits = 0;
-  for (char c : text) {
-    const bool hex = (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
-    digits = hex ? digits + 1 : 0;
-    if (digits > 4 || c == '*' || c == '<') return false;
-  }
-  return true;
+  return text.find('/') == std::string_view::npos && text != "--max-cycles" &&
+         !fuzz_large_numbers(text);
 }
 
 // The lines of `text` that are kept, each with its line end.

@@ -143,18 +143,6 @@ std::string memory() {
   return std::string(reinterpret_cast<const char*>(c64_memory[0]), C64_MAINSIZE);
 }
 
-// Whether `line` could make a command on a 32-bit machine cover more than
-// 64 KiB: a longer hexadecimal number, or an operator that makes one.
-bool large_numbers(std::string_view line) {
-  std::size_t digits = 0;
-  for (char c : line) {
-    const bool hex = (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
-    digits = hex ? digits + 1 : 0;
-    if (digits > 4 || c == '*' || c == '<') return true;
-  }
-  return false;
-}
-
 // The span of the hexadecimal numbers of `line`: the largest less the
 // smallest, a bound of the range a command of it covers.
 std::uint32_t number_span(std::string_view line) {
@@ -180,7 +168,7 @@ std::uint32_t number_span(std::string_view line) {
 
 bool dropped(std::string_view line, bool& wide_kept) {
   if (line.find('/') != std::string_view::npos) return true;
-  if (machine_id != MACHINE_C64 && large_numbers(line)) return true;
+  if (machine_id != MACHINE_C64 && fuzz_large_numbers(line)) return true;
   // One command a script over more than 4 KiB: listing, searching or writing
   // all of memory takes milliseconds, and a script of such lines would run
   // the target at a few inputs a second.
