@@ -15,15 +15,18 @@
 #include <string>
 #include <vector>
 
+#include "redod/frontend/program_paths.h"
 #include "redod/frontend/settings.h"
 #include "redod/inifile2/inifile2.h"
 #include "redod/monitor/monitor.h"
+#include "redod/platform/exit.h"
 #include "redod/platform/faults.h"
 #include "redod/platform/textcopy.h"
 #include "redod/source/disassembler.h"
 #include "redod/source/image_files.h"
 #include "redod/source/source_store.h"
 #include "redod/source/source_text.h"
+#include "redod/symbols/linker_map_reader.h"
 #include "redod/symbols/symbol_loading.h"
 #include "redod/symbols/symbol_store.h"
 #include "redod/target/memory_simulator.h"
@@ -31,6 +34,10 @@
 #include "redod/transfer/file_transfers.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
+
+// The programs' own mains, built into this test under these names.
+int redod_main(int argc, char** argv);
+int redod_mon_main(int argc, char** argv);
 
 namespace {
 
@@ -61,6 +68,11 @@ std::map<std::string, std::string> fixtures() {
       {"demo.lbl", read_file(kSource / "source/testdata/program/demo.lbl")},
       {"kernal.map", read_file(kSource / "monitor/testdata/kernal.map")},
       {"c64.ini", read_file(kSource / "monitor/testdata/c64.ini")},
+      {"katana.map",
+       "H SERIES LINKAGE EDITOR\nLINKAGE EDITOR EXTERNALLY DEFINED SYMBOLS LIST\nSYMBOL NAME\n"
+       "\n_main H'8C010000\n_long_name\n      H'8C010200\n"},
+      {"qv.ini", "[target]\ncpu=6510\n[symbols]\nnum=2\nn0=kernal.map\nn1=c64.ini\n"},
+      {"run.mon", "labels demo.lbl\nload in.prg\nmem 2000 200F\nbsave old.bin 2000 20FF\n"},
   };
 }
 
@@ -133,6 +145,29 @@ std::string written(bool ok, const char* status = nullptr) {
 std::string read(bool ok, const std::string& loaded, const char* status = nullptr) {
   if (ok) return "ok " + loaded;
   return written(false, status);
+}
+
+struct ProgramExit {
+  int status;
+};
+
+[[noreturn]] void throw_exit(int status) { throw ProgramExit{status}; }
+
+// Runs a program's main with `args` (argv[0] the program in the working
+// folder, where its qv.ini lies); "ok" for status 0, else "failed" and the
+// status. An end through platform_exit counts with its status.
+std::string program_run(int (*program)(int, char**), std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  platform_set_exit_handler(throw_exit);
+  int status = 0;
+  try {
+    status = program(static_cast<int>(args.size()), argv.data());
+  } catch (const ProgramExit& exit) {
+    status = exit.status;
+  }
+  return status == 0 ? "ok" : "failed " + std::to_string(status);
 }
 
 struct Operation {
@@ -214,6 +249,28 @@ const Operation kOperations[] = {
     {"monitor_labels", false, [] { return monitor_run("labels demo.lbl", symbol_count); }},
     {"monitor_symfile_map", false, [] { return monitor_run("symfile kernal.map", symbol_count); }},
     {"monitor_symfile_ini", false, [] { return monitor_run("symfile c64.ini", symbol_count); }},
+    {"sym_katanamap_readfile", false,
+     [] {
+       SymbolFile* file = symbols_makefile(nullptr);
+       platform_set_exit_handler(throw_exit);
+       std::string value;
+       try {
+         // A file it cannot open is said by its result alone.
+         const int result = sym_katanamap_readfile(file, "katana.map");
+         value = result == -1 ? "failed: -1"
+                              : read(result == 0, std::to_string(file->symbols != nullptr));
+       } catch (const ProgramExit&) {
+         value = "failed";
+       }
+       symbols_releasefile(file);
+       return value;
+     }},
+    {"redod", false, [] { return program_run(redod_main, {fs::absolute("redod").string()}); }},
+    {"redod_mon_script", false,
+     [] {
+       return program_run(redod_mon_main,
+                          {fs::absolute("redod-mon").string(), "--no-config", "-q", "run.mon"});
+     }},
 };
 
 constexpr PlatformIo kKinds[] = {PlatformIo::open,  PlatformIo::read,  PlatformIo::write,
