@@ -13,7 +13,7 @@
 // runs at most kMaxCycles cycles a go (a larger limit is cut back after the
 // command that set it), and step lines with counts of five digits or more
 // are dropped, so that no input runs for seconds. Of the lines whose numbers
-// span more than 4 KiB only the first of an input runs, which keeps the
+// span more than 1 KiB only the first of an input runs, which keeps the
 // target at hundreds of inputs a second.
 //
 // A line "#fault KIND N" (KIND one of open, read, write, flush, close,
@@ -169,10 +169,10 @@ std::uint32_t number_span(std::string_view line) {
 bool dropped(std::string_view line, bool& wide_kept) {
   if (line.find('/') != std::string_view::npos) return true;
   if (machine_id != MACHINE_C64 && fuzz_large_numbers(line)) return true;
-  // One command a script over more than 4 KiB: listing, searching or writing
+  // One command a script over more than 1 KiB: listing, searching or writing
   // all of memory takes milliseconds, and a script of such lines would run
   // the target at a few inputs a second.
-  if (number_span(line) > 0x1000) {
+  if (number_span(line) > 0x400) {
     if (wide_kept) return true;
     wide_kept = true;
   }
