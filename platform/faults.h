@@ -14,7 +14,7 @@
 #include <cstddef>
 
 enum class PlatformIo {
-  open,    // platform_fopen_read, platform_fopen_write, platform_replace_open
+  open,    // platform_fopen_read, _stream, _write and platform_replace_open
   read,    // platform_fread
   write,   // platform_fwrite
   flush,   // platform_fflush

@@ -25,7 +25,10 @@ class ProgramDir : public TempDir {
  public:
   ProgramDir() { fs::copy_file(REDOD_MON_BINARY, path() / "redod-mon"); }
   ProcessResult monitor(const std::vector<std::string>& args, const std::string& input = "") const {
-    std::vector<std::string> argv = {file("redod-mon"), "--no-config", "-q"};
+    const bool configured = !args.empty() && args.front() == "--config";
+    std::vector<std::string> argv = {file("redod-mon")};
+    if (!configured) argv.push_back("--no-config");
+    argv.push_back("-q");
     argv.insert(argv.end(), args.begin(), args.end());
     ProcessOptions options;
     options.input = input;
@@ -179,6 +182,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {"a\x1b.mon"},
                 "redod-mon: the file name 'a\\x1B.mon' holds a control byte\n"}),
     [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+
+TEST(ProgramOutput, AConfigurationNameIsCheckedAsEveryName) {
+  ProgramDir dir;
+  const ProcessResult r = dir.monitor({"--config", "a\x02.ini", "-c", "mem 0 0"});
+  EXPECT_EQ(r.err, "redod-mon: the file name 'a\\x02.ini' holds a control byte\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.status, 2);
+}
 
 TEST(ProgramOutput, AUtf8NameIsAFileName) {
   ProgramDir dir;
