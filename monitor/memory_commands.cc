@@ -1,6 +1,7 @@
 #include "redod/monitor/memory_commands.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ constexpr std::uint32_t kDisDefaultLength = 0x40;
 // Output that grows with the range goes out in pieces: a piece is written once
 // it reaches this size, so it stays below 64 KiB with the line that ends it.
 constexpr std::size_t kPieceSize = 0x8000;
+// The instructions of dis in one piece, and the bytes of each line at most
+// (the label line of a name in front of some counts apart).
+constexpr std::uint32_t kDisPieceInstructions = 256;
+constexpr std::size_t kDisLineBytes = 48;
 // The rows of mem in one piece: 512 rows of at most 76 bytes.
 constexpr std::uint32_t kMemPieceRows = 512;
 
@@ -194,13 +199,29 @@ int monitor_cmd_dis(MonitorState& state, MonitorWords args) {
   SymbolAddressMap names;
   addrmap_build(&names, state.symbols);
   std::string out;
-  // One instruction at a time, so that the listing goes out in pieces.
+  // A piece at a time: the listing of pc .. the start of the piece's last
+  // instruction, as many instructions as keep it below kPieceSize with the
+  // label lines of their names.
   for (std::uint64_t pc = first; pc <= last;) {
-    DisasmInsn insn;
-    disasm_decode(static_cast<std::uint32_t>(pc), &insn);
-    disasm_listing(insn.address, insn.address, &names, &out);
-    pc += insn.length;
-    if (!write_piece(state, out, pc > last)) break;
+    std::uint64_t next = pc;
+    std::uint32_t piece_last = static_cast<std::uint32_t>(pc);
+    std::size_t size = 0;
+    for (std::uint32_t n = 0; n < kDisPieceInstructions && next <= last && size < kPieceSize; ++n) {
+      DisasmInsn insn;
+      disasm_decode(static_cast<std::uint32_t>(next), &insn);
+      piece_last = static_cast<std::uint32_t>(next);
+      next += insn.length;
+      size += kDisLineBytes;
+      // The label line of the instruction's name, and a name in its operand
+      // (counted for every operand, which can only make the piece smaller).
+      for (const std::uint32_t named : {insn.address, insn.operand}) {
+        const Symbol* sym = addrmap_symbol(&names, named);
+        if (sym != nullptr && sym->name != nullptr) size += std::strlen(sym->name) + 2;
+      }
+    }
+    disasm_listing(static_cast<std::uint32_t>(pc), piece_last, &names, &out);
+    pc = next;
+    if (!write_piece(state, out, true)) break;
   }
   addrmap_release(&names);
   return MONITOR_OK;
