@@ -476,7 +476,11 @@ int INI_ReadFile(const char* filename, IniStore& store) {
     file.reset();
     platform_alloc_failed();
   }
-  std::size_t got = std::fread(buffer.data, 1, buffer.size, file.get());
+  std::size_t got = platform_fread(buffer.data, 1, buffer.size, file.get());
+  if (platform_ferror(file.get())) {
+    std::printf("warning: couldn't read .ini file %s\n", filename);
+    return -1;
+  }
   file.reset();
   std::string_view content(buffer.data, got);
 

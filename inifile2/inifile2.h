@@ -71,7 +71,8 @@ IniItem* INI_AddItem2Section(IniStore& store, std::string_view sectionname, std:
 // Reads `filename` into `store`. 0 when read; -1 when the file cannot be
 // opened (anything but a regular file counts as such: a directory, a FIFO, a
 // device) ("warning: couldn't find .ini file %s\n") or has length 0
-// ("warning: .ini file %s is 0 byte long\n"), the store then unchanged.
+// ("warning: .ini file %s is 0 byte long\n") or cannot be read ("warning:
+// couldn't read .ini file %s\n"), the store then unchanged.
 // Memory that cannot be obtained ends the program.
 int INI_ReadFile(const char* filename, IniStore& store);
 

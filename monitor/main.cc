@@ -4,8 +4,14 @@
 //
 // Exit status: 0 at the end of the commands or after quit; 1 when a command
 // of a script, of -c or a start-up load fails (at a terminal the monitor
-// reports errors and goes on); 2 for a command line it cannot use. Fatal
-// problems of the configuration end the program as they end redod (255).
+// reports errors and goes on), and when standard output could not be written
+// (reported once; a closed pipe ends the program by SIGPIPE instead); 2 for a
+// command line it cannot use. Fatal problems of the configuration end the
+// program as they end redod (255).
+//
+// A script named on the command line is read whole before its first line
+// runs, so a script that writes over its own file runs as it was written;
+// standard input is read line by line as it comes.
 
 #include <unistd.h>
 
@@ -14,21 +20,54 @@
 #include <cstring>
 #include <string>
 
+#include "redod/monitor/file_commands.h"
 #include "redod/monitor/monitor.h"
 #include "redod/monitor/options.h"
+#include "redod/platform/files.h"
 #include "redod/platform/memory.h"
+#include "redod/platform/output.h"
 
 namespace {
 constexpr int kFailed = 1;
 constexpr int kBadUsage = 2;
 
+constexpr const char* kProgram = "redod-mon";
+
 int finish(MonitorState& state, int status) {
   monitor_stop(state);
-  return status;
+  return platform_output_failed(kProgram) ? kFailed : status;
 }
 
 // The result of running commands as the exit status; quit ends with 0.
 int status_of(int result) { return result == MONITOR_ERROR ? kFailed : 0; }
+
+// Runs the script read whole from `path`, which may be a pipe.
+int run_script(MonitorState& state, const std::string& path) {
+  state.where.clear();
+  state.line = 0;
+  if (monitor_checkfilename(state, path) != MONITOR_OK) return MONITOR_ERROR;
+  FileHandle file(platform_fopen_stream(path.c_str()));
+  if (file == nullptr)
+    return monitor_error(state, "cannot open the script '%s': %s", monitor_shown(path).c_str(),
+                         std::strerror(errno));
+  std::string text;
+  char block[0x10000];
+  errno = 0;
+  for (std::size_t got; (got = platform_fread(block, 1, sizeof block, file.get())) > 0;)
+    text.append(block, got);
+  if (platform_ferror(file.get())) {
+    const int reason = errno != 0 ? errno : EIO;
+    state.where = path;
+    return monitor_error(state, "cannot read: %s", std::strerror(reason));
+  }
+  file.reset();
+  if (text.empty()) return MONITOR_OK;
+  FileHandle script(fmemopen(text.data(), text.size(), "r"));
+  if (script == nullptr)
+    return monitor_error(state, "cannot open the script '%s': %s", monitor_shown(path).c_str(),
+                         std::strerror(errno));
+  return monitor_runstream(state, script.get(), path, false);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -37,6 +76,7 @@ int main(int argc, char** argv) {
   // toolkit's modules print.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   platform_catch_allocation_failures();
+  platform_output_start();
 
   MonitorOptions options;
   std::string problem;
@@ -48,11 +88,11 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(monitor_usage.c_str(), stdout);
-    return 0;
+    return platform_output_failed(kProgram) ? kFailed : 0;
   }
   if (options.version) {
     std::printf("redod-mon (redod) %s\n", monitor_version);
-    return 0;
+    return platform_output_failed(kProgram) ? kFailed : 0;
   }
 
   MonitorState state;
@@ -72,21 +112,12 @@ int main(int argc, char** argv) {
     state.where = "-c";
     state.line = ++position;
     const int result = monitor_command(state, command);
-    if (result != MONITOR_OK) return finish(state, status_of(result));
+    if (result != MONITOR_OK || platform_output_failed(kProgram))
+      return finish(state, status_of(result));
   }
 
-  if (options.has_script && options.script != "-") {
-    std::FILE* script = std::fopen(options.script.c_str(), "r");
-    if (script == nullptr) {
-      state.where.clear();
-      monitor_error(state, "cannot open the script '%s': %s", monitor_shown(options.script).c_str(),
-                    std::strerror(errno));
-      return finish(state, kFailed);
-    }
-    const int result = monitor_runstream(state, script, options.script, false);
-    std::fclose(script);
-    return finish(state, status_of(result));
-  }
+  if (options.has_script && options.script != "-")
+    return finish(state, status_of(run_script(state, options.script)));
   if (options.has_script || options.commands.empty()) {
     const bool terminal = !options.has_script && isatty(STDIN_FILENO) == 1;
     state.run.stop_brk = terminal;  // at the keyboard a BRK stops a run; scripts run it

@@ -87,7 +87,7 @@ int labels_readfile(const char* path, SymbolFile* file, int* skipped) {
   bool in_line = false;  // characters since the last line end
   char block[65536];
   std::size_t count;
-  while ((count = std::fread(block, 1, sizeof block, in.get())) > 0) {
+  while ((count = platform_fread(block, 1, sizeof block, in.get())) > 0) {
     for (std::size_t i = 0; i < count; ++i) {
       char c = block[i];
       if (c == '\n' && after_cr) {
@@ -104,6 +104,7 @@ int labels_readfile(const char* path, SymbolFile* file, int* skipped) {
       }
     }
   }
+  if (platform_ferror(in.get())) return -2;
   if (in_line) finish_line();
   if (skipped != nullptr) *skipped = others;
   return labels;
