@@ -343,6 +343,12 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
       if (ch == '@' && text.size() >= 2 && text.front() == '"' &&
           asm_stringlength(text, 0) == text.size())
         text = text.substr(1, text.size() - 2);
+      state.expansionBytes += text.size();
+      if (state.expansionBytes > state.options.maxExpansion) {
+        asm_error(state, line, nameAt, "macro expansions too large");
+        state.fatal = true;
+        return -2;
+      }
       AsmPaste p;
       p.from = static_cast<int>(out.size());
       out.append(text);
@@ -538,13 +544,9 @@ ExecResult exec_loop(AsmState& state, const AsmSeq& seq, std::int32_t i, std::in
   if (line.block == BLOCK_REPT) {
     AsmValue count;
     if (block_value(state, line, code, after, &count) == 0 && count.known) {
-      if (count.value >= ASM_MAXITERATIONS) {
-        too_many(state, line, count.value);
-      } else {
-        for (std::uint32_t n = 0; n < count.value; ++n) {
-          r = exec_range(state, seq, i + 1, bodyEnd);
-          if (passes_on(r)) break;
-        }
+      for (std::uint32_t n = 0; n < count.value; ++n) {
+        r = exec_range(state, seq, i + 1, bodyEnd);
+        if (passes_on(r)) break;
       }
     }
   } else {
@@ -667,6 +669,11 @@ ExecResult exec_range(AsmState& state, const AsmSeq& seq, std::int32_t begin, st
   std::int32_t i = begin;
   while (i < end) {
     const AsmLine& line = seq.lines[static_cast<std::size_t>(i)];
+    if (++state.linesRun > state.options.maxLines) {
+      asm_error(state, line, 0, "too many lines assembled in one pass");
+      state.fatal = true;
+      return EXEC_STOP;
+    }
     ExecResult r = EXEC_OK;
     std::int32_t resume = i + 1;
     switch (line.block) {
@@ -732,6 +739,8 @@ void start_pass(AsmState& state) {
   state.blockDepth = 0;
   state.loopDepth = 0;
   state.gotoSeq = nullptr;
+  state.linesRun = 0;
+  state.expansionBytes = 0;
 }
 
 int run_passes(AsmState& state, int file) {
