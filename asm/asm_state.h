@@ -80,7 +80,7 @@ struct AsmFile {
   std::unique_ptr<AsmSeq> seq;  // lines of the file; null for a .binary
 };
 
-enum AsmSymKind : std::uint8_t { SYM_LABEL, SYM_CONST, SYM_VAR, SYM_LBL, SYM_MACRO };
+enum AsmSymKind : std::uint8_t { ASM_SYM_LABEL, ASM_SYM_CONST, ASM_SYM_VAR, ASM_SYM_LBL, ASM_SYM_MACRO };
 
 struct AsmMacro {
   std::vector<std::string> lines;
@@ -89,7 +89,7 @@ struct AsmMacro {
 
 struct AsmSymbol {
   std::string name;  // without its scope
-  AsmSymKind kind = SYM_LABEL;
+  AsmSymKind kind = ASM_SYM_LABEL;
   AsmValue value;
   int definedPass = 0;  // the pass that last defined it; 0 never
   AsmLoc loc;           // where that pass defined it
