@@ -58,6 +58,9 @@ int asm_readfile(AsmState& state, const std::string& path, const std::string& na
 void asm_splitlines(AsmSeq& seq, std::string_view text, int file) {
   std::size_t start = 0;
   int number = 1;
+  std::size_t count = 1;
+  for (const char c : text) count += c == '\n' || c == '\r' ? 1 : 0;
+  seq.lines.reserve(count);
   while (start < text.size()) {
     std::size_t end = start;
     while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
