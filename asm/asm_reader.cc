@@ -41,6 +41,11 @@ int asm_readfile(AsmState& state, const std::string& path, const std::string& na
     *problem = std::strerror(errno != 0 ? errno : EIO);
     return -1;
   }
+  return asm_addfile(state, path, name, std::move(text), withLines);
+}
+
+int asm_addfile(AsmState& state, const std::string& path, const std::string& name, std::string text,
+                bool withLines) {
   AsmFile entry;
   entry.name = name;
   entry.path = path;
@@ -114,15 +119,7 @@ AsmBlock block_of(std::string_view text) {
   while (pos < text.size() && asm_namechar(text[pos])) ++pos;
   const std::string_view word = text.substr(start, pos - start);
   for (const BlockWord& row : kBlockWords) {
-    const std::string_view name(row.name);
-    if (name.size() != word.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < word.size() && same; ++i) {
-      char c = word[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      same = c == name[i];
-    }
-    if (same) return row.block;
+    if (asm_sameword(word, row.name)) return row.block;
   }
   return BLOCK_NONE;
 }
