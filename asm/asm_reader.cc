@@ -31,6 +31,8 @@ int asm_readfile(AsmState& state, const std::string& path, const std::string& na
     return -1;
   }
   std::string text;
+  const long length = platform_filelength(file.get());
+  if (length > 0) text.reserve(static_cast<std::size_t>(length));
   char buffer[65536];
   for (;;) {
     const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
