@@ -726,7 +726,6 @@ void start_pass(AsmState& state) {
   state.macroDepth = 0;
   state.includeStack.clear();
   state.expansions.clear();
-  state.reportedUndefined.clear();
   state.listing.clear();
   state.pastEnd = false;
   state.blockDepth = 0;

@@ -104,6 +104,7 @@ struct AsmSymbol {
   std::int32_t lineIndex = 0;
   std::uint32_t jumps = 0;
   std::shared_ptr<AsmMacro> macro;
+  int reportedPass = 0;  // the pass that reported it as not defined
 };
 
 struct AsmDiag {
@@ -162,7 +163,6 @@ struct AsmState {
   int macroDepth = 0;
   std::vector<int> includeStack;  // files being assembled
   std::deque<AsmSeq> expansions;  // expansions of this pass
-  std::vector<std::string> reportedUndefined;
   std::vector<AsmListRow> listing;
   bool pastEnd = false;             // code went beyond $FFFF in this pass
   int blockDepth = 0;               // open .if/.rept/.for blocks of the file being read

@@ -109,11 +109,23 @@ int asm_usesymbol(AsmState& state, const AsmLine& line, std::size_t column, std:
       return 0;
     }
   }
-  const std::string text(name);
-  if (std::find(state.reportedUndefined.begin(), state.reportedUndefined.end(), text) ==
-      state.reportedUndefined.end()) {
-    state.reportedUndefined.push_back(text);
-    asm_error(state, line, column, "not defined symbol '" + text + "'");
+  // A name never seen gets a record of the global scope, so that it is
+  // reported once a pass.
+  std::int32_t record = index;
+  if (record < 0) {
+    if ((state.symbols.size() + 1) * 2 > state.symbolSlots.size()) grow(state);
+    const std::uint32_t hash = hash_of(0, name);
+    const std::size_t slot = slot_of(state, 0, name, hash);
+    record = static_cast<std::int32_t>(state.symbols.size());
+    AsmSymbol symbol;
+    symbol.name = std::string(name);
+    state.symbols.push_back(std::move(symbol));
+    state.symbolSlots[slot] = AsmState::SymbolSlot{record, hash};
+  }
+  AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(record)];
+  if (symbol.reportedPass != state.pass) {
+    symbol.reportedPass = state.pass;
+    asm_error(state, line, column, "not defined symbol '" + std::string(name) + "'");
   }
   return 0;
 }
