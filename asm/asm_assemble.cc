@@ -291,8 +291,11 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
   const std::int32_t index = asm_findsymbol(state, name);
   if (index < 0 || state.symbols[static_cast<std::size_t>(index)].kind != ASM_SYM_MACRO ||
       !asm_symbolknown(state, state.symbols[static_cast<std::size_t>(index)])) {
+    ++state.unknownUses;
     return asm_error(state, line, nameAt, "not defined macro '" + std::string(name) + "'");
   }
+  if (state.symbols[static_cast<std::size_t>(index)].definedPass != state.pass)
+    state.forwardUses.emplace_back(index, AsmValue{});
   if (state.macroDepth >= ASM_MAXMACRODEPTH) {
     asm_error(state, line, nameAt, "macro recursion too deep");
     state.fatal = true;
@@ -720,6 +723,7 @@ void start_pass(AsmState& state) {
   state.changed = false;
   state.lastChanged.clear();
   state.forwardUses.clear();
+  state.unknownUses = 0;
   state.openBlocks.clear();
   state.scopes.clear();
   state.nextScope = 0;
@@ -735,6 +739,20 @@ void start_pass(AsmState& state) {
   state.expansionBytes = 0;
 }
 
+// A pass is the last one when every value it used ahead of its definition
+// is the value defined later in the pass, and names it used without a value
+// stay undefined (no definition is new or moved, so another pass would see
+// the same).
+bool settled(const AsmState& state) {
+  for (const auto& [index, used] : state.forwardUses) {
+    const AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
+    if (symbol.definedPass != state.pass || symbol.value.value != used.value ||
+        symbol.value.width != used.width)
+      return false;
+  }
+  return state.unknownUses == 0 || !state.changed;
+}
+
 int run_passes(AsmState& state, int file) {
   const AsmSeq& seq = *state.files[static_cast<std::size_t>(file)].seq;
   state.pass = 0;
@@ -747,7 +765,7 @@ int run_passes(AsmState& state, int file) {
     const ExecResult r = exec_range(state, seq, 0, static_cast<std::int32_t>(seq.lines.size()));
     if (r == EXEC_GOTO) asm_error_at(state, AsmLoc{file, 0, 1}, ".goto target not found");
     state.passes = pass;
-    if (state.fatal || !state.changed) return state.failed ? -1 : 0;
+    if (state.fatal || settled(state)) return state.failed ? -1 : 0;
   }
   // The first value used ahead of its definition that the definition
   // contradicts is the one that keeps moving.
@@ -755,7 +773,7 @@ int run_passes(AsmState& state, int file) {
   AsmLoc loc = state.lastChangedLoc;
   for (const auto& [index, used] : state.forwardUses) {
     const AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
-    if (symbol.definedPass == state.pass && symbol.value.value != used) {
+    if (symbol.definedPass == state.pass && symbol.value.value != used.value) {
       name = symbol.name;
       loc = symbol.loc;
       break;

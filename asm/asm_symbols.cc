@@ -104,11 +104,11 @@ int asm_usesymbol(AsmState& state, const AsmLine& line, std::size_t column, std:
       return asm_error(state, line, column, "'" + symbol.name + "' is a macro, not a value");
     if (asm_symbolknown(state, symbol) && symbol.kind != ASM_SYM_LBL) {
       *out = symbol.value;
-      if (symbol.definedPass != state.pass)
-        state.forwardUses.emplace_back(index, symbol.value.value);
+      if (symbol.definedPass != state.pass) state.forwardUses.emplace_back(index, symbol.value);
       return 0;
     }
   }
+  ++state.unknownUses;
   // A name never seen gets a record of the global scope, so that it is
   // reported once a pass.
   std::int32_t record = index;
