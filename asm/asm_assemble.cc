@@ -359,14 +359,21 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
   std::size_t total = 0;
   for (const std::string& t : texts) total += t.size();
   seq.storage.reserve(total);
+  std::size_t pasteTotal = 0;
+  for (const std::vector<AsmPaste>& p : pastes) pasteTotal += p.size();
+  seq.pastes.reserve(pasteTotal);
   for (std::size_t l = 0; l < texts.size(); ++l) {
     const std::size_t from = seq.storage.size();
     seq.storage.append(texts[l]);
     AsmLine out;
     out.text = std::string_view(seq.storage).substr(from, texts[l].size());
-    out.loc = macro->locs[l];
-    out.pastes = std::move(pastes[l]);
-    seq.lines.push_back(std::move(out));
+    out.file = macro->locs[l].file;
+    out.line = macro->locs[l].line;
+    const std::size_t first = seq.pastes.size();
+    seq.pastes.insert(seq.pastes.end(), pastes[l].begin(), pastes[l].end());
+    out.pastes = seq.pastes.data() + first;
+    out.pasteCount = static_cast<std::uint32_t>(pastes[l].size());
+    seq.lines.push_back(out);
   }
   asm_findblocks(seq);
   const int savedBlocks = state.blockDepth;
@@ -388,7 +395,7 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
 void list_row(AsmState& state, const AsmLine& line, std::int32_t address) {
   if (!state.options.listing) return;
   AsmListRow row;
-  row.loc = line.loc;
+  row.loc = AsmLoc{line.file, line.line, 1};
   row.address = state.lineBytes.empty() ? -1 : address;
   row.bytes = std::move(state.lineBytes);
   row.source = line.text;
@@ -536,7 +543,7 @@ ExecResult exec_loop(AsmState& state, const AsmSeq& seq, std::int32_t i, std::in
   ExecResult r = EXEC_OK;
   ++state.blockDepth;
   ++state.loopDepth;
-  state.openBlocks.push_back(line.loc);
+  state.openBlocks.push_back(asm_place(line, 0));
   if (line.block == BLOCK_REPT) {
     AsmValue count;
     if (block_value(state, line, code, after, &count) == 0 && count.known) {
@@ -589,7 +596,7 @@ ExecResult exec_if(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int3
   bool sawElse = false;
   ExecResult r = EXEC_OK;
   ++state.blockDepth;
-  state.openBlocks.push_back(opener.loc);
+  state.openBlocks.push_back(asm_place(opener, 0));
   std::int32_t branch = i;
   while (branch >= 0 && branch < end) {
     const AsmLine& line = seq.lines[static_cast<std::size_t>(branch)];
@@ -656,7 +663,7 @@ void exec_macro(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int32_t
   for (std::int32_t l = i + 1; l < closer; ++l) {
     const AsmLine& body = seq.lines[static_cast<std::size_t>(l)];
     macro->lines.emplace_back(body.text);
-    macro->locs.push_back(body.loc);
+    macro->locs.push_back(AsmLoc{body.file, body.line, 1});
   }
   state.symbols[static_cast<std::size_t>(index)].macro = std::move(macro);
 }
