@@ -762,6 +762,8 @@ bool settled(const AsmState& state) {
 
 int run_passes(AsmState& state, int file) {
   const AsmSeq& seq = *state.files[static_cast<std::size_t>(file)].seq;
+  // About one line in four of a source defines a name.
+  asm_reservesymbols(state, seq.lines.size() / 4);
   state.pass = 0;
   for (int pass = 1; pass <= ASM_MAXPASSES; ++pass) {
     start_pass(state);

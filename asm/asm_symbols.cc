@@ -46,6 +46,13 @@ void grow(AsmState& state) {
 }
 }  // namespace
 
+void asm_reservesymbols(AsmState& state, std::size_t count) {
+  std::size_t size = 1024;
+  while (size < count * 2) size *= 2;
+  if (size <= state.symbolSlots.size()) return;
+  while (state.symbolSlots.size() < size) grow(state);
+}
+
 std::int32_t asm_findsymbol(const AsmState& state, std::string_view name) {
   for (auto it = state.scopes.rbegin(); it != state.scopes.rend(); ++it) {
     const std::int32_t found = find_in(state, *it, name);
