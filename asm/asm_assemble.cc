@@ -423,7 +423,9 @@ ExecResult statement(AsmState& state, const AsmSeq& seq, std::int32_t index) {
     else
       origin(state, line, code, at);
   } else if (code[at] == '#') {
-    if (macro_call(state, line, code, head) == -2) result = EXEC_STOP;
+    // The call's row comes before the rows of its expansion.
+    list_row(state, line, startPc);
+    return macro_call(state, line, code, head) == -2 ? EXEC_STOP : EXEC_OK;
   } else if (code[at] == '.') {
     std::size_t after;
     const std::string_view word = directive_word(code, at, &after);
