@@ -17,6 +17,7 @@
 #include "redod/platform/files.h"
 #include "redod/platform/memory.h"
 #include "redod/platform/numbers.h"
+#include "redod/platform/pool.h"
 #include "redod/platform/textcopy.h"
 
 namespace {
@@ -43,21 +44,11 @@ struct NameSlot {
 template <typename T>
 struct TableAllocator {
   using value_type = T;
-  static constexpr std::size_t kLarge = std::size_t{1} << 20;
   TableAllocator() = default;
   template <typename U>
   explicit TableAllocator(const TableAllocator<U>&) {}
-  T* allocate(std::size_t n) {
-    if (n * sizeof(T) >= kLarge) return static_cast<T*>(platform_alloc_large(n * sizeof(T)));
-    return std::allocator<T>().allocate(n);
-  }
-  void deallocate(T* p, std::size_t n) {
-    if (n * sizeof(T) >= kLarge) {
-      platform_free_large(p, n * sizeof(T));
-    } else {
-      std::allocator<T>().deallocate(p, n);
-    }
-  }
+  T* allocate(std::size_t n) { return static_cast<T*>(platform_alloc_sized(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) { platform_free_sized(p, n * sizeof(T)); }
   bool operator==(const TableAllocator&) const { return true; }
 };
 
@@ -143,70 +134,20 @@ struct SectionIndex {
   NameTable<IniItem> keys;
 };
 
-// The memory a store's nodes come from: blocks that grow with the store, the
-// large ones on huge pages. A symbol file of 40,000 entries takes 20 MB of
-// nodes, which one heap block per node would pay for with a page fault every
-// eight nodes. Blocks come zero-filled, as nodes start.
-struct NodeBlock {
-  char* base;
-  std::size_t size;
-};
-
-struct NodePool {
-  std::vector<NodeBlock> blocks;
-  std::size_t used = 0;  // bytes taken from the last block
-};
-
-constexpr std::size_t kFirstBlock = std::size_t{16} << 10;    // a configuration file
-constexpr std::size_t kSecondBlock = std::size_t{256} << 10;  // a small symbol file
-constexpr std::size_t kLargeBlock = std::size_t{2} << 20;     // and on, doubling
-constexpr std::size_t kLargestBlock = std::size_t{16} << 20;
-
+// A store's nodes come from a pool: a symbol file of 40,000 entries takes
+// 20 MB of nodes, which one heap block per node would pay for with a page
+// fault every eight nodes. Pool memory comes zero-filled, as nodes start.
 template <typename Node>
-Node* pool_node(NodePool& pool) {
-  constexpr std::size_t size = (sizeof(Node) + alignof(Node) - 1) / alignof(Node) * alignof(Node);
-  static_assert(size <= kFirstBlock && alignof(Node) <= alignof(std::max_align_t));
-  if (pool.blocks.empty() || pool.used + size > pool.blocks.back().size) {
-    const std::size_t last = pool.blocks.empty() ? 0 : pool.blocks.back().size;
-    const std::size_t next = last == 0             ? kFirstBlock
-                             : last < kSecondBlock ? kSecondBlock
-                             : last < kLargeBlock  ? kLargeBlock
-                                                   : std::min(2 * last, kLargestBlock);
-    void* base = next >= kLargeBlock ? platform_alloc_large(next) : platform_calloc(next);
-    pool.blocks.push_back({static_cast<char*>(base), next});
-    pool.used = 0;
-  }
-  // The node's bytes are zero, as a value-initialised plain record's are.
-  Node* node = reinterpret_cast<Node*>(pool.blocks.back().base + pool.used);
-  pool.used += size;
-  return node;
-}
-
-bool pool_holds(const NodePool& pool, const void* node) {
-  const auto p = reinterpret_cast<std::uintptr_t>(node);
-  for (const NodeBlock& block : pool.blocks) {
-    if (p - reinterpret_cast<std::uintptr_t>(block.base) < block.size) return true;
-  }
-  return false;
-}
-
-void pool_release(NodePool& pool) {
-  for (const NodeBlock& block : pool.blocks) {
-    if (block.size >= kLargeBlock) {
-      platform_free_large(block.base, block.size);
-    } else {
-      platform_free(block.base);
-    }
-  }
-  pool.blocks.clear();
-  pool.used = 0;
+Node* pool_node(PlatformPool& pool) {
+  static_assert(alignof(Node) <= alignof(std::max_align_t));
+  return static_cast<Node*>(platform_pool_take(pool, sizeof(Node), alignof(Node)));
 }
 
 struct StoreIndex {
   IniSection* head = nullptr;  // the list as last seen
   IniSection* tail = nullptr;
   NameTable<IniSection> names;
-  NodePool nodes;  // kept when the tables are built afresh
+  PlatformPool nodes;  // kept when the tables are built afresh
 };
 
 // Indexes of every store and every section in use. A section is indexed on
@@ -264,10 +205,10 @@ SectionIndex& section_index(const IniSection& section) {
 
 void ini_release(IniStore& store) {
   auto found = store_indexes.find(&store);
-  NodePool* pool = found == store_indexes.end() ? nullptr : &found->second.nodes;
+  PlatformPool* pool = found == store_indexes.end() ? nullptr : &found->second.nodes;
   // Nodes from the pool go with it; one a caller linked in by hand is its own.
   auto release = [pool](auto* node) {
-    if (pool == nullptr || !pool_holds(*pool, node)) delete node;
+    if (pool == nullptr || !platform_pool_holds(*pool, node)) delete node;
   };
   IniSection* section = store.sections;
   while (section != nullptr) {
@@ -284,7 +225,7 @@ void ini_release(IniStore& store) {
     section = next;
   }
   store.sections = nullptr;
-  if (pool != nullptr) pool_release(*pool);
+  if (pool != nullptr) platform_pool_release(*pool);
   if (found != store_indexes.end()) store_indexes.erase(found);
   if (&store == last_store) last_store = nullptr;
 }
@@ -293,16 +234,8 @@ void ini_release(IniStore& store) {
 // fresh 4 KiB pages would fault on every one of them while it is read.
 struct ContentBuffer {
   explicit ContentBuffer(std::size_t length)
-      : data(static_cast<char*>(length >= kLargeBlock / 2 ? platform_alloc_large(length)
-                                                          : std::malloc(length))),
-        size(length) {}
-  ~ContentBuffer() {
-    if (size >= kLargeBlock / 2) {
-      platform_free_large(data, size);
-    } else {
-      std::free(data);
-    }
-  }
+      : data(static_cast<char*>(platform_alloc_sized(length))), size(length) {}
+  ~ContentBuffer() { platform_free_sized(data, size); }
   ContentBuffer(const ContentBuffer&) = delete;
   ContentBuffer& operator=(const ContentBuffer&) = delete;
   char* data;
@@ -427,7 +360,7 @@ IniSection* INI_AddSection(IniStore& store, std::string_view name) {
 
 namespace {
 // Sets `key` (cut as stored, not empty) in `section` to `value`.
-IniItem* add_item(NodePool& pool, IniSection& section, std::string_view key,
+IniItem* add_item(PlatformPool& pool, IniSection& section, std::string_view key,
                   std::string_view value) {
   SectionIndex& index = section_index(section);
   table_reserve(index.keys);
@@ -472,16 +405,12 @@ int INI_ReadFile(const char* filename, IniStore& store) {
     return -1;
   }
   ContentBuffer buffer(static_cast<std::size_t>(length));
-  if (buffer.data == nullptr) {
-    file.reset();
-    platform_alloc_failed();
-  }
   std::size_t got = std::fread(buffer.data, 1, buffer.size, file.get());
   file.reset();
   std::string_view content(buffer.data, got);
 
   INI_Init(store, filename);
-  NodePool& nodes = store_index(store).nodes;
+  PlatformPool& nodes = store_index(store).nodes;
   // The current section: what INI_AddSection gave for the last header, none
   // before the first and after an empty name, where entries are dropped.
   IniSection* section = nullptr;

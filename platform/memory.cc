@@ -59,6 +59,18 @@ void platform_free_large(void* block, std::size_t size) {
   if (block != nullptr) munmap(block, large_length(size));
 }
 
+void* platform_alloc_sized(std::size_t size) {
+  return size >= PLATFORM_LARGE_BLOCK ? platform_alloc_large(size) : platform_calloc(size);
+}
+
+void platform_free_sized(void* block, std::size_t size) {
+  if (size >= PLATFORM_LARGE_BLOCK) {
+    platform_free_large(block, size);
+  } else {
+    platform_free(block);
+  }
+}
+
 void platform_prefault(void* block, std::size_t size) {
 #ifdef MADV_POPULATE_WRITE
   if (block != nullptr) madvise(block, large_length(size), MADV_POPULATE_WRITE);

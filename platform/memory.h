@@ -29,6 +29,14 @@ void platform_free(void* block);
 void* platform_alloc_large(std::size_t size);
 void platform_free_large(void* block, std::size_t size);
 
+// A zero-filled block of `size` bytes from where a block of that size is
+// cheapest: from PLATFORM_LARGE_BLOCK bytes on a platform_alloc_large block
+// (huge pages), below that the heap's. Never returns nullptr; release with
+// platform_free_sized and the same size.
+constexpr std::size_t PLATFORM_LARGE_BLOCK = std::size_t{1} << 20;
+void* platform_alloc_sized(std::size_t size);
+void platform_free_sized(void* block, std::size_t size);
+
 // Makes every page of a large block present now, with one request where the
 // system offers one, for a caller that is about to touch all of it: cheaper
 // than a fault per page, most of all where there are no huge pages. Where
