@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -61,22 +62,27 @@ struct NameTable {
 std::string_view node_name(const IniSection& section) { return text_view(section.name); }
 std::string_view node_name(const IniItem& item) { return text_view(item.key); }
 
-// The keys of a numbered list ("n" and the index in decimal) hash to twice
-// their index: a list is read and walked in index order, and so its slots
-// are visited in order, two apart, rather than all over a table far larger
-// than the caches; other names, FNV-1a hashed, fall into the gaps.
-std::uint64_t name_hash(std::string_view name) {
-  if (name.size() >= 2 && name.size() <= 10 && name[0] == 'n' &&
-      (name[1] != '0' || name.size() == 2)) {
-    std::uint64_t index = 0;
-    std::size_t i = 1;
-    for (; i < name.size(); ++i) {
-      const unsigned digit = static_cast<unsigned char>(name[i]) - unsigned{'0'};
-      if (digit > 9) break;
-      index = index * 10 + digit;
-    }
-    if (i == name.size()) return 2 * index;
+// The index of a numbered list's key: "n" and the index in decimal, without
+// leading zeros, at most nine digits; -1 for any other name.
+std::int64_t list_index(std::string_view name) {
+  if (name.size() < 2 || name.size() > 10 || name[0] != 'n' || (name[1] == '0' && name.size() > 2))
+    return -1;
+  std::int64_t index = 0;
+  for (std::size_t i = 1; i < name.size(); ++i) {
+    const unsigned digit = static_cast<unsigned char>(name[i]) - unsigned{'0'};
+    if (digit > 9) return -1;
+    index = index * 10 + digit;
   }
+  return index;
+}
+
+// The keys of a numbered list hash to twice their index: a list is read and
+// walked in index order, and so its slots are visited in order, two apart,
+// rather than all over a table far larger than the caches; other names,
+// FNV-1a hashed, fall into the gaps.
+std::uint64_t name_hash(std::string_view name) {
+  if (const std::int64_t index = list_index(name); index >= 0)
+    return 2 * static_cast<std::uint64_t>(index);
   std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
   for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
   return hash ^ (hash >> 29);
@@ -230,16 +236,36 @@ void ini_release(IniStore& store) {
   if (&store == last_store) last_store = nullptr;
 }
 
-// A file's whole content. A large file goes on huge pages, as a buffer of
-// fresh 4 KiB pages would fault on every one of them while it is read.
+// A file's whole content. A large file is mapped from the system's cache of
+// it; one that cannot be goes into a buffer, large ones on huge pages, as a
+// buffer of fresh 4 KiB pages would fault on every one of them while it is
+// read.
 struct ContentBuffer {
-  explicit ContentBuffer(std::size_t length)
-      : data(static_cast<char*>(platform_alloc_sized(length))), size(length) {}
-  ~ContentBuffer() { platform_free_sized(data, size); }
+  ContentBuffer(std::FILE* file, std::size_t length)
+      : mapped(length >= kMappedFile ? platform_map_file(file, length) : nullptr), size(length) {
+    if (mapped != nullptr) {
+      filled = length;
+      return;
+    }
+    data = static_cast<char*>(platform_alloc_sized(length));
+    filled = std::fread(data, 1, length, file);
+  }
+  ~ContentBuffer() {
+    if (mapped != nullptr) {
+      platform_unmap_file(mapped, size);
+    } else {
+      platform_free_sized(data, size);
+    }
+  }
   ContentBuffer(const ContentBuffer&) = delete;
   ContentBuffer& operator=(const ContentBuffer&) = delete;
-  char* data;
+  std::string_view text() const { return {mapped != nullptr ? mapped : data, filled}; }
+
+  static constexpr std::size_t kMappedFile = std::size_t{64} << 10;
+  const char* mapped;
+  char* data = nullptr;
   std::size_t size;
+  std::size_t filled = 0;  // bytes of the file it holds
 };
 
 // How a lookup name is answered. A stored name holds no NUL byte and at
@@ -279,13 +305,15 @@ std::size_t skip_to_line_end(std::string_view content, std::size_t pos) {
 
 // The shared lookup of the INI_Get operations: the entry, or nullptr for a
 // missing key. A missing section ends the program.
+[[noreturn]] void missing_section(const char* filename, std::string_view section) {
+  std::string name(section);
+  std::printf("error in ini file %s: couldnt find section %s\n", filename, name.c_str());
+  platform_exit(-1);
+}
+
 const IniItem* ini_lookup(IniStore& store, std::string_view section, std::string_view key) {
   IniSection* found = INI_FindSection(store, section);
-  if (found == nullptr) {
-    std::string name(section);
-    std::printf("error in ini file %s: couldnt find section %s\n", store.filename, name.c_str());
-    platform_exit(-1);
-  }
+  if (found == nullptr) missing_section(store.filename, section);
   return INI_FindItem(store, found, key);
 }
 
@@ -393,27 +421,30 @@ IniItem* INI_AddItem2Section(IniStore& store, std::string_view sectionname, std:
   return add_item(index.nodes, *section, key, value);
 }
 
-int INI_ReadFile(const char* filename, IniStore& store) {
+namespace {
+// The whole content of `filename`, or none after the warning INI_ReadFile
+// gives.
+std::unique_ptr<ContentBuffer> read_content(const char* filename) {
   FileHandle file(platform_fopen_read(filename, "rb"));
   if (!file) {
     std::printf("warning: couldn't find .ini file %s\n", filename);
-    return -1;
+    return nullptr;
   }
   long length = platform_filelength(file.get());
   if (length <= 0) {
     std::printf("warning: .ini file %s is 0 byte long\n", filename);
-    return -1;
+    return nullptr;
   }
-  ContentBuffer buffer(static_cast<std::size_t>(length));
-  std::size_t got = std::fread(buffer.data, 1, buffer.size, file.get());
-  file.reset();
-  std::string_view content(buffer.data, got);
+  return std::make_unique<ContentBuffer>(file.get(), static_cast<std::size_t>(length));
+}
 
-  INI_Init(store, filename);
-  PlatformPool& nodes = store_index(store).nodes;
-  // The current section: what INI_AddSection gave for the last header, none
-  // before the first and after an empty name, where entries are dropped.
-  IniSection* section = nullptr;
+// Hands each section header's name to sink.section, which tells whether
+// entries behind it are kept (an empty name keeps none, nor does the text
+// before the first header), and each kept entry's key, cut as stored and not
+// empty, and value to sink.entry. Returns the number of entry lines met.
+template <typename Sink>
+std::int32_t parse_content(std::string_view content, Sink& sink) {
+  bool in_section = false;
   std::int32_t entries = 0;
   std::size_t pos = 0;
   while (pos < content.size()) {
@@ -427,7 +458,7 @@ int INI_ReadFile(const char* filename, IniStore& store) {
     } else if (c == '[') {
       std::size_t close = content.find(']', pos + 1);
       if (close == std::string_view::npos) close = content.size();
-      section = INI_AddSection(store, content.substr(pos + 1, close - pos - 1));
+      in_section = sink.section(content.substr(pos + 1, close - pos - 1));
       pos = skip_to_line_end(content, close);
     } else {
       ++entries;
@@ -447,11 +478,195 @@ int INI_ReadFile(const char* filename, IniStore& store) {
         pos = skip_to_line_end(content, end);
       }
       key = field_text(key);
-      if (section != nullptr && !key.empty()) add_item(nodes, *section, key, value);
+      if (in_section && !key.empty()) sink.entry(key, value);
     }
   }
-  store.entrycount = entries;
+  return entries;
+}
+
+// Fills a store: the current section is what INI_AddSection gave for the
+// last header.
+struct StoreSink {
+  bool section(std::string_view name) {
+    current = INI_AddSection(store, name);
+    return current != nullptr;
+  }
+  void entry(std::string_view key, std::string_view value) {
+    add_item(nodes, *current, key, value);
+  }
+  IniStore& store;
+  PlatformPool& nodes;
+  IniSection* current;
+};
+}  // namespace
+
+int INI_ReadFile(const char* filename, IniStore& store) {
+  std::unique_ptr<ContentBuffer> buffer = read_content(filename);
+  if (!buffer) return -1;
+  INI_Init(store, filename);
+  StoreSink sink{store, store_index(store).nodes, nullptr};
+  store.entrycount = parse_content(buffer->text(), sink);
   return 0;
+}
+
+// A value of a numbered list; none: data is null. Zero-filled memory holds
+// none.
+struct ListedValue {
+  const char* data;
+  std::size_t size;
+};
+
+// The values of one section. The entries of a numbered list stand at their
+// index, in chunks from the file's pool, as long as the indexes stay within
+// reach of the number of entries (a file numbers its lists from 0 without
+// gaps); other keys, and indexes far beyond, are in a table by name.
+struct ValueSection {
+  std::vector<ListedValue*> chunks;  // kChunk values each, or none yet
+  std::unordered_map<std::string_view, std::string_view> named;
+  bool named_lists = false;  // `named` holds a list key
+  std::size_t entries = 0;
+};
+
+struct IniValues {
+  char filename[INI_FILENAMESIZE];
+  std::unique_ptr<ContentBuffer> content;  // the texts the views point into
+  PlatformPool pool;
+  std::vector<ValueSection> sections;
+  std::unordered_map<std::string_view, std::size_t> section_at;
+  ~IniValues() { platform_pool_release(pool); }
+};
+
+namespace {
+constexpr std::size_t kListReach = 1024;
+constexpr std::size_t kChunk = 1024;
+
+ListedValue* listed_value(const ValueSection& section, std::size_t at) {
+  if (at / kChunk >= section.chunks.size() || section.chunks[at / kChunk] == nullptr)
+    return nullptr;
+  ListedValue* value = &section.chunks[at / kChunk][at % kChunk];
+  return value->data == nullptr ? nullptr : value;
+}
+
+void set_value(PlatformPool& pool, ValueSection& section, std::string_view key,
+               std::string_view value) {
+  ++section.entries;
+  const std::int64_t index = list_index(key);
+  if (index >= 0) {
+    const auto at = static_cast<std::size_t>(index);
+    if (ListedValue* listed = listed_value(section, at)) {
+      *listed = {value.data(), value.size()};
+      return;
+    }
+    const bool named = section.named_lists && section.named.contains(key);
+    if (!named && at < 2 * section.entries + kListReach) {
+      if (at / kChunk >= section.chunks.size()) section.chunks.resize(at / kChunk + 1, nullptr);
+      ListedValue*& chunk = section.chunks[at / kChunk];
+      if (chunk == nullptr) {
+        chunk = static_cast<ListedValue*>(
+            platform_pool_take(pool, kChunk * sizeof(ListedValue), alignof(ListedValue)));
+      }
+      chunk[at % kChunk] = {value.data(), value.size()};
+      return;
+    }
+    section.named_lists = true;
+  }
+  section.named[key] = value;
+}
+
+std::optional<std::string_view> find_value(const ValueSection& section, std::string_view key) {
+  const std::int64_t index = list_index(key);
+  if (index >= 0) {
+    if (const ListedValue* listed = listed_value(section, static_cast<std::size_t>(index)))
+      return std::string_view(listed->data, listed->size);
+  }
+  auto found = section.named.find(key);
+  if (found == section.named.end()) return std::nullopt;
+  return found->second;
+}
+
+struct ValuesSink {
+  bool section(std::string_view name) {
+    name = field_text(name);
+    if (name.empty()) return false;
+    auto [at, added] = values.section_at.try_emplace(name, values.sections.size());
+    if (added) values.sections.emplace_back();
+    current = &values.sections[at->second];
+    return true;
+  }
+  void entry(std::string_view key, std::string_view value) {
+    set_value(values.pool, *current, key, value);
+  }
+  IniValues& values;
+  ValueSection* current;
+};
+}  // namespace
+
+IniValues* INI_ReadValues(const char* filename) {
+  std::unique_ptr<ContentBuffer> buffer = read_content(filename);
+  if (!buffer) return nullptr;
+  auto values = std::make_unique<IniValues>();
+  text_copy(values->filename, filename);
+  values->content = std::move(buffer);
+  ValuesSink sink{*values, nullptr};
+  parse_content(values->content->text(), sink);
+  return values.release();
+}
+
+void INI_ReleaseValues(IniValues* values) { delete values; }
+
+namespace {
+// The value of `key` in `section`, or none for a missing key. A missing
+// section ends the program.
+std::optional<std::string_view> value_of(IniStore& store, std::string_view section,
+                                         std::string_view key) {
+  const IniItem* item = ini_lookup(store, section, key);
+  if (item == nullptr) return std::nullopt;
+  return text_view(item->value);
+}
+
+std::optional<std::string_view> value_of(IniValues& values, std::string_view section,
+                                         std::string_view key) {
+  auto found = lookup_form(section) == Lookup::kTable ? values.section_at.find(section)
+                                                      : values.section_at.end();
+  if (found == values.section_at.end()) missing_section(values.filename, section);
+  if (lookup_form(key) != Lookup::kTable) return std::nullopt;
+  return find_value(values.sections[found->second], key);
+}
+
+template <typename Store>
+std::uint32_t nvalue(Store& store, std::string_view section, std::string_view key) {
+  const std::optional<std::string_view> value = value_of(store, section, key);
+  if (!value || value->empty()) return 0;
+  char text[INI_TEXTSIZE];
+  text_copy(text, *value);
+  return strtoul32(text);
+}
+
+template <typename Store>
+int list_entry(Store& store, std::string_view section, std::uint32_t index,
+               char (*slots)[INI_TEXTSIZE], int count) {
+  for (int i = 0; i < count; ++i) slots[i][0] = '\0';
+  char key[16] = "n";
+  *std::to_chars(key + 1, key + sizeof key - 1, index).ptr = '\0';
+  if (const std::optional<std::string_view> value = value_of(store, section, key)) {
+    ini_split(*value, count,
+              [&](int at, std::string_view element) { text_copy(slots[at], element); });
+    return 0;
+  }
+  std::string name(section);
+  std::printf("warning: ini file %s: couldnt find key %s in section %s\n", store.filename, key,
+              name.c_str());
+  return -1;
+}
+}  // namespace
+
+std::uint32_t INI_GetNValue(IniValues& values, std::string_view section, std::string_view key) {
+  return nvalue(values, section, key);
+}
+
+int INI_GetListEntry(IniValues& values, std::string_view section, std::uint32_t index,
+                     char (*slots)[INI_TEXTSIZE], int count) {
+  return list_entry(values, section, index, slots, count);
 }
 
 int INI_GetSValue(IniStore& store, char* dest, std::size_t destsize, std::string_view section,
@@ -462,9 +677,7 @@ int INI_GetSValue(IniStore& store, char* dest, std::size_t destsize, std::string
 }
 
 std::uint32_t INI_GetNValue(IniStore& store, std::string_view section, std::string_view key) {
-  const IniItem* item = ini_lookup(store, section, key);
-  if (item == nullptr || item->value[0] == '\0') return 0;
-  return strtoul32(item->value);
+  return nvalue(store, section, key);
 }
 
 int INI_GetSArray(IniStore& store, char (*slots)[INI_TEXTSIZE], int maxcount,
@@ -487,12 +700,5 @@ int INI_GetNArray(IniStore& store, std::int32_t* values, int maxcount, std::stri
 
 int INI_GetListEntry(IniStore& store, std::string_view section, std::uint32_t index,
                      char (*slots)[INI_TEXTSIZE], int count) {
-  for (int i = 0; i < count; ++i) slots[i][0] = '\0';
-  char key[16] = "n";
-  *std::to_chars(key + 1, key + sizeof key - 1, index).ptr = '\0';
-  if (INI_GetSArray(store, slots, count, section, key) >= 0) return 0;
-  std::string name(section);
-  std::printf("warning: ini file %s: couldnt find key %s in section %s\n", store.filename, key,
-              name.c_str());
-  return -1;
+  return list_entry(store, section, index, slots, count);
 }

@@ -26,6 +26,11 @@ std::unordered_map<const SymbolFile*, PlatformPool> pools;
 // which are given a record but not the file whose block holds it.
 std::map<const char*, std::size_t> block_sizes;
 
+// The pool asked for last: records come in runs for one file. Cleared with
+// the pool.
+const SymbolFile* last_file = nullptr;
+PlatformPool* last_pool = nullptr;
+
 bool from_pool(const void* p) {
   const auto* at = static_cast<const char*>(p);
   auto next = block_sizes.upper_bound(at);
@@ -38,7 +43,11 @@ bool from_pool(const void* p) {
 
 // `size` zero-filled bytes at `align` from the file's blocks.
 void* pool_take(const SymbolFile* file, std::size_t size, std::size_t align) {
-  PlatformPool& pool = pools[file];
+  if (file != last_file || last_pool == nullptr) {
+    last_pool = &pools[file];
+    last_file = file;
+  }
+  PlatformPool& pool = *last_pool;
   const std::size_t blocks = pool.blocks.size();
   void* taken = platform_pool_take(pool, size, align);
   if (pool.blocks.size() != blocks)
@@ -58,6 +67,7 @@ void release_pool(const SymbolFile* file) {
   if (found == pools.end()) return;
   for (const PoolBlock& block : found->second.blocks) block_sizes.erase(block.base);
   platform_pool_release(found->second);
+  if (&found->second == last_pool) last_pool = nullptr;
   pools.erase(found);
 }
 
