@@ -533,6 +533,10 @@ struct IniValues {
   PlatformPool pool;
   std::vector<ValueSection> sections;
   std::unordered_map<std::string_view, std::size_t> section_at;
+  // The section looked up last, by its name in the file: lookups come in
+  // runs on one section.
+  std::string_view last_name;
+  const ValueSection* last_section = nullptr;
   ~IniValues() { platform_pool_release(pool); }
 };
 
@@ -579,6 +583,7 @@ std::optional<std::string_view> find_value(const ValueSection& section, std::str
     if (const ListedValue* listed = listed_value(section, static_cast<std::size_t>(index)))
       return std::string_view(listed->data, listed->size);
   }
+  if (section.named.empty()) return std::nullopt;
   auto found = section.named.find(key);
   if (found == section.named.end()) return std::nullopt;
   return found->second;
@@ -624,13 +629,37 @@ std::optional<std::string_view> value_of(IniStore& store, std::string_view secti
   return text_view(item->value);
 }
 
-std::optional<std::string_view> value_of(IniValues& values, std::string_view section,
-                                         std::string_view key) {
+// A missing section ends the program.
+const ValueSection& section_of(IniValues& values, std::string_view section) {
+  if (values.last_section != nullptr && values.last_name == section) return *values.last_section;
   auto found = lookup_form(section) == Lookup::kTable ? values.section_at.find(section)
                                                       : values.section_at.end();
   if (found == values.section_at.end()) missing_section(values.filename, section);
+  values.last_name = found->first;
+  values.last_section = &values.sections[found->second];
+  return *values.last_section;
+}
+
+std::optional<std::string_view> value_of(IniValues& values, std::string_view section,
+                                         std::string_view key) {
+  const ValueSection& found = section_of(values, section);
   if (lookup_form(key) != Lookup::kTable) return std::nullopt;
-  return find_value(values.sections[found->second], key);
+  return find_value(found, key);
+}
+
+// The value of list entry `index`, whose key is `key`.
+std::optional<std::string_view> entry_of(IniStore& store, std::string_view section,
+                                         std::uint32_t /*index*/, std::string_view key) {
+  return value_of(store, section, key);
+}
+
+std::optional<std::string_view> entry_of(IniValues& values, std::string_view section,
+                                         std::uint32_t index, std::string_view key) {
+  const ValueSection& found = section_of(values, section);
+  // The key of an index below 10^9 is a list key of that index (list_index).
+  if (const ListedValue* listed = index < 1000000000u ? listed_value(found, index) : nullptr)
+    return std::string_view(listed->data, listed->size);
+  return find_value(found, key);
 }
 
 template <typename Store>
@@ -647,8 +676,10 @@ int list_entry(Store& store, std::string_view section, std::uint32_t index,
                char (*slots)[INI_TEXTSIZE], int count) {
   for (int i = 0; i < count; ++i) slots[i][0] = '\0';
   char key[16] = "n";
-  *std::to_chars(key + 1, key + sizeof key - 1, index).ptr = '\0';
-  if (const std::optional<std::string_view> value = value_of(store, section, key)) {
+  char* key_end = std::to_chars(key + 1, key + sizeof key - 1, index).ptr;
+  *key_end = '\0';
+  const std::string_view key_text(key, static_cast<std::size_t>(key_end - key));
+  if (const std::optional<std::string_view> value = entry_of(store, section, index, key_text)) {
     ini_split(*value, count,
               [&](int at, std::string_view element) { text_copy(slots[at], element); });
     return 0;
