@@ -1,5 +1,9 @@
 #include "redod/inifile2/inifile2.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
@@ -303,6 +307,29 @@ std::size_t skip_to_line_end(std::string_view content, std::size_t pos) {
   return pos;
 }
 
+// The end of the run of printable bytes from `start`, at most `limit` long:
+// the value of an entry. A file of symbols is mostly such runs, so they are
+// scanned 16 bytes at a time where the machine can.
+std::size_t printable_run_end(std::string_view content, std::size_t start, std::size_t limit) {
+  const std::size_t stop = std::min(content.size(), start + limit);
+  std::size_t end = start;
+#ifdef __SSE2__
+  const __m128i below = _mm_set1_epi8(0x1F);
+  const __m128i above = _mm_set1_epi8(0x7F);
+  for (; end + 16 <= stop; end += 16) {
+    // Signed bytes: 0x20..0x7E are above 0x1F and below 0x7F, 0x80 and up
+    // are negative.
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(content.data() + end));
+    const __m128i printable =
+        _mm_and_si128(_mm_cmpgt_epi8(bytes, below), _mm_cmplt_epi8(bytes, above));
+    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(printable)) & 0xFFFFu;
+    if (others != 0) return end + static_cast<std::size_t>(__builtin_ctz(others));
+  }
+#endif
+  while (end < stop && is_printable(content[end])) ++end;
+  return end;
+}
+
 // The shared lookup of the INI_Get operations: the entry, or nullptr for a
 // missing key. A missing section ends the program.
 [[noreturn]] void missing_section(const char* filename, std::string_view section) {
@@ -471,9 +498,7 @@ std::int32_t parse_content(std::string_view content, Sink& sink) {
       } else {
         key = content.substr(pos, equals - pos);
         std::size_t start = equals + 1;
-        std::size_t end = start;
-        while (end < content.size() && end - start < INI_TEXTSIZE - 1 && is_printable(content[end]))
-          ++end;
+        std::size_t end = printable_run_end(content, start, INI_TEXTSIZE - 1);
         value = content.substr(start, end - start);
         pos = skip_to_line_end(content, end);
       }
