@@ -696,17 +696,17 @@ std::uint32_t nvalue(Store& store, std::string_view section, std::string_view ke
   return strtoul32(text);
 }
 
-template <typename Store>
-int list_entry(Store& store, std::string_view section, std::uint32_t index,
-               char (*slots)[INI_TEXTSIZE], int count) {
-  for (int i = 0; i < count; ++i) slots[i][0] = '\0';
+// Looks up list entry `index` and hands its elements to `take` (as
+// INI_GetSArray splits them, at most `count`); -1 with the warning when it
+// is missing.
+template <typename Store, typename Take>
+int list_entry(Store& store, std::string_view section, std::uint32_t index, int count, Take take) {
   char key[16] = "n";
   char* key_end = std::to_chars(key + 1, key + sizeof key - 1, index).ptr;
   *key_end = '\0';
   const std::string_view key_text(key, static_cast<std::size_t>(key_end - key));
   if (const std::optional<std::string_view> value = entry_of(store, section, index, key_text)) {
-    ini_split(*value, count,
-              [&](int at, std::string_view element) { text_copy(slots[at], element); });
+    ini_split(*value, count, take);
     return 0;
   }
   std::string name(section);
@@ -714,7 +714,22 @@ int list_entry(Store& store, std::string_view section, std::uint32_t index,
               name.c_str());
   return -1;
 }
+
+template <typename Store>
+int list_entry(Store& store, std::string_view section, std::uint32_t index,
+               char (*slots)[INI_TEXTSIZE], int count) {
+  for (int i = 0; i < count; ++i) slots[i][0] = '\0';
+  return list_entry(store, section, index, count,
+                    [&](int at, std::string_view element) { text_copy(slots[at], element); });
+}
 }  // namespace
+
+int INI_GetListElements(IniValues& values, std::string_view section, std::uint32_t index,
+                        std::string_view* elements, int count) {
+  for (int i = 0; i < count; ++i) elements[i] = {};
+  return list_entry(values, section, index, count,
+                    [&](int at, std::string_view element) { elements[at] = element; });
+}
 
 std::uint32_t INI_GetNValue(IniValues& values, std::string_view section, std::string_view key) {
   return nvalue(values, section, key);

@@ -135,3 +135,9 @@ void INI_ReleaseValues(IniValues* values);
 std::uint32_t INI_GetNValue(IniValues& values, std::string_view section, std::string_view key);
 int INI_GetListEntry(IniValues& values, std::string_view section, std::uint32_t index,
                      char (*slots)[INI_TEXTSIZE], int count);
+
+// As INI_GetListEntry, the elements as views into the file's text instead of
+// copies (valid until INI_ReleaseValues); they hold no NUL byte and at most
+// 255 characters, as the copies would. Elements the entry lacks are empty.
+int INI_GetListElements(IniValues& values, std::string_view section, std::uint32_t index,
+                        std::string_view* elements, int count);

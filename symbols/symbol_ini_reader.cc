@@ -5,6 +5,7 @@
 #include <string>
 
 #include "redod/platform/numbers.h"
+#include "redod/platform/textcopy.h"
 
 namespace {
 enum class ListKind { kSymbol, kZone };
@@ -35,23 +36,26 @@ int hex_digit_value(char c) {
 // A number of a list entry as strtoul32 reads it: the forms files hold, a
 // decimal of up to nine digits or 0x and up to eight hexadecimal digits,
 // read here; any other text as strtoul32 reads it.
-std::uint32_t entry_number(const char* text) {
+std::uint32_t entry_number(std::string_view text) {
+  auto general = [text] {
+    char copy[INI_TEXTSIZE];
+    text_copy(copy, text);
+    return strtoul32(copy);
+  };
   std::uint32_t value = 0;
-  if (text[0] == '0' && text[1] == 'x') {
-    int digits = 0;
-    for (const char* p = text + 2; *p != '\0'; ++p, ++digits) {
-      const int digit = hex_digit_value(*p);
-      if (digit < 0 || digits == 8) return strtoul32(text);
+  if (text.size() > 2 && text.size() <= 10 && text[0] == '0' && text[1] == 'x') {
+    for (char c : text.substr(2)) {
+      const int digit = hex_digit_value(c);
+      if (digit < 0) return general();
       value = value << 4 | static_cast<std::uint32_t>(digit);
     }
-    return digits > 0 ? value : strtoul32(text);
+    return value;
   }
-  if (text[0] == '0' && text[1] == '\0') return 0;
-  if (text[0] < '1' || text[0] > '9') return strtoul32(text);
-  int digits = 0;
-  for (const char* p = text; *p != '\0'; ++p, ++digits) {
-    const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
-    if (digit > 9 || digits == 9) return strtoul32(text);
+  if (text == "0") return 0;
+  if (text.empty() || text.size() > 9 || text[0] < '1' || text[0] > '9') return general();
+  for (char c : text) {
+    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+    if (digit > 9) return general();
     value = value * 10 + digit;
   }
   return value;
@@ -68,8 +72,8 @@ int sym_ini_readfile(SymbolFile* file, const char* path) {
   for (const ListSection& section : kSections) {
     std::uint32_t num = INI_GetNValue(symbol_ini, section.name, "num");
     for (std::uint32_t i = 0; i < num; ++i) {
-      char e[5][INI_TEXTSIZE];
-      if (INI_GetListEntry(symbol_ini, section.name, i, e, section.elements) != 0) break;
+      std::string_view e[5];
+      if (INI_GetListElements(symbol_ini, section.name, i, e, section.elements) != 0) break;
       std::uint32_t tag = entry_number(e[0]);
       std::uint32_t address = entry_number(e[1]);
       if (section.kind == ListKind::kZone) {

@@ -55,10 +55,11 @@ void* pool_take(const SymbolFile* file, std::size_t size, std::size_t align) {
   return taken;
 }
 
-char* pool_text(const SymbolFile* file, const char* text) {
-  const std::size_t length = std::strlen(text);
+// A copy of `text` up to a NUL byte, if it holds one.
+char* pool_text(const SymbolFile* file, std::string_view text) {
+  const std::size_t length = std::min(text.size(), text.find('\0'));
   char* copy = static_cast<char*>(pool_take(file, length + 1, 1));
-  std::memcpy(copy, text, length);  // the terminator is there already
+  std::memcpy(copy, text.data(), length);  // the terminator is there already
   return copy;
 }
 
@@ -123,8 +124,8 @@ Symbol* symbols_makesym(SymbolFile* file) { return append_blank(file, file->symb
 void symbols_symsetname(Symbol* sym, const char* name) { set_text(sym->name, name); }
 void symbols_symsetcomment(Symbol* sym, const char* comment) { set_text(sym->comment, comment); }
 
-Symbol* symbols_addsym(SymbolFile* file, std::uint32_t address, std::uint32_t tag, const char* name,
-                       const char* comment, std::uint32_t type) {
+Symbol* symbols_addsym(SymbolFile* file, std::uint32_t address, std::uint32_t tag,
+                       std::string_view name, std::string_view comment, std::uint32_t type) {
   Symbol* sym = symbols_makesym(file);
   sym->name = pool_text(file, name);
   sym->comment = pool_text(file, comment);
@@ -142,7 +143,7 @@ void symbols_zonesetcomment(DataZone* zone, const char* comment) {
 }
 
 DataZone* symbols_addzone(SymbolFile* file, std::uint32_t start, std::uint32_t end,
-                          std::uint32_t tag, const char* name, const char* comment,
+                          std::uint32_t tag, std::string_view name, std::string_view comment,
                           std::uint32_t type) {
   DataZone* zone = symbols_makezone(file);
   zone->name = pool_text(file, name);
