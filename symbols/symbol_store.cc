@@ -59,7 +59,8 @@ void* pool_take(const SymbolFile* file, std::size_t size, std::size_t align) {
 char* pool_text(const SymbolFile* file, std::string_view text) {
   const std::size_t length = std::min(text.size(), text.find('\0'));
   char* copy = static_cast<char*>(pool_take(file, length + 1, 1));
-  std::memcpy(copy, text.data(), length);  // the terminator is there already
+  // The terminator is there already; an empty view may have no data at all.
+  if (length > 0) std::memcpy(copy, text.data(), length);
   return copy;
 }
 
