@@ -578,6 +578,9 @@ ListedValue* listed_value(const ValueSection& section, std::size_t at) {
 
 void set_value(PlatformPool& pool, ValueSection& section, std::string_view key,
                std::string_view value) {
+  // An entry line without '=' has an empty value that points nowhere; the
+  // key's text stands in, so that it reads as present.
+  if (value.data() == nullptr) value = key.substr(0, 0);
   ++section.entries;
   const std::int64_t index = list_index(key);
   if (index >= 0) {

@@ -503,6 +503,8 @@ TEST(IniValues, AnswerAsAStoreOfTheSameFile) {
       "[a]\nn0=first\nn1=x,y\nn0=second, z ,w\nnum=0x2\n[b]\nn1=b\n[a]\nn2=again\n",
       "before=dropped\n[]\nn0=nowhere\n[s]\r\nn0=cr\r\nn01=lead\r\nn3=gap\r\nx=\r\n",
       "[s]\nn5000=far\nn0=near\nn4000000000=huge\n\tn1=tab\nn1 =space\n",
+      "[s]\nn1=x\nn0",  // an entry without '=' at the end of the file
+      std::string("[b]\nn0\0junk\nn1=a\nn2\n", 18),
       "[s]\nn0=" + std::string(300, 'v') +
           "\nn1=a\x01"
           "b,c\n[t" +
