@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "redod/platform/charclass.h"
 #include "redod/platform/numbers.h"
 #include "redod/platform/textcopy.h"
 
@@ -25,13 +26,6 @@ constexpr ListSection kSections[] = {
     {"datazones", ListKind::kZone, 5, SYM_ZONE},
     {"syscalls", ListKind::kSymbol, 5, SYM_SYSCALL},
 };
-
-int hex_digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // A number of a list entry as strtoul32 reads it: the forms files hold, a
 // decimal of up to nine digits or 0x and up to eight hexadecimal digits,
