@@ -675,8 +675,6 @@ M6510_INLINE bool break_at(const M6510& cpu, std::uint16_t address) {
 }
 
 constexpr std::uint8_t OPCODE_BRK = 0x00;
-constexpr std::uint8_t OPCODE_RTI = 0x40;
-constexpr std::uint8_t OPCODE_RTS = 0x60;
 
 // How many cycles may pass between two polls of the interrupt flag when
 // nothing else is checked before each instruction.
