@@ -297,22 +297,29 @@ const std::vector<WatchCase> kWatches = {
 
 class Watch : public C64Test, public ::testing::WithParamInterface<WatchCase> {};
 
+// Through the c64 buffer and through the byte path alike.
 TEST_P(Watch, StopsAfterTheWatchedAccess) {
   const WatchCase& c = GetParam();
-  std::uint32_t at = 0x1000;
-  for (std::uint8_t byte : c.code) simulator_writebyte(at++, byte);
-  poke(0x2000, {0x00, 0x10});  // the indirect trap's pointer
   for (std::uint16_t address : c.loads) cpu.watch_load[address >> 3] |= 1 << (address & 7);
   for (std::uint16_t address : c.stores) cpu.watch_store[address >> 3] |= 1 << (address & 7);
   cpu.watching = true;
   cpu.cycle_limit = c.limit;
-  cpu.pc = 0x1000;
-  cpu.sp = 0xFD;
-  EXPECT_EQ(m6510_run(cpu), c.stop);
-  EXPECT_EQ(cpu.pc, c.pc);
-  if (c.stop == M6510_STOP_WATCH) {
-    EXPECT_EQ(cpu.watch_hit_address, c.hit_address);
-    EXPECT_EQ(cpu.watch_hit_store, c.hit_store);
+  for (bool byte_path : {false, true}) {
+    SCOPED_TRACE(byte_path);
+    std::uint32_t at = 0x1000;
+    for (std::uint8_t byte : c.code) simulator_writebyte(at++, byte);
+    poke(0x2000, {0x00, 0x10});  // the indirect trap's pointer
+    cpu.byte_path = byte_path;
+    cpu.watch_hit_address = 0;
+    cpu.watch_hit_store = !c.hit_store;
+    cpu.pc = 0x1000;
+    cpu.sp = 0xFD;
+    EXPECT_EQ(m6510_run(cpu), c.stop);
+    EXPECT_EQ(cpu.pc, c.pc);
+    if (c.stop == M6510_STOP_WATCH) {
+      EXPECT_EQ(cpu.watch_hit_address, c.hit_address);
+      EXPECT_EQ(cpu.watch_hit_store, c.hit_store);
+    }
   }
 }
 
