@@ -606,7 +606,12 @@ M6510_INLINE bool execute(Core& s, Mem m, std::uint16_t at) {
     if constexpr (row.mode != AM_IMPLIED) {
       const Address ad = operand<row.mode>(s, m);
       if constexpr (row.penalty == M6510_PENALTY_PAGE) s.left -= crossed(ad);
-      read_op<row.op>(s, m.read(ad.ea));
+      // An immediate value is an operand byte at PC, fetched, not loaded.
+      if constexpr (row.mode == AM_IMMEDIATE) {
+        read_op<row.op>(s, m.fetch(ad.ea));
+      } else {
+        read_op<row.op>(s, m.read(ad.ea));
+      }
     }
   } else if constexpr (group == M6510_GROUP_STORE) {
     store_op<row.op>(s, m, operand<row.mode>(s, m));

@@ -290,6 +290,7 @@ const std::vector<WatchCase> kWatches = {
   {"indirect_pointer_is_loaded",{0xB1, 0x11, 0xEA},              {0x0012}, {},       M6510_DEFAULT_LIMIT, M6510_STOP_WATCH, 0x1002, 0x0012, false},
   {"stack_store",               {0x48, 0xEA},                    {},       {0x01FD}, M6510_DEFAULT_LIMIT, M6510_STOP_WATCH, 0x1001, 0x01FD, true},
   {"code_fetch_is_no_load",     {0xAD, 0x01, 0x10, 0x4C, 0x03, 0x10}, {0x1000, 0x1003, 0x1004}, {}, M6510_DEFAULT_LIMIT, M6510_STOP_TRAP, 0x1003, 0x1001, false},
+  {"immediate_is_no_load",      {0xA9, 0x07, 0x4C, 0x02, 0x10},  {0x1001}, {},       M6510_DEFAULT_LIMIT, M6510_STOP_TRAP,  0x1002, 0,      false},
   {"watch_wins_over_limit",     {0xAD, 0x00, 0x20},              {0x2000}, {},       0,                   M6510_STOP_WATCH, 0x1003, 0x2000, false},
   {"trap_wins_over_watch",      {0x6C, 0x00, 0x20},              {0x2000}, {},       M6510_DEFAULT_LIMIT, M6510_STOP_TRAP,  0x1000, 0,      false},
 };
