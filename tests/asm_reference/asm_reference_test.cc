@@ -1,0 +1,81 @@
+// redod-asm against the reference on random programs of the dialect: for
+// each seed of a fixed range both assemble the same program, raw and with a
+// load address, and must agree on the exit status and every byte. The
+// reference must accept every program, which keeps the generator inside the
+// dialect. REDOD_ASM_SEEDS=N runs N seeds (from REDOD_ASM_FIRST_SEED, 0 by
+// default); REDOD_ASM_KEEP=DIR keeps the programs that differ there, one
+// folder per seed.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/asm_reference/asm_program_generator.h"
+#include "tests/asm_reference/assemblers.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::uint32_t env_number(const char* name, std::uint32_t fallback) {
+  const char* text = std::getenv(name);
+  return text && *text ? static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10)) : fallback;
+}
+
+void keep(const GeneratedProgram& program, std::uint32_t seed) {
+  const char* dir = std::getenv("REDOD_ASM_KEEP");
+  if (!dir || !*dir) return;
+  const std::filesystem::path folder = std::filesystem::path(dir) / std::to_string(seed);
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "main.s", std::ios::binary) << program.source;
+  for (const auto& [name, content] : program.files)
+    std::ofstream(folder / name, std::ios::binary) << content;
+}
+
+// The first offset where two outputs differ, with both around it.
+std::string difference(const Assembly& ours, const Assembly& theirs) {
+  std::size_t at = 0;
+  while (at < ours.bytes.size() && at < theirs.bytes.size() && ours.bytes[at] == theirs.bytes[at])
+    ++at;
+  const std::size_t from = at & ~std::size_t{15};
+  return "first difference at offset " + std::to_string(at) + " (sizes " +
+         std::to_string(ours.bytes.size()) + " and " + std::to_string(theirs.bytes.size()) +
+         ")\nredod-asm from offset " + std::to_string(from) + ":\n" +
+         hex_dump(ours.bytes.substr(std::min(from, ours.bytes.size())), 48) + "\n64tass:\n" +
+         hex_dump(theirs.bytes.substr(std::min(from, theirs.bytes.size())), 48) + "\n";
+}
+
+TEST(AsmReference, GeneratedProgramsGiveTheReferencesBytes) {
+  if (reference_assembler().empty()) GTEST_SKIP() << "64tass is not on PATH";
+  const bool compare = !redod_assembler().empty();
+  const std::uint32_t first = env_number("REDOD_ASM_FIRST_SEED", 0);
+  const std::uint32_t count = env_number("REDOD_ASM_SEEDS", 300);
+  int differing = 0;
+  for (std::uint32_t seed = first; seed < first + count && differing < 10; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const GeneratedProgram program = generate_asm_program(seed);
+    TempDir dir;
+    dir.write("main.s", program.source);
+    for (const auto& [name, content] : program.files) dir.write(name, content);
+    bool same = true;
+    for (const bool raw : {true, false}) {
+      SCOPED_TRACE(raw ? "raw" : "load address");
+      const Assembly theirs = run_reference(dir, "main.s", raw);
+      ASSERT_EQ(theirs.status, 0) << "the generator left the dialect:\n" << theirs.err;
+      if (!compare) continue;
+      const Assembly ours = run_redod_asm(dir, "main.s", raw);
+      EXPECT_EQ(ours.status, theirs.status) << ours.err;
+      EXPECT_TRUE(ours.bytes == theirs.bytes) << difference(ours, theirs);
+      same = same && ours.status == theirs.status && ours.bytes == theirs.bytes;
+    }
+    if (!same) {
+      ++differing;
+      keep(program, seed);
+    }
+  }
+  if (!compare) GTEST_SKIP() << "redod-asm is not built; only the reference was run";
+}
+
+}  // namespace
