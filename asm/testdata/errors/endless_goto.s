@@ -1,0 +1,4 @@
+        * = $1000
+l       .lbl
+        nop
+        .goto l
