@@ -1,4 +1,5 @@
         * = $1000
+n       .var 0
 l       .lbl
-        nop
+n       .var n+1
         .goto l
