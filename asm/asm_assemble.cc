@@ -534,6 +534,7 @@ ExecResult exec_loop(AsmState& state, const AsmSeq& seq, std::int32_t i, std::in
   ExecResult r = EXEC_OK;
   ++state.blockDepth;
   ++state.loopDepth;
+  state.openBlocks.push_back(line.loc);
   if (line.block == BLOCK_REPT) {
     AsmValue count;
     if (block_value(state, line, code, after, &count) == 0 && count.known) {
@@ -568,7 +569,8 @@ ExecResult exec_loop(AsmState& state, const AsmSeq& seq, std::int32_t i, std::in
   }
   --state.loopDepth;
   --state.blockDepth;
-  if (closer < 0) asm_error(state, line, 0, "closing directive '.next' not found");
+  state.openBlocks.pop_back();
+  if (closer < 0 && r != EXEC_END) asm_error(state, line, 0, "closing directive '.next' not found");
   return r;
 }
 
@@ -589,6 +591,7 @@ ExecResult exec_if(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int3
   bool sawElse = false;
   ExecResult r = EXEC_OK;
   ++state.blockDepth;
+  state.openBlocks.push_back(opener.loc);
   std::int32_t branch = i;
   while (branch >= 0 && branch < end) {
     const AsmLine& line = seq.lines[static_cast<std::size_t>(branch)];
@@ -622,8 +625,9 @@ ExecResult exec_if(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int3
     branch = next;
   }
   --state.blockDepth;
+  state.openBlocks.pop_back();
   if (closer < 0) {
-    asm_error(state, opener, 0, "closing directive '.endif' not found");
+    if (r != EXEC_END) asm_error(state, opener, 0, "closing directive '.endif' not found");
   } else if (lastTaken && r == EXEC_OK) {
     const AsmLine& line = seq.lines[static_cast<std::size_t>(closer)];
     block_head(state, line, asm_code(line.text), true);
@@ -715,6 +719,8 @@ void start_pass(AsmState& state) {
   state.fatal = false;
   state.changed = false;
   state.lastChanged.clear();
+  state.forwardUses.clear();
+  state.openBlocks.clear();
   state.scopes.clear();
   state.nextScope = 0;
   state.macroDepth = 0;
@@ -742,8 +748,18 @@ int run_passes(AsmState& state, int file) {
     state.passes = pass;
     if (state.fatal || !state.changed) return state.failed ? -1 : 0;
   }
-  const std::string name = state.lastChanged;
-  const AsmLoc loc = state.lastChangedLoc;
+  // The first value used ahead of its definition that the definition
+  // contradicts is the one that keeps moving.
+  std::string name = state.lastChanged;
+  AsmLoc loc = state.lastChangedLoc;
+  for (const auto& [index, used] : state.forwardUses) {
+    const AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
+    if (symbol.definedPass == state.pass && symbol.value.value != used) {
+      name = symbol.name;
+      loc = symbol.loc;
+      break;
+    }
+  }
   state.diags.clear();
   asm_error_at(state, loc, "can't calculate stable value '" + name + "'");
   return -1;
@@ -759,9 +775,12 @@ int asm_include(AsmState& state, const AsmLine& line, std::size_t column, int fi
   const AsmSeq& seq = *state.files[static_cast<std::size_t>(file)].seq;
   state.includeStack.push_back(file);
   const int savedBlocks = state.blockDepth;
+  std::vector<AsmLoc> savedOpen;
+  savedOpen.swap(state.openBlocks);
   state.blockDepth = 0;
   const ExecResult r = exec_range(state, seq, 0, static_cast<std::int32_t>(seq.lines.size()));
   state.blockDepth = savedBlocks;
+  state.openBlocks.swap(savedOpen);
   state.includeStack.pop_back();
   if (r == EXEC_GOTO) return asm_error(state, line, column, ".goto out of an included file");
   return 0;

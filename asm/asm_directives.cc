@@ -323,8 +323,13 @@ int do_binary(AsmDirectiveCall& d) {
 int do_end(AsmDirectiveCall& d) {
   AsmCursor c = cursor_after(d);
   if (expect_end(c) != 0) return -1;
-  if (d.state.blockDepth > 0 || !d.state.scopes.empty())
-    return asm_error(d.state, d.line, d.at, "'.end' inside a block");
+  // The reference stops at '.end' and then misses the block's closer.
+  if (!d.state.openBlocks.empty()) {
+    asm_error_at(d.state, d.state.openBlocks.back(),
+                 "'.end' inside a block: its closing directive is not found");
+    return DIRECTIVE_END;
+  }
+  if (!d.state.scopes.empty()) return asm_error(d.state, d.line, d.at, "'.end' inside a macro");
   return DIRECTIVE_END;
 }
 

@@ -138,6 +138,9 @@ struct AsmState {
   bool fatal = false;    // the pass stopped
   bool changed = false;  // a symbol differs from the last pass
   std::string lastChanged;
+  // Symbols used before their definition in this pass, with the value used.
+  std::vector<std::pair<std::int32_t, std::uint16_t>> forwardUses;
+  std::vector<AsmLoc> openBlocks;  // opening lines of the blocks being assembled
   AsmLoc lastChangedLoc;
   std::vector<std::int32_t> scopes;  // macro expansions open, innermost last
   int nextScope = 0;

@@ -53,7 +53,7 @@ std::int32_t asm_define(AsmState& state, const AsmLine& line, std::size_t column
     return asm_error(state, line, column, "duplicate definition '" + std::string(name) + "'");
   const bool stable = symbol.definedPass == state.pass - 1 && symbol.kind == kind &&
                       symbol.value.value == value.value && symbol.value.known;
-  if ((kind == SYM_LABEL || kind == SYM_CONST) && (!stable || !value.known)) {
+  if ((kind == SYM_LABEL || kind == SYM_CONST || kind == SYM_MACRO) && (!stable || !value.known)) {
     state.changed = true;
     state.lastChanged = symbol.name;
     state.lastChangedLoc = asm_place(line, column);
@@ -77,6 +77,8 @@ int asm_usesymbol(AsmState& state, const AsmLine& line, std::size_t column, std:
       return asm_error(state, line, column, "'" + symbol.name + "' is a macro, not a value");
     if (asm_symbolknown(state, symbol) && symbol.kind != SYM_LBL) {
       *out = symbol.value;
+      if (symbol.definedPass != state.pass)
+        state.forwardUses.emplace_back(index, symbol.value.value);
       return 0;
     }
   }
