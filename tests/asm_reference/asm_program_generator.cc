@@ -24,6 +24,10 @@ constexpr int kRunLength = 14;
 // backslash or a comma (which would need care inside macro arguments).
 constexpr std::string_view kTextChars =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 !#$%&()*+-./:<=>?@[]^_;";
+// Those that convert to PETSCII below $80: lower-case letters become $41 to
+// $5A, the others keep their codes ('^' and '_' have none).
+constexpr std::string_view kPetsciiChars =
+    "abcdefghijklmnopqrstuvwxyz0123456789 !#$%&()*+-./:<=>?@[];";
 
 // A value as source text. Known values are tracked by the generator; unknown
 // ones (built from code labels or `*`) are only used where any 16-bit value
@@ -58,7 +62,8 @@ struct Lines {
 
 class Generator {
  public:
-  explicit Generator(std::uint32_t seed) : rng_(seed) {}
+  Generator(std::uint32_t seed, bool petscii)
+      : rng_(seed), petscii_(petscii), chars_(petscii ? kPetsciiChars : kTextChars) {}
   GeneratedProgram run();
 
  private:
@@ -70,6 +75,12 @@ class Generator {
   }
 
   std::string fresh(std::string_view stem);
+  char any_char() {
+    return chars_[static_cast<std::size_t>(below(static_cast<int>(chars_.size())))];
+  }
+  std::uint8_t char_value(char c) const {
+    return static_cast<std::uint8_t>(petscii_ && c >= 'a' && c <= 'z' ? c - 0x20 : c);
+  }
   std::string literal(std::uint16_t v);
   std::string space() { return chance(20) ? " " : ""; }
   std::string indent() { return chance(15) ? "\t" : "        "; }
@@ -100,9 +111,12 @@ class Generator {
   void add_binary(Lines& out);
   void add_item(Lines& out);
   Lines zero_page_block();
+  Lines zero_page_code();
   Lines code_block(int base);
 
   std::mt19937 rng_;
+  bool petscii_;
+  std::string_view chars_;
   int serial_ = 0;
   int nested_ = 0;  // inside a loop or conditional body: no labels
   std::vector<Constant> constants_;
@@ -175,9 +189,9 @@ Expr Generator::known_term(int depth) {
     e.text = c.name;
     e.value = c.value;
   } else if (kind < 9) {
-    char ch = kTextChars[static_cast<std::size_t>(below(static_cast<int>(kTextChars.size())))];
+    char ch = any_char();
     e.text = std::string("\"") + ch + "\"";
-    e.value = static_cast<std::uint8_t>(ch);
+    e.value = char_value(ch);
   } else {
     Expr inner = known_expr(depth - 1, 0xffff, false);
     e.text = "(" + inner.text + ")";
@@ -275,7 +289,11 @@ Expr Generator::unknown_word(bool operand) {
   } else if (kind < 8 && !unknown.empty()) {
     e.text = unknown[static_cast<std::size_t>(below(static_cast<int>(unknown.size())))]->name;
   } else if (kind < 9) {
-    e.text = chance(50) ? "*" : "*+" + literal(static_cast<std::uint16_t>(below(0x100)));
+    // `*` after a value multiplies, else it is the program counter.
+    static const std::vector<std::string> pc = {"*", "*+", "**", "* *", "2**"};
+    e.text = pick(pc);
+    if (e.text != "*" && e.text != "2**")
+      e.text += literal(static_cast<std::uint16_t>(below(0x100)));
   } else if (!operand) {
     char a = kTextChars[static_cast<std::size_t>(below(26))];
     char b = kTextChars[static_cast<std::size_t>(below(26))];
@@ -424,7 +442,7 @@ Macro Generator::make_macro(std::size_t index, Lines& body) {
     body.bytes += 1;
     line("bne " + l, 2);
   }
-  if (chance(20)) line(".text \"\\1\"", 2);
+  if (!petscii_ && chance(20)) line(".text \"\\1\"", 2);
   if (index > 0 && chance(40)) {
     const Macro& inner = macros_[static_cast<std::size_t>(below(static_cast<int>(index)))];
     line(macro_call(inner), inner.max_bytes);
@@ -515,13 +533,19 @@ void Generator::add_data(Lines& out) {
   auto text = [&]() {
     std::string t = "\"";
     int len = 1 + below(12);
-    for (int i = 0; i < len; ++i)
-      t += kTextChars[static_cast<std::size_t>(below(static_cast<int>(kTextChars.size())))];
+    for (int i = 0; i < len; ++i) t += any_char();
     return t + "\"";
   };
   // `.shift` takes bytes below $80 only, `.null` no zero byte; a literal of
   // four hex digits would give two bytes.
   auto text_item = [&]() { return chance(70) ? text() : std::to_string(1 + below(0x7f)); };
+  // In `.text` a literal wider than a byte gives all its bytes, low first.
+  auto wide_item = [&]() {
+    if (chance(70)) return text_item();
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "$%04x", 1 + below(0xffff));
+    return std::string(buf);
+  };
   switch (below(9)) {
     case 0:
       line += ".byte";
@@ -547,7 +571,10 @@ void Generator::add_data(Lines& out) {
     case 5: {
       static const std::vector<std::string> d = {".text", ".null", ".shift", ".ptext"};
       line += pick(d);
-      items(text_item);
+      if (line.ends_with(".text"))
+        items(wide_item);
+      else
+        items(text_item);
       out.bytes += n * 14;
       break;
     }
@@ -791,6 +818,33 @@ Lines Generator::zero_page_block() {
   return out;
 }
 
+// Code at the top of zero page whose own labels it reads before and after
+// they are defined: their zero-page or absolute forms are decided pass by
+// pass, and the block may end in page one. Only modes that exist in both
+// sizes, so every choice assembles.
+Lines Generator::zero_page_code() {
+  Lines out;
+  out.lines.push_back(indent() + "* = " + literal(static_cast<std::uint16_t>(0xd0 + below(0x2c))));
+  static const std::vector<std::string> forms = {
+      "lda L",   "ldx L",   "ldy L",   "sta L", "adc L", "cmp L",   "inc L", "lda L,x",
+      "sta L,x", "ldx L,y", "lda L,y", "bit L", "asl L", "ora L,x", "nop"};
+  std::vector<std::string> names(static_cast<std::size_t>(1 + below(3)));
+  for (std::string& n : names) n = fresh("zc");
+  std::vector<std::size_t> at(names.size());
+  int length = 2 + below(10);
+  for (std::size_t& a : at) a = static_cast<std::size_t>(below(length + 1));
+  for (int i = 0; i <= length; ++i) {
+    for (std::size_t k = 0; k < names.size(); ++k)
+      if (at[k] == static_cast<std::size_t>(i)) out.lines.push_back(names[k]);
+    if (i == length) break;
+    std::string form = pick(forms);
+    std::size_t l = form.find('L');
+    if (l != std::string::npos) form.replace(l, 1, pick(names));
+    out.lines.push_back(indent() + form);
+  }
+  return out;
+}
+
 Lines Generator::code_block(int base) {
   Lines out;
   std::string origin = chance(70) ? "* = " : chance(50) ? "*=" : "* =";
@@ -822,6 +876,10 @@ GeneratedProgram Generator::run() {
   if (zp_first) blocks.push_back(zero_page_block());
   for (int b = 0; b < block_count; ++b)
     blocks.push_back(code_block(slots[static_cast<std::size_t>(b)]));
+  if (chance(30)) {
+    Lines zc = zero_page_code();
+    blocks.insert(blocks.begin() + below(static_cast<int>(blocks.size()) + 1), zc);
+  }
   if (!zp_first && chance(60)) {
     // Placed textually anywhere; its labels are used before they are read.
     Lines zp = zero_page_block();
@@ -852,4 +910,6 @@ GeneratedProgram Generator::run() {
 
 }  // namespace
 
-GeneratedProgram generate_asm_program(std::uint32_t seed) { return Generator(seed).run(); }
+GeneratedProgram generate_asm_program(std::uint32_t seed, bool petscii) {
+  return Generator(seed, petscii).run();
+}

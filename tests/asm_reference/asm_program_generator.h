@@ -27,5 +27,8 @@ struct GeneratedProgram {
   std::vector<std::pair<std::string, std::string>> files;
 };
 
-// The program of `seed`; the same seed always gives the same program.
-GeneratedProgram generate_asm_program(std::uint32_t seed);
+// The program of `seed`; the same seed always gives the same program. With
+// `petscii` the program is meant for assembling with texts and characters
+// converted to PETSCII (`-a`): its characters are those PETSCII has, and
+// their values are the converted ones.
+GeneratedProgram generate_asm_program(std::uint32_t seed, bool petscii = false);

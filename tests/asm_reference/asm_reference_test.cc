@@ -1,10 +1,11 @@
 // redod-asm against the reference on random programs of the dialect: for
-// each seed of a fixed range both assemble the same program, raw and with a
-// load address, and must agree on the exit status and every byte. The
+// each seed of a fixed range both assemble the same program, raw, with a
+// load address and with PETSCII texts, and must agree on the exit status and
+// every byte. The
 // reference must accept every program, which keeps the generator inside the
 // dialect. REDOD_ASM_SEEDS=N runs N seeds (from REDOD_ASM_FIRST_SEED, 0 by
 // default); REDOD_ASM_KEEP=DIR keeps the programs that differ there, one
-// folder per seed.
+// folder per seed (SEED-petscii for those assembled with -a).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/asm_reference/asm_program_generator.h"
 #include "tests/asm_reference/assemblers.h"
@@ -24,10 +26,11 @@ std::uint32_t env_number(const char* name, std::uint32_t fallback) {
   return text && *text ? static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10)) : fallback;
 }
 
-void keep(const GeneratedProgram& program, std::uint32_t seed) {
+void keep(const GeneratedProgram& program, std::uint32_t seed, bool petscii) {
   const char* dir = std::getenv("REDOD_ASM_KEEP");
   if (!dir || !*dir) return;
-  const std::filesystem::path folder = std::filesystem::path(dir) / std::to_string(seed);
+  const std::filesystem::path folder =
+      std::filesystem::path(dir) / (std::to_string(seed) + (petscii ? "-petscii" : ""));
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "main.s", std::ios::binary) << program.source;
   for (const auto& [name, content] : program.files)
@@ -47,6 +50,18 @@ std::string difference(const Assembly& ours, const Assembly& theirs) {
          hex_dump(theirs.bytes.substr(std::min(from, theirs.bytes.size())), 48) + "\n";
 }
 
+// Each program is assembled raw and with a load address; the programs made
+// for PETSCII raw with `-a`.
+struct Variant {
+  const char* name;
+  bool petscii;
+  bool raw;
+  std::vector<std::string> options;
+};
+const std::vector<Variant> kVariants = {{"raw", false, true, {}},
+                                        {"load address", false, false, {}},
+                                        {"raw PETSCII", true, true, {"-a"}}};
+
 TEST(AsmReference, GeneratedProgramsGiveTheReferencesBytes) {
   if (reference_assembler().empty()) GTEST_SKIP() << "64tass is not on PATH";
   const bool compare = !redod_assembler().empty();
@@ -55,24 +70,22 @@ TEST(AsmReference, GeneratedProgramsGiveTheReferencesBytes) {
   int differing = 0;
   for (std::uint32_t seed = first; seed < first + count && differing < 10; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    const GeneratedProgram program = generate_asm_program(seed);
-    TempDir dir;
-    dir.write("main.s", program.source);
-    for (const auto& [name, content] : program.files) dir.write(name, content);
-    bool same = true;
-    for (const bool raw : {true, false}) {
-      SCOPED_TRACE(raw ? "raw" : "load address");
-      const Assembly theirs = run_reference(dir, "main.s", raw);
+    for (const Variant& v : kVariants) {
+      SCOPED_TRACE(v.name);
+      const GeneratedProgram program = generate_asm_program(seed, v.petscii);
+      TempDir dir;
+      dir.write("main.s", program.source);
+      for (const auto& [name, content] : program.files) dir.write(name, content);
+      const Assembly theirs = run_reference(dir, "main.s", v.raw, v.options);
       ASSERT_EQ(theirs.status, 0) << "the generator left the dialect:\n" << theirs.err;
       if (!compare) continue;
-      const Assembly ours = run_redod_asm(dir, "main.s", raw);
+      const Assembly ours = run_redod_asm(dir, "main.s", v.raw, v.options);
       EXPECT_EQ(ours.status, theirs.status) << ours.err;
       EXPECT_TRUE(ours.bytes == theirs.bytes) << difference(ours, theirs);
-      same = same && ours.status == theirs.status && ours.bytes == theirs.bytes;
-    }
-    if (!same) {
-      ++differing;
-      keep(program, seed);
+      if (ours.status != theirs.status || ours.bytes != theirs.bytes) {
+        ++differing;
+        keep(program, seed, v.petscii);
+      }
     }
   }
   if (!compare) GTEST_SKIP() << "redod-asm is not built; only the reference was run";
