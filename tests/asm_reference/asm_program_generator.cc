@@ -47,7 +47,11 @@ struct Constant {
 };
 
 // A macro's parameter and how its body uses the pasted text.
-enum class Role { kByte, kWord, kPaste, kDigit, kMnemonic };
+// kText: pasted inside quotes with `@k`, so the text of the argument itself
+// becomes bytes.
+enum class Role { kByte, kWord, kPaste, kDigit, kMnemonic, kText };
+constexpr int kRoles = 6;
+constexpr std::size_t kTextArgument = 24;  // longest argument of kText
 
 struct Macro {
   std::string name;
@@ -189,6 +193,10 @@ Expr Generator::known_term(int depth) {
     e.text = c.name;
     e.value = c.value;
   } else if (kind < 9) {
+    if (chance(5)) {
+      e.text = "\"\"";  // the empty string is 0
+      return e;
+    }
     char ch = any_char();
     e.text = std::string("\"") + ch + "\"";
     e.value = char_value(ch);
@@ -370,14 +378,29 @@ void Generator::define_constants() {
 
 std::string Generator::macro_arg(Role role) {
   switch (role) {
-    case Role::kByte:
-      return byte_expr(false, true).text;
+    case Role::kByte: {
+      // `@k` drops the quotes of a string argument.
+      std::string a = byte_expr(false, true).text;
+      return a.find('"') == std::string::npos ? a
+                                              : literal(static_cast<std::uint16_t>(below(0x100)));
+    }
     case Role::kWord:
       return word_expr(true).text;
     case Role::kPaste:
       return known_expr(1, 0xffff, false).text;
     case Role::kDigit:
       return std::to_string(1 + below(5));
+    case Role::kText: {
+      // Commas inside parentheses and brackets do not split arguments; no
+      // quotes, which `@k` would drop.
+      std::string a =
+          chance(30)   ? "(" + std::to_string(below(100)) + "," + std::to_string(below(100)) + ")"
+          : chance(20) ? "[" + std::to_string(below(10)) + "," + literal(1) + "]"
+                       : known_expr(1, 0xffff, false).text;
+      if (a.find('"') != std::string::npos || a.size() > kTextArgument)
+        a = literal(static_cast<std::uint16_t>(below(0x10000)));
+      return a;
+    }
     default: {
       static const std::vector<std::string> m = {"lda", "ldx", "ldy", "adc", "cmp", "and", "eor"};
       return pick(m);
@@ -386,7 +409,7 @@ std::string Generator::macro_arg(Role role) {
 }
 
 std::string Generator::macro_call(const Macro& m) {
-  std::string line = indent() + "#" + (chance(10) ? " " : "") + m.name;
+  std::string line = (chance(10) ? "" : indent()) + "#" + (chance(10) ? " " : "") + m.name;
   for (std::size_t i = 0; i < m.params.size(); ++i)
     line += (i == 0 ? " " : chance(30) ? ", " : ",") + macro_arg(m.params[i]);
   return line;
@@ -398,7 +421,7 @@ Macro Generator::make_macro(std::size_t index, Lines& body) {
   Macro m;
   m.name = fresh("mac");
   int params = below(4);
-  for (int i = 0; i < params; ++i) m.params.push_back(static_cast<Role>(below(5)));
+  for (int i = 0; i < params; ++i) m.params.push_back(static_cast<Role>(below(kRoles)));
   body.lines.push_back(m.name + indent() + ".macro" + (chance(30) ? indent() + comment() : ""));
   auto line = [&](const std::string& text, int bytes) {
     body.lines.push_back(indent() + text);
@@ -408,7 +431,11 @@ Macro Generator::make_macro(std::size_t index, Lines& body) {
     std::string p = "\\" + std::to_string(i + 1);
     switch (m.params[i]) {
       case Role::kByte:
-        chance(50) ? line("lda #" + p, 2) : line(".byte " + p + ", " + p, 2);
+        // `@k` outside quotes is the same as `\k`.
+        chance(50) ? line("lda #" + p, 2) : line(".byte " + p + ", @" + std::to_string(i + 1), 2);
+        break;
+      case Role::kText:
+        line(".text \"@" + std::to_string(i + 1) + "\"", static_cast<int>(kTextArgument));
         break;
       case Role::kWord:
         chance(50) ? line(".word " + p, 2) : line("ldy " + p, 3);
@@ -538,6 +565,11 @@ void Generator::add_data(Lines& out) {
   };
   // `.shift` takes bytes below $80 only, `.null` no zero byte; a literal of
   // four hex digits would give two bytes.
+  // A fill value takes no empty string.
+  auto fill_value = [&]() {
+    std::string v = byte_expr(false, true).text;
+    return v == "\"\"" ? std::string("0") : v;
+  };
   auto text_item = [&]() { return chance(70) ? text() : std::to_string(1 + below(0x7f)); };
   // In `.text` a literal wider than a byte gives all its bytes, low first.
   auto wide_item = [&]() {
@@ -581,14 +613,14 @@ void Generator::add_data(Lines& out) {
     case 6: {
       int count = below(40);
       line += ".fill " + literal(static_cast<std::uint16_t>(count));
-      if (chance(70)) line += ", " + byte_expr(false, true).text;
+      if (chance(70)) line += ", " + fill_value();
       out.bytes += count;
       break;
     }
     case 7: {
       int align = 1 << below(7);
       line += ".align " + literal(static_cast<std::uint16_t>(align));
-      if (chance(70)) line += ", " + byte_expr(false, true).text;
+      if (chance(70)) line += ", " + fill_value();
       out.bytes += align;
       break;
     }
@@ -735,6 +767,8 @@ void Generator::add_include(Lines& out) {
   std::uint16_t v = static_cast<std::uint16_t>(below(0x100));
   text += k + " = " + literal(v) + "\n";
   text += indent() + ".word " + label + ", " + k + "\n";
+  // `.end` ends only the included file.
+  if (chance(30)) text += indent() + ".end\n this ( is not read\n";
   program_.files.push_back({name, text});
   out.lines.push_back(indent() + ".include \"" + name + "\"");
   out.bytes += 3 + 2 * 2;
@@ -775,7 +809,7 @@ void Generator::add_item(Lines& out) {
     if (macros_.empty()) return add_run(out);
     const Macro& m = pick(macros_);
     std::string call = macro_call(m);
-    if (chance(20)) call = take_label() + call.substr(call.find('#') - 1);
+    if (chance(20)) call = take_label() + indent() + call.substr(call.find('#'));
     out.lines.push_back(call);
     out.bytes += m.max_bytes;
   } else if (kind < 90) {
@@ -848,7 +882,14 @@ Lines Generator::zero_page_code() {
 Lines Generator::code_block(int base) {
   Lines out;
   std::string origin = chance(70) ? "* = " : chance(50) ? "*=" : "* =";
-  out.lines.push_back(indent() + origin + literal(static_cast<std::uint16_t>(base + below(0x100))));
+  std::string where = literal(static_cast<std::uint16_t>(base + below(0x100)));
+  if (chance(20)) {
+    // An origin by a constant, defined before or after it.
+    std::string name = fresh("org");
+    constant_lines_.push_back(name + " = " + where);
+    where = name;
+  }
+  out.lines.push_back(indent() + origin + where);
   out.bytes = 0x100;
   int items = 4 + below(30);
   for (int i = 0; i < items && out.bytes < kBlockBytes - 0x200; ++i) add_item(out);
