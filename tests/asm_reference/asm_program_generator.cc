@@ -123,6 +123,7 @@ class Generator {
   std::string_view chars_;
   int serial_ = 0;
   int nested_ = 0;  // inside a loop or conditional body: no labels
+  int rept_depth_ = 0;
   std::vector<Constant> constants_;
   std::vector<std::string> constant_lines_;
   std::vector<Macro> macros_;
@@ -662,11 +663,15 @@ void Generator::add_simple(Lines& out, int depth) {
 void Generator::add_rept(Lines& out, int depth) {
   Lines body;
   int n = 1 + below(3);
+  ++rept_depth_;
   for (int i = 0; i < n; ++i) add_simple(body, depth);
+  --rept_depth_;
   int count = below(5);
   std::string count_text = literal(static_cast<std::uint16_t>(count));
+  // Loops inside loops count literally: a count that the first pass cannot
+  // know yet would multiply the lines of that pass.
   for (const Constant& c : constants_)
-    if (c.known && c.value < 5 && chance(30)) {
+    if (rept_depth_ == 0 && c.known && c.value < 5 && chance(30)) {
       count_text = c.name;
       count = c.value;
     }
