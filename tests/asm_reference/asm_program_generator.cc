@@ -569,7 +569,7 @@ void Generator::add_data(Lines& out) {
   // A fill value takes no empty string.
   auto fill_value = [&]() {
     std::string v = byte_expr(false, true).text;
-    return v == "\"\"" ? std::string("0") : v;
+    return v.find("\"\"") == std::string::npos ? v : std::string("0");
   };
   auto text_item = [&]() { return chance(70) ? text() : std::to_string(1 + below(0x7f)); };
   // In `.text` a literal wider than a byte gives all its bytes, low first.
