@@ -1,8 +1,8 @@
 // Real programs of the dialect: the demos of asm/testdata/demos with the
 // load-address files 64tass built from them, and the processor's test
-// programs in the dialect (asm/testdata/cpu) with the raw binaries of
-// cpu/testdata, which the built redod-asm must rebuild byte for byte and
-// which must then run to their success traps in redod-mon.
+// programs of cpu/testdata with their raw binaries, which the built redod-asm
+// must rebuild byte for byte and which must then run to their success traps
+// in redod-mon.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,10 +32,10 @@ const std::vector<RealProgram> kPrograms = {
     {"asm/testdata/demos", "rasterbar.s", false, "asm/testdata/demos/rasterbar.prg"},
     {"asm/testdata/demos", "sidplayer.s", false, "asm/testdata/demos/sidplayer.prg"},
     {"asm/testdata/demos", "scroller.s", false, "asm/testdata/demos/scroller.prg"},
-    {"asm/testdata/cpu", "loadstore.s", true, "cpu/testdata/loadstore.bin"},
-    {"asm/testdata/cpu", "arith.s", true, "cpu/testdata/arith.bin"},
-    {"asm/testdata/cpu", "control.s", true, "cpu/testdata/control.bin"},
-    {"asm/testdata/cpu", "undocumented.s", true, "cpu/testdata/undocumented.bin"},
+    {"cpu/testdata", "loadstore.s", true, "cpu/testdata/loadstore.bin"},
+    {"cpu/testdata", "arith.s", true, "cpu/testdata/arith.bin"},
+    {"cpu/testdata", "control.s", true, "cpu/testdata/control.bin"},
+    {"cpu/testdata", "undocumented.s", true, "cpu/testdata/undocumented.bin"},
 };
 
 class FolderCopy : public TempDir {
@@ -75,7 +75,7 @@ TEST(AsmPrograms, RedodAsmBuildsTheReferencesFiles) {
 TEST(AsmPrograms, TheTestProgramsRedodAsmBuildsStopInTheirSuccessTraps) {
   if (redod_assembler().empty()) GTEST_SKIP() << "redod-asm is not built";
   std::istringstream table(read_file(kSource / "cpu/testdata/programs.txt"));
-  FolderCopy dir(kSource / "asm/testdata/cpu");
+  FolderCopy dir(kSource / "cpu/testdata");
   int programs = 0;
   for (std::string line; std::getline(table, line);) {
     if (line.empty() || line[0] == '#') continue;
