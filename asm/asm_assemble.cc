@@ -110,7 +110,7 @@ ExecResult exec_range(AsmState& state, const AsmSeq& seq, std::int32_t begin, st
 int define_label(AsmState& state, const AsmLine& line, const AsmLineHead& head) {
   if (head.label.empty()) return 0;
   const AsmValue value{static_cast<std::uint16_t>(state.pc), ASM_WIDTH_ADDRESS, true};
-  return asm_define(state, line, head.labelColumn, head.label, SYM_LABEL, value) < 0 ? -1 : 0;
+  return asm_define(state, line, head.labelColumn, head.label, ASM_SYM_LABEL, value) < 0 ? -1 : 0;
 }
 
 // The directive word after the head: its name and the position after it.
@@ -244,7 +244,7 @@ int assignment(AsmState& state, const AsmLine& line, std::string_view code,
   asm_skipspace(c);
   if (!asm_atend(c)) return asm_error(state, line, c.pos, "unexpected text after the value");
   value.known = true;
-  return asm_define(state, line, head.labelColumn, head.label, SYM_CONST, value) < 0 ? -1 : 0;
+  return asm_define(state, line, head.labelColumn, head.label, ASM_SYM_CONST, value) < 0 ? -1 : 0;
 }
 
 // The arguments of a macro call, split at commas outside quotes and
@@ -296,7 +296,7 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
   if (name.empty()) return asm_error(state, line, nameAt, "a macro name is expected");
   if (define_label(state, line, head) != 0) return -1;
   const std::int32_t index = asm_findsymbol(state, name);
-  if (index < 0 || state.symbols[static_cast<std::size_t>(index)].kind != SYM_MACRO ||
+  if (index < 0 || state.symbols[static_cast<std::size_t>(index)].kind != ASM_SYM_MACRO ||
       !asm_symbolknown(state, state.symbols[static_cast<std::size_t>(index)])) {
     return asm_error(state, line, nameAt, "not defined macro '" + std::string(name) + "'");
   }
@@ -343,6 +343,12 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
       if (ch == '@' && text.size() >= 2 && text.front() == '"' &&
           asm_stringlength(text, 0) == text.size())
         text = text.substr(1, text.size() - 2);
+      state.expansionBytes += text.size();
+      if (state.expansionBytes > state.options.maxExpansion) {
+        asm_error(state, line, nameAt, "macro expansions too large");
+        state.fatal = true;
+        return -2;
+      }
       AsmPaste p;
       p.from = static_cast<int>(out.size());
       out.append(text);
@@ -517,7 +523,7 @@ int for_assign(AsmState& state, const AsmLine& line, std::string_view code, std:
   asm_skipspace(c);
   if (!asm_atend(c)) return asm_error(state, line, c.pos, "unexpected text in '.for'");
   if (reserved_name(name)) return asm_error(state, line, nameAt, "a register name");
-  return asm_define(state, line, nameAt, name, SYM_VAR, value) < 0 ? -1 : 0;
+  return asm_define(state, line, nameAt, name, ASM_SYM_VAR, value) < 0 ? -1 : 0;
 }
 
 // A .goto that travels through a block comes back as EXEC_GOTO.
@@ -538,13 +544,9 @@ ExecResult exec_loop(AsmState& state, const AsmSeq& seq, std::int32_t i, std::in
   if (line.block == BLOCK_REPT) {
     AsmValue count;
     if (block_value(state, line, code, after, &count) == 0 && count.known) {
-      if (count.value >= ASM_MAXITERATIONS) {
-        too_many(state, line, count.value);
-      } else {
-        for (std::uint32_t n = 0; n < count.value; ++n) {
-          r = exec_range(state, seq, i + 1, bodyEnd);
-          if (passes_on(r)) break;
-        }
+      for (std::uint32_t n = 0; n < count.value; ++n) {
+        r = exec_range(state, seq, i + 1, bodyEnd);
+        if (passes_on(r)) break;
       }
     }
   } else {
@@ -652,7 +654,7 @@ void exec_macro(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int32_t
     return;
   }
   const std::int32_t index =
-      asm_define(state, line, head.labelColumn, head.label, SYM_MACRO, AsmValue{});
+      asm_define(state, line, head.labelColumn, head.label, ASM_SYM_MACRO, AsmValue{});
   if (index < 0) return;
   auto macro = std::make_shared<AsmMacro>();
   for (std::int32_t l = i + 1; l < closer; ++l) {
@@ -667,6 +669,11 @@ ExecResult exec_range(AsmState& state, const AsmSeq& seq, std::int32_t begin, st
   std::int32_t i = begin;
   while (i < end) {
     const AsmLine& line = seq.lines[static_cast<std::size_t>(i)];
+    if (++state.linesRun > state.options.maxLines) {
+      asm_error(state, line, 0, "too many lines assembled in one pass");
+      state.fatal = true;
+      return EXEC_STOP;
+    }
     ExecResult r = EXEC_OK;
     std::int32_t resume = i + 1;
     switch (line.block) {
@@ -732,6 +739,8 @@ void start_pass(AsmState& state) {
   state.blockDepth = 0;
   state.loopDepth = 0;
   state.gotoSeq = nullptr;
+  state.linesRun = 0;
+  state.expansionBytes = 0;
 }
 
 int run_passes(AsmState& state, int file) {
@@ -741,7 +750,7 @@ int run_passes(AsmState& state, int file) {
     start_pass(state);
     static const AsmLine kCommandLine{};
     for (const auto& [name, value] : state.options.defines)
-      asm_define(state, kCommandLine, 0, name, SYM_CONST, AsmValue{value, ASM_WIDTH_INT, true});
+      asm_define(state, kCommandLine, 0, name, ASM_SYM_CONST, AsmValue{value, ASM_WIDTH_INT, true});
     state.includeStack.push_back(file);
     const ExecResult r = exec_range(state, seq, 0, static_cast<std::int32_t>(seq.lines.size()));
     if (r == EXEC_GOTO) asm_error_at(state, AsmLoc{file, 0, 1}, ".goto target not found");

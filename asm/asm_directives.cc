@@ -338,7 +338,7 @@ int do_var(AsmDirectiveCall& d) {
   AsmCursor c = cursor_after(d);
   AsmValue v;
   if (asm_expr(c, &v) != 0 || expect_end(c) != 0) return -1;
-  return asm_define(d.state, d.line, d.head.labelColumn, d.head.label, SYM_VAR, v) < 0 ? -1 : 0;
+  return asm_define(d.state, d.line, d.head.labelColumn, d.head.label, ASM_SYM_VAR, v) < 0 ? -1 : 0;
 }
 
 int do_lbl(AsmDirectiveCall& d) {
@@ -346,7 +346,7 @@ int do_lbl(AsmDirectiveCall& d) {
   AsmCursor c = cursor_after(d);
   if (expect_end(c) != 0) return -1;
   const std::int32_t index =
-      asm_define(d.state, d.line, d.head.labelColumn, d.head.label, SYM_LBL, AsmValue{});
+      asm_define(d.state, d.line, d.head.labelColumn, d.head.label, ASM_SYM_LBL, AsmValue{});
   if (index < 0) return -1;
   AsmSymbol& symbol = d.state.symbols[static_cast<std::size_t>(index)];
   symbol.seq = &d.seq;
@@ -366,7 +366,7 @@ int do_goto(AsmDirectiveCall& d) {
   if (index < 0 || d.state.symbols[static_cast<std::size_t>(index)].definedPass != d.state.pass)
     return asm_error(d.state, d.line, at, "not defined .lbl '" + std::string(name) + "'");
   AsmSymbol& symbol = d.state.symbols[static_cast<std::size_t>(index)];
-  if (symbol.kind != SYM_LBL)
+  if (symbol.kind != ASM_SYM_LBL)
     return asm_error(d.state, d.line, at, "'" + std::string(name) + "' is not a .lbl");
   if (++symbol.jumps >= ASM_MAXITERATIONS)
     return asm_error(d.state, d.line, d.at, "more than 65536 iterations");

@@ -27,7 +27,7 @@ namespace {
 template <typename Row>
 void each_label(const AsmState& state, Row row) {
   for (const AsmSymbol& symbol : state.symbols) {
-    if (symbol.scope == 0 && symbol.kind == SYM_LABEL && symbol.definedPass == state.pass)
+    if (symbol.scope == 0 && symbol.kind == ASM_SYM_LABEL && symbol.definedPass == state.pass)
       row(symbol);
   }
 }

@@ -80,7 +80,7 @@ struct AsmFile {
   std::unique_ptr<AsmSeq> seq;  // lines of the file; null for a .binary
 };
 
-enum AsmSymKind : std::uint8_t { SYM_LABEL, SYM_CONST, SYM_VAR, SYM_LBL, SYM_MACRO };
+enum AsmSymKind : std::uint8_t { ASM_SYM_LABEL, ASM_SYM_CONST, ASM_SYM_VAR, ASM_SYM_LBL, ASM_SYM_MACRO };
 
 struct AsmMacro {
   std::vector<std::string> lines;
@@ -89,7 +89,7 @@ struct AsmMacro {
 
 struct AsmSymbol {
   std::string name;  // without its scope
-  AsmSymKind kind = SYM_LABEL;
+  AsmSymKind kind = ASM_SYM_LABEL;
   AsmValue value;
   int definedPass = 0;  // the pass that last defined it; 0 never
   AsmLoc loc;           // where that pass defined it
@@ -119,6 +119,10 @@ struct AsmOptions {
   std::vector<std::string> includes;                           // -I folders, in order
   std::vector<std::pair<std::string, std::uint16_t>> defines;  // -D
   bool listing = false;                                        // keep listing rows
+  // Bounds of one pass, so that no source runs for ever: lines assembled
+  // (loop bodies counted each time) and bytes of macro expansions.
+  std::uint64_t maxLines = std::uint64_t{1} << 24;
+  std::uint64_t maxExpansion = std::uint64_t{1} << 26;
 };
 
 struct AsmState {
@@ -155,6 +159,8 @@ struct AsmState {
   const AsmSeq* gotoSeq = nullptr;  // a .goto's target, while it travels out
   std::int32_t gotoLine = 0;
   std::string lineBytes;  // bytes of the statement being assembled
+  std::uint64_t linesRun = 0;
+  std::uint64_t expansionBytes = 0;
 
   // After the last pass.
   std::vector<std::string> dependencies;  // files read, the source first

@@ -29,7 +29,7 @@ std::int32_t asm_findsymbol(const AsmState& state, std::string_view name) {
 
 bool asm_symbolknown(const AsmState& state, const AsmSymbol& symbol) {
   return symbol.definedPass == state.pass ||
-         (symbol.definedPass == state.pass - 1 && symbol.kind != SYM_VAR && symbol.definedPass > 0);
+         (symbol.definedPass == state.pass - 1 && symbol.kind != ASM_SYM_VAR && symbol.definedPass > 0);
 }
 
 std::int32_t asm_define(AsmState& state, const AsmLine& line, std::size_t column,
@@ -49,11 +49,11 @@ std::int32_t asm_define(AsmState& state, const AsmLine& line, std::size_t column
     index = it->second;
   }
   AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
-  if (symbol.definedPass == state.pass && !(kind == SYM_VAR && symbol.kind == SYM_VAR))
+  if (symbol.definedPass == state.pass && !(kind == ASM_SYM_VAR && symbol.kind == ASM_SYM_VAR))
     return asm_error(state, line, column, "duplicate definition '" + std::string(name) + "'");
   const bool stable = symbol.definedPass == state.pass - 1 && symbol.kind == kind &&
                       symbol.value.value == value.value && symbol.value.known;
-  if ((kind == SYM_LABEL || kind == SYM_CONST || kind == SYM_MACRO) && (!stable || !value.known)) {
+  if ((kind == ASM_SYM_LABEL || kind == ASM_SYM_CONST || kind == ASM_SYM_MACRO) && (!stable || !value.known)) {
     state.changed = true;
     state.lastChanged = symbol.name;
     state.lastChangedLoc = asm_place(line, column);
@@ -71,11 +71,11 @@ int asm_usesymbol(AsmState& state, const AsmLine& line, std::size_t column, std:
   const std::int32_t index = asm_findsymbol(state, name);
   if (index >= 0) {
     const AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
-    if (symbol.kind == SYM_LBL && symbol.definedPass == state.pass)
+    if (symbol.kind == ASM_SYM_LBL && symbol.definedPass == state.pass)
       return asm_error(state, line, column, "'" + symbol.name + "' is a .lbl, not a value");
-    if (symbol.kind == SYM_MACRO && asm_symbolknown(state, symbol))
+    if (symbol.kind == ASM_SYM_MACRO && asm_symbolknown(state, symbol))
       return asm_error(state, line, column, "'" + symbol.name + "' is a macro, not a value");
-    if (asm_symbolknown(state, symbol) && symbol.kind != SYM_LBL) {
+    if (asm_symbolknown(state, symbol) && symbol.kind != ASM_SYM_LBL) {
       *out = symbol.value;
       if (symbol.definedPass != state.pass)
         state.forwardUses.emplace_back(index, symbol.value.value);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "redod/monitor/asm_commands.h"
 #include "redod/monitor/cpu_commands.h"
 #include "redod/monitor/file_commands.h"
 #include "redod/monitor/memory_commands.h"
@@ -26,6 +27,9 @@ const MonitorCommand monitor_commands[] = {
   {"sym",       1,  1,                false, monitor_cmd_sym,     "ADDR | .name",        "name and comment of ADDR, or address of a name"},
   {"labels",    1,  1,                false, monitor_cmd_labels,  "FILE",                "load a label file (al ADDR .name lines)"},
   {"symfile",   1,  1,                false, monitor_cmd_symfile, "FILE",                "load a symbol file (INI, or .map plain list)"},
+  {"assemble",  1,  MONITOR_ANYCOUNT, true,  monitor_cmd_assemble, "ADDR INSTRUCTION",   "assemble one 6510 instruction at ADDR"},
+  {"a",         1,  MONITOR_ANYCOUNT, true,  monitor_cmd_assemble, "ADDR INSTRUCTION",   "the same as assemble"},
+  {"asm",       1,  1,                true,  monitor_cmd_asm,      "FILE",               "assemble a source into memory, adding its labels"},
   {"regs",      0,  0,                true,  monitor_cmd_regs,    "",                    "show the 6510's registers, flags and cycles"},
   {"reg",       1,  MONITOR_ANYCOUNT, true,  monitor_cmd_reg,     "NAME=VALUE...",       "set pc, a, x, y, sp or p (hexadecimal)"},
   {"reset",     0,  0,                true,  monitor_cmd_reset,   "",                    "run the 6510's reset (PC from the vector at FFFC)"},
@@ -81,7 +85,7 @@ int monitor_cmd_help(MonitorState& state, MonitorWords args) {
   text +=
       "Addresses and bytes are hexadecimal ($ or 0x in front is allowed), .name is the\n"
       "address of a symbol, ranges include both ends, counts are decimal, ';' begins\n"
-      "a comment. The commands from regs to limit drive the 6510 and need the c64.\n";
+      "a comment. The commands from assemble to limit work on the c64 only.\n";
   monitor_write(state, text);
   return MONITOR_OK;
 }

@@ -71,7 +71,6 @@ TEST(AsmErrors, TheReferenceStopsAtTheSharedLocations) {
 }
 
 TEST(AsmErrors, RedodAsmStopsAtEveryExpectedLocation) {
-  if (redod_assembler().empty()) GTEST_SKIP() << "redod-asm is not built";
   CorpusDir dir;
   for (const ErrorCase& c : corpus()) {
     SCOPED_TRACE(c.name);

@@ -58,7 +58,6 @@ TEST(AsmPrograms, TheReferenceBuildsTheCommittedFiles) {
 }
 
 TEST(AsmPrograms, RedodAsmBuildsTheReferencesFiles) {
-  if (redod_assembler().empty()) GTEST_SKIP() << "redod-asm is not built";
   for (const RealProgram& p : kPrograms) {
     SCOPED_TRACE(p.source);
     FolderCopy dir(kSource / p.folder);
@@ -73,7 +72,6 @@ TEST(AsmPrograms, RedodAsmBuildsTheReferencesFiles) {
 
 // Each test program as redod-asm builds it stops in its success trap.
 TEST(AsmPrograms, TheTestProgramsRedodAsmBuildsStopInTheirSuccessTraps) {
-  if (redod_assembler().empty()) GTEST_SKIP() << "redod-asm is not built";
   std::istringstream table(read_file(kSource / "cpu/testdata/programs.txt"));
   FolderCopy dir(kSource / "cpu/testdata");
   int programs = 0;

@@ -64,7 +64,6 @@ const std::vector<Variant> kVariants = {{"raw", false, true, {}},
 
 TEST(AsmReference, GeneratedProgramsGiveTheReferencesBytes) {
   if (reference_assembler().empty()) GTEST_SKIP() << "64tass is not on PATH";
-  const bool compare = !redod_assembler().empty();
   const std::uint32_t first = env_number("REDOD_ASM_FIRST_SEED", 0);
   const std::uint32_t count = env_number("REDOD_ASM_SEEDS", 300);
   int differing = 0;
@@ -78,7 +77,6 @@ TEST(AsmReference, GeneratedProgramsGiveTheReferencesBytes) {
       for (const auto& [name, content] : program.files) dir.write(name, content);
       const Assembly theirs = run_reference(dir, "main.s", v.raw, v.options);
       ASSERT_EQ(theirs.status, 0) << "the generator left the dialect:\n" << theirs.err;
-      if (!compare) continue;
       const Assembly ours = run_redod_asm(dir, "main.s", v.raw, v.options);
       EXPECT_EQ(ours.status, theirs.status) << ours.err;
       EXPECT_TRUE(ours.bytes == theirs.bytes) << difference(ours, theirs);
@@ -88,7 +86,6 @@ TEST(AsmReference, GeneratedProgramsGiveTheReferencesBytes) {
       }
     }
   }
-  if (!compare) GTEST_SKIP() << "redod-asm is not built; only the reference was run";
 }
 
 }  // namespace

@@ -48,7 +48,6 @@ std::string label_name(std::mt19937& rng) {
 }
 
 TEST(AsmRoundTrip, TheMonitorsSourceRebuildsTheSameBytes) {
-  if (redod_assembler().empty()) GTEST_SKIP() << "redod-asm is not built";
   for (const RoundTrip& c : kRoundTrips) {
     SCOPED_TRACE("seed " + std::to_string(c.seed));
     std::mt19937 rng(c.seed);

@@ -36,14 +36,6 @@ std::string reference_assembler() {
   return found.empty() ? std::string() : found + "64tass";
 }
 
-std::string redod_assembler() {
-#ifdef REDOD_ASM_BINARY
-  return REDOD_ASM_BINARY;
-#else
-  return {};
-#endif
-}
-
 Assembly run_reference(const TempDir& dir, const std::string& source, bool raw,
                        const std::vector<std::string>& extra) {
   std::vector<std::string> options = {"-T", "-C", "-i", "-q"};
@@ -53,7 +45,7 @@ Assembly run_reference(const TempDir& dir, const std::string& source, bool raw,
 
 Assembly run_redod_asm(const TempDir& dir, const std::string& source, bool raw,
                        const std::vector<std::string>& extra) {
-  return run(redod_assembler(), extra, dir, source, raw);
+  return run(REDOD_ASM_BINARY, extra, dir, source, raw);
 }
 
 std::string first_error_location(const std::string& err) {

@@ -17,8 +17,6 @@ struct Assembly {
 
 // The full path of 64tass found on PATH, or empty when there is none.
 std::string reference_assembler();
-// The built redod-asm, or empty when the build has none.
-std::string redod_assembler();
 
 // Assembles `source` (a file in `dir`) with the given program, raw (`-b`) or
 // with a load address, into a fresh output file there. `extra` are options
