@@ -347,6 +347,8 @@ void Generator::define_constants() {
   for (int i = 0; i < count; ++i) {
     std::string name = fresh(chance(20) ? "K" : "k");
     Expr e = known_expr(1, chance(50) ? 0xff : 0xffff, false);
+    // A constant that is only an empty string is no value for `.fill`.
+    if (e.text.find("\"\"") != std::string::npos) e.text += "+0";
     // `name:=` would be another operator.
     std::string line = name +
                        (chance(20)   ? ": ="
@@ -733,6 +735,9 @@ void Generator::add_conditional(Lines& out, int depth) {
   static const std::vector<std::string> kinds = {".if", ".ifne", ".ifeq", ".ifpl", ".ifmi"};
   auto condition = [&]() {
     if (chance(10)) return std::string(chance(50) ? "0" : "1");
+    // The high byte of a code label: not 0, bit 15 clear, known only once
+    // the label is.
+    if (chance(10)) return ">" + code_label();
     return known_expr(1, 0xffff, false).text;
   };
   std::string head = nested_ == 0 && chance(10) ? take_label() : "";
@@ -815,6 +820,7 @@ void Generator::add_item(Lines& out) {
     const Macro& m = pick(macros_);
     std::string call = macro_call(m);
     if (chance(20)) call = take_label() + indent() + call.substr(call.find('#'));
+    if (chance(15)) call += indent() + comment();
     out.lines.push_back(call);
     out.bytes += m.max_bytes;
   } else if (kind < 90) {
@@ -895,6 +901,8 @@ Lines Generator::code_block(int base) {
     where = name;
   }
   out.lines.push_back(indent() + origin + where);
+  if (chance(10))
+    out.lines.push_back(indent() + "* = * + " + literal(static_cast<std::uint16_t>(1 + below(16))));
   out.bytes = 0x100;
   int items = 4 + below(30);
   for (int i = 0; i < items && out.bytes < kBlockBytes - 0x200; ++i) add_item(out);

@@ -1,7 +1,7 @@
 // redod-asm against the reference on random programs of the dialect: for
 // each seed of a fixed range both assemble the same program, raw, with a
-// load address and with PETSCII texts, and must agree on the exit status and
-// every byte. The
+// load address, with CR LF line ends and with PETSCII texts, and must agree
+// on the exit status and every byte. The
 // reference must accept every program, which keeps the generator inside the
 // dialect. REDOD_ASM_SEEDS=N runs N seeds (from REDOD_ASM_FIRST_SEED, 0 by
 // default); REDOD_ASM_KEEP=DIR keeps the programs that differ there, one
@@ -50,17 +50,26 @@ std::string difference(const Assembly& ours, const Assembly& theirs) {
          hex_dump(theirs.bytes.substr(std::min(from, theirs.bytes.size())), 48) + "\n";
 }
 
-// Each program is assembled raw and with a load address; the programs made
-// for PETSCII raw with `-a`.
+// Each program is assembled raw and with a load address, once more with CR LF
+// line ends; the programs made for PETSCII raw with `-a`.
 struct Variant {
   const char* name;
   bool petscii;
+  bool crlf;
   bool raw;
   std::vector<std::string> options;
 };
-const std::vector<Variant> kVariants = {{"raw", false, true, {}},
-                                        {"load address", false, false, {}},
-                                        {"raw PETSCII", true, true, {"-a"}}};
+const std::vector<Variant> kVariants = {{"raw", false, false, true, {}},
+                                        {"load address", false, false, false, {}},
+                                        {"load address, CR LF", false, true, false, {}},
+                                        {"raw PETSCII", true, false, true, {"-a"}}};
+
+// The text with every line end made CR LF.
+std::string with_crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
 
 TEST(AsmReference, GeneratedProgramsGiveTheReferencesBytes) {
   if (reference_assembler().empty()) GTEST_SKIP() << "64tass is not on PATH";
@@ -71,7 +80,12 @@ TEST(AsmReference, GeneratedProgramsGiveTheReferencesBytes) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     for (const Variant& v : kVariants) {
       SCOPED_TRACE(v.name);
-      const GeneratedProgram program = generate_asm_program(seed, v.petscii);
+      GeneratedProgram program = generate_asm_program(seed, v.petscii);
+      if (v.crlf) {
+        program.source = with_crlf(program.source);
+        for (auto& [name, content] : program.files)
+          if (name.ends_with(".s")) content = with_crlf(content);
+      }
       TempDir dir;
       dir.write("main.s", program.source);
       for (const auto& [name, content] : program.files) dir.write(name, content);
