@@ -31,15 +31,6 @@ bool is_mnemonic(std::string_view word) {
   return asm_findmnemonic(word, &m);
 }
 
-bool word_is(std::string_view word, std::string_view lower) {
-  if (word.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    char c = word[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lower[i]) return false;
-  }
-  return true;
-}
 }  // namespace
 
 int asm_emit(AsmState& state, const AsmLine& line, std::size_t column, std::uint8_t byte) {
@@ -121,6 +112,19 @@ std::string_view directive_word(std::string_view code, std::size_t rest, std::si
   return code.substr(rest + 1, pos - rest - 1);
 }
 
+// The register after the ',' at the cursor: 'x' or 'y', the cursor after
+// it; 0 with the cursor where the register should be.
+char index_register(AsmCursor& c) {
+  ++c.pos;
+  asm_skipspace(c);
+  const std::size_t at = c.pos;
+  const std::string_view reg = asm_readname(c);
+  if (asm_sameword(reg, "x")) return 'x';
+  if (asm_sameword(reg, "y")) return 'y';
+  c.pos = at;
+  return 0;
+}
+
 int instruction(AsmState& state, const AsmLine& line, std::string_view code, std::size_t at) {
   AsmCursor c{state, line, code, at};
   const std::string_view word = asm_readname(c);
@@ -164,11 +168,7 @@ int instruction(AsmState& state, const AsmLine& line, std::string_view code, std
       ++c.pos;
       asm_skipspace(c);
       if (!asm_atend(c) && code[c.pos] == ',') {
-        ++c.pos;
-        asm_skipspace(c);
-        const std::size_t idx = c.pos;
-        const std::string_view reg = asm_readname(c);
-        if (!word_is(reg, "y")) return asm_error(state, line, idx, "',y' expected");
+        if (index_register(c) != 'y') return asm_error(state, line, c.pos, "',y' expected");
         op.form = FORM_INDIRECT_Y;
       } else {
         op.form = FORM_INDIRECT;
@@ -180,7 +180,7 @@ int instruction(AsmState& state, const AsmLine& line, std::string_view code, std
     AsmCursor probe = c;
     const std::string_view name = asm_readname(probe);
     asm_skipspace(probe);
-    if (word_is(name, "a") && asm_atend(probe)) {
+    if (asm_sameword(name, "a") && asm_atend(probe)) {
       op.form = FORM_ACCUMULATOR;
       c.pos = probe.pos;
     } else {
@@ -193,16 +193,9 @@ int instruction(AsmState& state, const AsmLine& line, std::string_view code, std
       op.form = FORM_PLAIN;
       asm_skipspace(c);
       if (!asm_atend(c) && code[c.pos] == ',') {
-        ++c.pos;
-        asm_skipspace(c);
-        const std::size_t idx = c.pos;
-        const std::string_view reg = asm_readname(c);
-        if (word_is(reg, "x"))
-          op.form = FORM_X;
-        else if (word_is(reg, "y"))
-          op.form = FORM_Y;
-        else
-          return asm_error(state, line, idx, "'x' or 'y' expected");
+        const char reg = index_register(c);
+        if (reg == 0) return asm_error(state, line, c.pos, "'x' or 'y' expected");
+        op.form = reg == 'x' ? FORM_X : FORM_Y;
         if (unary) return asm_error(state, line, operandAt, "'<' or '>' with an index");
       }
     }
@@ -577,9 +570,9 @@ ExecResult exec_loop(AsmState& state, const AsmSeq& seq, std::int32_t i, std::in
 }
 
 bool condition_holds(std::string_view word, std::uint16_t value) {
-  if (word_is(word, "ifeq")) return value == 0;
-  if (word_is(word, "ifpl")) return (value & 0x8000) == 0;
-  if (word_is(word, "ifmi")) return (value & 0x8000) != 0;
+  if (asm_sameword(word, "ifeq")) return value == 0;
+  if (asm_sameword(word, "ifpl")) return (value & 0x8000) == 0;
+  if (asm_sameword(word, "ifmi")) return (value & 0x8000) != 0;
   return value != 0;
 }
 
@@ -733,7 +726,6 @@ void start_pass(AsmState& state) {
   state.macroDepth = 0;
   state.includeStack.clear();
   state.expansions.clear();
-  state.reportedUndefined.clear();
   state.listing.clear();
   state.pastEnd = false;
   state.blockDepth = 0;
@@ -810,15 +802,7 @@ int asm_assemblefile(AsmState& state, const std::string& path) {
 }
 
 int asm_assembletext(AsmState& state, const std::string& name, std::string text) {
-  AsmFile entry;
-  entry.name = name;
-  entry.path = name;
-  entry.text = std::move(text);
-  state.files.push_back(std::move(entry));
-  const int file = static_cast<int>(state.files.size() - 1);
-  AsmFile& stored = state.files.back();
-  stored.seq = std::make_unique<AsmSeq>();
-  asm_splitlines(*stored.seq, stored.text, file);
+  const int file = asm_addfile(state, name, name, std::move(text), true);
   state.dependencies.assign(1, name);
   return run_passes(state, file);
 }

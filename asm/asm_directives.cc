@@ -101,23 +101,9 @@ int emit_all(AsmDirectiveCall& d, std::string_view bytes) {
   return 0;
 }
 
-int do_byte(AsmDirectiveCall& d) {
-  AsmCursor c = cursor_after(d);
-  std::string bytes;
-  const int r = list(d, c, [&](AsmCursor& cur) {
-    const std::size_t at = cur.pos;
-    AsmValue v;
-    if (asm_expr(cur, &v) != 0) return -1;
-    if (v.known && v.value > 0xFF)
-      return asm_error(d.state, d.line, at, "too large for a byte: " + std::to_string(v.value));
-    bytes.push_back(static_cast<char>(v.value));
-    return 0;
-  });
-  if (r != 0) return -1;
-  return emit_all(d, bytes);
-}
-
-int do_char(AsmDirectiveCall& d) {
+// Bytes of a list of values, each at most `limit`, or at most $FF when
+// `literals` and it is a $ or % literal.
+int bytes_of(AsmDirectiveCall& d, std::uint16_t limit, bool literals, const char* what) {
   AsmCursor c = cursor_after(d);
   std::string bytes;
   const int r = list(d, c, [&](AsmCursor& cur) {
@@ -125,15 +111,18 @@ int do_char(AsmDirectiveCall& d) {
     AsmValue v;
     if (asm_expr(cur, &v) != 0) return -1;
     const bool literal = v.width != ASM_WIDTH_INT && v.width != ASM_WIDTH_ADDRESS;
-    if (v.known && v.value > (literal ? 0xFF : 0x7F))
+    if (v.known && v.value > (literals && literal ? 0xFF : limit))
       return asm_error(d.state, d.line, at,
-                       "too large for a signed byte: " + std::to_string(v.value));
+                       std::string("too large for a ") + what + ": " + std::to_string(v.value));
     bytes.push_back(static_cast<char>(v.value));
     return 0;
   });
   if (r != 0) return -1;
   return emit_all(d, bytes);
 }
+
+int do_byte(AsmDirectiveCall& d) { return bytes_of(d, 0xFF, false, "byte"); }
+int do_char(AsmDirectiveCall& d) { return bytes_of(d, 0x7F, true, "signed byte"); }
 
 int words(AsmDirectiveCall& d, std::uint16_t minus) {
   AsmCursor c = cursor_after(d);
@@ -411,15 +400,7 @@ constexpr AsmDirective kDirectives[] = {
 
 const AsmDirective* asm_finddirective(std::string_view word) {
   for (const AsmDirective& row : kDirectives) {
-    const std::string_view name(row.name);
-    if (name.size() != word.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < word.size() && same; ++i) {
-      char c = word[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      same = c == name[i];
-    }
-    if (same) return &row;
+    if (asm_sameword(word, row.name)) return &row;
   }
   return nullptr;
 }

@@ -24,6 +24,17 @@ inline bool asm_namestart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' &
 inline bool asm_namechar(char c) { return asm_namestart(c) || (c >= '0' && c <= '9') || c == '_'; }
 inline bool asm_space(char c) { return c == ' ' || c == '\t'; }
 
+// True when `word` is `lower` (lower case) in any case.
+inline bool asm_sameword(std::string_view word, std::string_view lower) {
+  if (word.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    char c = word[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
 void asm_skipspace(AsmCursor& cursor);
 // True at the end of the text.
 bool asm_atend(const AsmCursor& cursor);

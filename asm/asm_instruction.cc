@@ -1,6 +1,7 @@
 #include "redod/asm/asm_instruction.h"
 
 #include <cstddef>
+#include <vector>
 
 #include "redod/isa/mnemonic_index.h"
 
@@ -31,18 +32,6 @@ constexpr AliasRow kAliases[] = {
 };
 // clang-format on
 
-bool upper_word(std::string_view word, char (&buffer)[8]) {
-  if (word.empty() || word.size() > 3) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    char c = word[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c < 'A' || c > 'Z') return false;
-    buffer[i] = c;
-  }
-  buffer[word.size()] = '\0';
-  return true;
-}
-
 bool from_index(const char* name, AsmMnemonic* out) {
   const MnemonicInfo* info = isa_findmnemonic(name);
   if (info == nullptr) return false;
@@ -57,20 +46,64 @@ bool word_equal(const char* a, const char* b) {
 }
 }  // namespace
 
-bool asm_findmnemonic(std::string_view word, AsmMnemonic* out) {
-  char name[8];
-  if (!upper_word(word, name)) return false;
-  bool found = from_index(name, out);
-  for (const AliasRow& row : kAliases) {
-    if (!word_equal(row.name, name)) continue;
-    if (row.target[0] != '\0') return from_index(row.target, out);
-    if (!found) {
-      for (std::int16_t& b : out->best) b = -1;
-      found = true;
+namespace {
+// Every three-letter word, as (letter - 'A') * 676 + ..., indexes the
+// mnemonics found for it; built once from the opcode table and the aliases.
+struct MnemonicTable {
+  std::vector<AsmMnemonic> mnemonics;
+  std::vector<std::int16_t> byWord;  // 26^3 entries; -1 for no mnemonic
+
+  MnemonicTable() : byWord(26 * 26 * 26, -1) {
+    char name[4] = {0, 0, 0, 0};
+    for (int a = 0; a < 26; ++a) {
+      for (int b = 0; b < 26; ++b) {
+        for (int c = 0; c < 26; ++c) {
+          name[0] = static_cast<char>('A' + a);
+          name[1] = static_cast<char>('A' + b);
+          name[2] = static_cast<char>('A' + c);
+          AsmMnemonic m;
+          if (!lookup(name, &m)) continue;
+          byWord[static_cast<std::size_t>((a * 26 + b) * 26 + c)] =
+              static_cast<std::int16_t>(mnemonics.size());
+          mnemonics.push_back(m);
+        }
+      }
     }
-    out->best[row.mode] = row.opcode;
   }
-  return found;
+
+  static bool lookup(const char* name, AsmMnemonic* out) {
+    bool found = from_index(name, out);
+    for (const AliasRow& row : kAliases) {
+      if (!word_equal(row.name, name)) continue;
+      if (row.target[0] != '\0') return from_index(row.target, out);
+      if (!found) {
+        for (std::int16_t& b : out->best) b = -1;
+        found = true;
+      }
+      out->best[row.mode] = row.opcode;
+    }
+    return found;
+  }
+};
+
+int letter(char c) {
+  if (c >= 'a' && c <= 'z') return c - 'a';
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  return -1;
+}
+}  // namespace
+
+bool asm_findmnemonic(std::string_view word, AsmMnemonic* out) {
+  if (word.size() != 3) return false;
+  const int a = letter(word[0]);
+  const int b = letter(word[1]);
+  const int c = letter(word[2]);
+  if (a < 0 || b < 0 || c < 0) return false;
+  static const MnemonicTable table;
+  const std::int16_t index = table.byWord[static_cast<std::size_t>((a * 26 + b) * 26 + c)];
+  if (index < 0) return false;
+  *out = table.mnemonics[static_cast<std::size_t>(index)];
+  return true;
 }
 
 namespace {

@@ -31,6 +31,8 @@ int asm_readfile(AsmState& state, const std::string& path, const std::string& na
     return -1;
   }
   std::string text;
+  const long length = platform_filelength(file.get());
+  if (length > 0) text.reserve(static_cast<std::size_t>(length));
   char buffer[65536];
   for (;;) {
     const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
@@ -41,6 +43,11 @@ int asm_readfile(AsmState& state, const std::string& path, const std::string& na
     *problem = std::strerror(errno != 0 ? errno : EIO);
     return -1;
   }
+  return asm_addfile(state, path, name, std::move(text), withLines);
+}
+
+int asm_addfile(AsmState& state, const std::string& path, const std::string& name, std::string text,
+                bool withLines) {
   AsmFile entry;
   entry.name = name;
   entry.path = path;
@@ -58,6 +65,9 @@ int asm_readfile(AsmState& state, const std::string& path, const std::string& na
 void asm_splitlines(AsmSeq& seq, std::string_view text, int file) {
   std::size_t start = 0;
   int number = 1;
+  std::size_t count = 1;
+  for (const char c : text) count += c == '\n' || c == '\r' ? 1 : 0;
+  seq.lines.reserve(count);
   while (start < text.size()) {
     std::size_t end = start;
     while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
@@ -111,15 +121,7 @@ AsmBlock block_of(std::string_view text) {
   while (pos < text.size() && asm_namechar(text[pos])) ++pos;
   const std::string_view word = text.substr(start, pos - start);
   for (const BlockWord& row : kBlockWords) {
-    const std::string_view name(row.name);
-    if (name.size() != word.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < word.size() && same; ++i) {
-      char c = word[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      same = c == name[i];
-    }
-    if (same) return row.block;
+    if (asm_sameword(word, row.name)) return row.block;
   }
   return BLOCK_NONE;
 }

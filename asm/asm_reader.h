@@ -16,6 +16,11 @@
 int asm_readfile(AsmState& state, const std::string& path, const std::string& name, bool withLines,
                  std::string* problem);
 
+// Adds a file of `text` to state.files (with its lines when `withLines`)
+// and returns its index.
+int asm_addfile(AsmState& state, const std::string& path, const std::string& name, std::string text,
+                bool withLines);
+
 // Splits `text` (which must outlive `seq`) into the lines of `seq`, each
 // located in file `file`, and finds their blocks.
 void asm_splitlines(AsmSeq& seq, std::string_view text, int file);

@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // A value of an expression: 16 bits, and how many bytes a text directive
@@ -80,7 +79,13 @@ struct AsmFile {
   std::unique_ptr<AsmSeq> seq;  // lines of the file; null for a .binary
 };
 
-enum AsmSymKind : std::uint8_t { ASM_SYM_LABEL, ASM_SYM_CONST, ASM_SYM_VAR, ASM_SYM_LBL, ASM_SYM_MACRO };
+enum AsmSymKind : std::uint8_t {
+  ASM_SYM_LABEL,
+  ASM_SYM_CONST,
+  ASM_SYM_VAR,
+  ASM_SYM_LBL,
+  ASM_SYM_MACRO
+};
 
 struct AsmMacro {
   std::vector<std::string> lines;
@@ -99,6 +104,7 @@ struct AsmSymbol {
   std::int32_t lineIndex = 0;
   std::uint32_t jumps = 0;
   std::shared_ptr<AsmMacro> macro;
+  int reportedPass = 0;  // the pass that reported it as not defined
 };
 
 struct AsmDiag {
@@ -130,7 +136,13 @@ struct AsmState {
   std::deque<AsmFile> files;  // index = AsmLoc::file; never shrinks
 
   std::vector<AsmSymbol> symbols;
-  std::unordered_map<std::string, std::int32_t> symbolIndex;  // scope key -> symbols
+  // Open addressing over (scope, name): indexes into symbols with their hashes;
+  // the size is a power of two, at most half full.
+  struct SymbolSlot {
+    std::int32_t index;  // -1 free
+    std::uint32_t hash;
+  };
+  std::vector<SymbolSlot> symbolSlots;
 
   // The pass in progress.
   int pass = 0;
@@ -151,7 +163,6 @@ struct AsmState {
   int macroDepth = 0;
   std::vector<int> includeStack;  // files being assembled
   std::deque<AsmSeq> expansions;  // expansions of this pass
-  std::vector<std::string> reportedUndefined;
   std::vector<AsmListRow> listing;
   bool pastEnd = false;             // code went beyond $FFFF in this pass
   int blockDepth = 0;               // open .if/.rept/.for blocks of the file being read

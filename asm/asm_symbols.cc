@@ -6,16 +6,43 @@
 #include "redod/asm/asm_diag.h"
 
 namespace {
-std::string scope_key(std::int32_t scope, std::string_view name) {
-  std::string key = std::to_string(scope);
-  key += ':';
-  key += name;
-  return key;
+std::uint32_t hash_of(std::int32_t scope, std::string_view name) {
+  std::uint32_t h = 2166136261u ^ static_cast<std::uint32_t>(scope);
+  for (const char c : name) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+  return h;
+}
+
+// The slot of (scope, name): the one holding it, or the free one where it
+// belongs.
+std::size_t slot_of(const AsmState& state, std::int32_t scope, std::string_view name,
+                    std::uint32_t hash) {
+  const std::size_t mask = state.symbolSlots.size() - 1;
+  std::size_t slot = hash & mask;
+  for (;;) {
+    const AsmState::SymbolSlot& entry = state.symbolSlots[slot];
+    if (entry.index < 0) return slot;
+    if (entry.hash == hash) {
+      const AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(entry.index)];
+      if (symbol.scope == scope && symbol.name == name) return slot;
+    }
+    slot = (slot + 1) & mask;
+  }
 }
 
 std::int32_t find_in(const AsmState& state, std::int32_t scope, std::string_view name) {
-  const auto it = state.symbolIndex.find(scope_key(scope, name));
-  return it == state.symbolIndex.end() ? -1 : it->second;
+  if (state.symbolSlots.empty()) return -1;
+  return state.symbolSlots[slot_of(state, scope, name, hash_of(scope, name))].index;
+}
+
+void grow(AsmState& state) {
+  std::vector<AsmState::SymbolSlot> old;
+  old.swap(state.symbolSlots);
+  state.symbolSlots.assign(old.empty() ? 1024 : old.size() * 2, AsmState::SymbolSlot{-1, 0});
+  for (const AsmState::SymbolSlot& entry : old) {
+    if (entry.index < 0) continue;
+    const AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(entry.index)];
+    state.symbolSlots[slot_of(state, symbol.scope, symbol.name, entry.hash)] = entry;
+  }
 }
 }  // namespace
 
@@ -28,32 +55,32 @@ std::int32_t asm_findsymbol(const AsmState& state, std::string_view name) {
 }
 
 bool asm_symbolknown(const AsmState& state, const AsmSymbol& symbol) {
-  return symbol.definedPass == state.pass ||
-         (symbol.definedPass == state.pass - 1 && symbol.kind != ASM_SYM_VAR && symbol.definedPass > 0);
+  return symbol.definedPass == state.pass || (symbol.definedPass == state.pass - 1 &&
+                                              symbol.kind != ASM_SYM_VAR && symbol.definedPass > 0);
 }
 
 std::int32_t asm_define(AsmState& state, const AsmLine& line, std::size_t column,
                         std::string_view name, AsmSymKind kind, AsmValue value) {
   const std::int32_t scope = state.scopes.empty() ? 0 : state.scopes.back();
-  std::string key = scope_key(scope, name);
-  auto it = state.symbolIndex.find(key);
-  std::int32_t index;
-  if (it == state.symbolIndex.end()) {
+  if ((state.symbols.size() + 1) * 2 > state.symbolSlots.size()) grow(state);
+  const std::uint32_t hash = hash_of(scope, name);
+  const std::size_t slot = slot_of(state, scope, name, hash);
+  std::int32_t index = state.symbolSlots[slot].index;
+  if (index < 0) {
     index = static_cast<std::int32_t>(state.symbols.size());
     AsmSymbol symbol;
     symbol.name = std::string(name);
     symbol.scope = scope;
     state.symbols.push_back(std::move(symbol));
-    state.symbolIndex.emplace(std::move(key), index);
-  } else {
-    index = it->second;
+    state.symbolSlots[slot] = AsmState::SymbolSlot{index, hash};
   }
   AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
   if (symbol.definedPass == state.pass && !(kind == ASM_SYM_VAR && symbol.kind == ASM_SYM_VAR))
     return asm_error(state, line, column, "duplicate definition '" + std::string(name) + "'");
   const bool stable = symbol.definedPass == state.pass - 1 && symbol.kind == kind &&
                       symbol.value.value == value.value && symbol.value.known;
-  if ((kind == ASM_SYM_LABEL || kind == ASM_SYM_CONST || kind == ASM_SYM_MACRO) && (!stable || !value.known)) {
+  if ((kind == ASM_SYM_LABEL || kind == ASM_SYM_CONST || kind == ASM_SYM_MACRO) &&
+      (!stable || !value.known)) {
     state.changed = true;
     state.lastChanged = symbol.name;
     state.lastChangedLoc = asm_place(line, column);
@@ -82,11 +109,23 @@ int asm_usesymbol(AsmState& state, const AsmLine& line, std::size_t column, std:
       return 0;
     }
   }
-  const std::string text(name);
-  if (std::find(state.reportedUndefined.begin(), state.reportedUndefined.end(), text) ==
-      state.reportedUndefined.end()) {
-    state.reportedUndefined.push_back(text);
-    asm_error(state, line, column, "not defined symbol '" + text + "'");
+  // A name never seen gets a record of the global scope, so that it is
+  // reported once a pass.
+  std::int32_t record = index;
+  if (record < 0) {
+    if ((state.symbols.size() + 1) * 2 > state.symbolSlots.size()) grow(state);
+    const std::uint32_t hash = hash_of(0, name);
+    const std::size_t slot = slot_of(state, 0, name, hash);
+    record = static_cast<std::int32_t>(state.symbols.size());
+    AsmSymbol symbol;
+    symbol.name = std::string(name);
+    state.symbols.push_back(std::move(symbol));
+    state.symbolSlots[slot] = AsmState::SymbolSlot{record, hash};
+  }
+  AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(record)];
+  if (symbol.reportedPass != state.pass) {
+    symbol.reportedPass = state.pass;
+    asm_error(state, line, column, "not defined symbol '" + std::string(name) + "'");
   }
   return 0;
 }
