@@ -66,8 +66,11 @@ struct Lines {
 
 class Generator {
  public:
-  Generator(std::uint32_t seed, bool petscii)
-      : rng_(seed), petscii_(petscii), chars_(petscii ? kPetsciiChars : kTextChars) {}
+  Generator(std::uint32_t seed, const GeneratorOptions& options)
+      : rng_(seed),
+        petscii_(options.petscii),
+        upper_(options.upper_case),
+        chars_(petscii_ ? kPetsciiChars : kTextChars) {}
   GeneratedProgram run();
 
  private:
@@ -79,6 +82,12 @@ class Generator {
   }
 
   std::string fresh(std::string_view stem);
+  // Instruction text in the case the options ask for.
+  std::string cased(std::string text) const {
+    if (upper_)
+      for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+  }
   char any_char() {
     return chars_[static_cast<std::size_t>(below(static_cast<int>(chars_.size())))];
   }
@@ -120,6 +129,7 @@ class Generator {
 
   std::mt19937 rng_;
   bool petscii_;
+  bool upper_;
   std::string_view chars_;
   int serial_ = 0;
   int nested_ = 0;  // inside a loop or conditional body: no labels
@@ -406,7 +416,7 @@ std::string Generator::macro_arg(Role role) {
     }
     default: {
       static const std::vector<std::string> m = {"lda", "ldx", "ldy", "adc", "cmp", "and", "eor"};
-      return pick(m);
+      return cased(pick(m));
     }
   }
 }
@@ -489,17 +499,20 @@ std::string Generator::instruction(std::uint8_t opcode,
   std::string mn;
   for (const char* p = row.mnemonic; *p; ++p)
     mn += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  mn = cased(mn);
   std::string s = mn + " ";
   auto zp = [&]() {
     if (!zp_labels_.empty() && chance(30)) return pick(zp_labels_);
     return byte_expr(true, false).text;
   };
-  auto index = [&](char r) { return std::string(chance(15) ? " ," : ",") + r; };
+  auto index = [&](char r) {
+    return std::string(chance(15) ? " ," : ",") + cased(std::string(1, r));
+  };
   switch (row.mode) {
     case AM_IMPLIED:
       return mn;
     case AM_ACCUMULATOR:
-      return chance(50) ? mn : mn + " a";
+      return chance(50) ? mn : mn + cased(" a");
     case AM_IMMEDIATE: {
       // White space after `#` only before a value without `<`/`>`.
       Expr e = byte_expr(false, true);
@@ -871,8 +884,8 @@ Lines Generator::zero_page_code() {
   Lines out;
   out.lines.push_back(indent() + "* = " + literal(static_cast<std::uint16_t>(0xd0 + below(0x2c))));
   static const std::vector<std::string> forms = {
-      "lda L",   "ldx L",   "ldy L",   "sta L", "adc L", "cmp L",   "inc L", "lda L,x",
-      "sta L,x", "ldx L,y", "lda L,y", "bit L", "asl L", "ora L,x", "nop"};
+      "lda ~",   "ldx ~",   "ldy ~",   "sta ~", "adc ~", "cmp ~",   "inc ~", "lda ~,x",
+      "sta ~,x", "ldx ~,y", "lda ~,y", "bit ~", "asl ~", "ora ~,x", "nop"};
   std::vector<std::string> names(static_cast<std::size_t>(1 + below(3)));
   for (std::string& n : names) n = fresh("zc");
   std::vector<std::size_t> at(names.size());
@@ -882,8 +895,8 @@ Lines Generator::zero_page_code() {
     for (std::size_t k = 0; k < names.size(); ++k)
       if (at[k] == static_cast<std::size_t>(i)) out.lines.push_back(names[k]);
     if (i == length) break;
-    std::string form = pick(forms);
-    std::size_t l = form.find('L');
+    std::string form = cased(pick(forms));
+    std::size_t l = form.find('~');
     if (l != std::string::npos) form.replace(l, 1, pick(names));
     out.lines.push_back(indent() + form);
   }
@@ -964,6 +977,6 @@ GeneratedProgram Generator::run() {
 
 }  // namespace
 
-GeneratedProgram generate_asm_program(std::uint32_t seed, bool petscii) {
-  return Generator(seed, petscii).run();
+GeneratedProgram generate_asm_program(std::uint32_t seed, const GeneratorOptions& options) {
+  return Generator(seed, options).run();
 }

@@ -27,8 +27,15 @@ struct GeneratedProgram {
   std::vector<std::pair<std::string, std::string>> files;
 };
 
-// The program of `seed`; the same seed always gives the same program. With
-// `petscii` the program is meant for assembling with texts and characters
-// converted to PETSCII (`-a`): its characters are those PETSCII has, and
-// their values are the converted ones.
-GeneratedProgram generate_asm_program(std::uint32_t seed, bool petscii = false);
+struct GeneratorOptions {
+  // Texts and characters meant to be converted to PETSCII (`-a`): only
+  // characters PETSCII has, their values the converted ones.
+  bool petscii = false;
+  // Mnemonics and register letters of instructions in upper case; otherwise
+  // the same program as without it, line for line.
+  bool upper_case = false;
+};
+
+// The program of `seed`; the same seed and options always give the same
+// program.
+GeneratedProgram generate_asm_program(std::uint32_t seed, const GeneratorOptions& options = {});

@@ -5,7 +5,7 @@
 // reference must accept every program, which keeps the generator inside the
 // dialect. REDOD_ASM_SEEDS=N runs N seeds (from REDOD_ASM_FIRST_SEED, 0 by
 // default); REDOD_ASM_KEEP=DIR keeps the programs that differ there, one
-// folder per seed (SEED-petscii for those assembled with -a).
+// folder SEED-VARIANT each (VARIANT counting the rows of kVariants from 0).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,11 +26,10 @@ std::uint32_t env_number(const char* name, std::uint32_t fallback) {
   return text && *text ? static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10)) : fallback;
 }
 
-void keep(const GeneratedProgram& program, std::uint32_t seed, bool petscii) {
+void keep(const GeneratedProgram& program, const std::string& name) {
   const char* dir = std::getenv("REDOD_ASM_KEEP");
   if (!dir || !*dir) return;
-  const std::filesystem::path folder =
-      std::filesystem::path(dir) / (std::to_string(seed) + (petscii ? "-petscii" : ""));
+  const std::filesystem::path folder = std::filesystem::path(dir) / name;
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "main.s", std::ios::binary) << program.source;
   for (const auto& [name, content] : program.files)
@@ -51,18 +50,23 @@ std::string difference(const Assembly& ours, const Assembly& theirs) {
 }
 
 // Each program is assembled raw and with a load address, once more with CR LF
-// line ends; the programs made for PETSCII raw with `-a`.
+// line ends, and by redod-asm with upper-case mnemonics and registers (the
+// reference taking the same program in lower case); the programs made for
+// PETSCII raw with `-a`.
 struct Variant {
   const char* name;
   bool petscii;
   bool crlf;
+  bool upper_case;
   bool raw;
   std::vector<std::string> options;
 };
-const std::vector<Variant> kVariants = {{"raw", false, false, true, {}},
-                                        {"load address", false, false, false, {}},
-                                        {"load address, CR LF", false, true, false, {}},
-                                        {"raw PETSCII", true, false, true, {"-a"}}};
+const std::vector<Variant> kVariants = {
+    {"raw", false, false, false, true, {}},
+    {"load address", false, false, false, false, {}},
+    {"load address, CR LF", false, true, false, false, {}},
+    {"raw, upper-case instructions for redod-asm", false, false, true, true, {}},
+    {"raw PETSCII", true, false, false, true, {"-a"}}};
 
 // The text with every line end made CR LF.
 std::string with_crlf(const std::string& text) {
@@ -80,7 +84,7 @@ TEST(AsmReference, GeneratedProgramsGiveTheReferencesBytes) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     for (const Variant& v : kVariants) {
       SCOPED_TRACE(v.name);
-      GeneratedProgram program = generate_asm_program(seed, v.petscii);
+      GeneratedProgram program = generate_asm_program(seed, {.petscii = v.petscii});
       if (v.crlf) {
         program.source = with_crlf(program.source);
         for (auto& [name, content] : program.files)
@@ -91,12 +95,16 @@ TEST(AsmReference, GeneratedProgramsGiveTheReferencesBytes) {
       for (const auto& [name, content] : program.files) dir.write(name, content);
       const Assembly theirs = run_reference(dir, "main.s", v.raw, v.options);
       ASSERT_EQ(theirs.status, 0) << "the generator left the dialect:\n" << theirs.err;
+      if (v.upper_case) {
+        program = generate_asm_program(seed, {.upper_case = true});
+        dir.write("main.s", program.source);
+      }
       const Assembly ours = run_redod_asm(dir, "main.s", v.raw, v.options);
       EXPECT_EQ(ours.status, theirs.status) << ours.err;
       EXPECT_TRUE(ours.bytes == theirs.bytes) << difference(ours, theirs);
       if (ours.status != theirs.status || ours.bytes != theirs.bytes) {
         ++differing;
-        keep(program, seed, v.petscii);
+        keep(program, std::to_string(seed) + "-" + std::to_string(&v - kVariants.data()));
       }
     }
   }
