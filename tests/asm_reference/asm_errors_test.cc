@@ -78,7 +78,7 @@ TEST(AsmErrors, RedodAsmStopsAtEveryExpectedLocation) {
       const Assembly a = run_redod_asm(dir, c.name + ".s", raw);
       EXPECT_EQ(a.status, 1) << a.err;
       EXPECT_EQ(first_error_location(a.err), c.location) << a.err;
-      EXPECT_EQ(a.bytes, "");
+      EXPECT_FALSE(a.written);
     }
   }
 }

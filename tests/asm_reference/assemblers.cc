@@ -25,7 +25,8 @@ Assembly run(const std::string& program, const std::vector<std::string>& options
   const ProcessResult r = run_process(argv, po);
   a.status = r.timed_out ? -1 : r.status;
   a.err = r.err;
-  if (std::filesystem::exists(out)) a.bytes = dir.read("out.bin");
+  a.written = std::filesystem::exists(out);
+  if (a.written) a.bytes = dir.read("out.bin");
   return a;
 }
 

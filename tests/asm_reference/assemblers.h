@@ -10,9 +10,10 @@
 
 // What one assembly gave.
 struct Assembly {
-  int status = -1;    // exit status; -1 when killed or timed out
-  std::string bytes;  // the output file; empty when none was written
-  std::string err;    // standard error
+  int status = -1;       // exit status; -1 when killed or timed out
+  bool written = false;  // an output file was written
+  std::string bytes;     // the output file's bytes
+  std::string err;       // standard error
 };
 
 // The full path of 64tass found on PATH, or empty when there is none.
