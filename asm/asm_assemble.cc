@@ -291,8 +291,11 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
   const std::int32_t index = asm_findsymbol(state, name);
   if (index < 0 || state.symbols[static_cast<std::size_t>(index)].kind != ASM_SYM_MACRO ||
       !asm_symbolknown(state, state.symbols[static_cast<std::size_t>(index)])) {
+    ++state.unknownUses;
     return asm_error(state, line, nameAt, "not defined macro '" + std::string(name) + "'");
   }
+  if (state.symbols[static_cast<std::size_t>(index)].definedPass != state.pass)
+    state.forwardUses.emplace_back(index, AsmValue{});
   if (state.macroDepth >= ASM_MAXMACRODEPTH) {
     asm_error(state, line, nameAt, "macro recursion too deep");
     state.fatal = true;
@@ -356,14 +359,21 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
   std::size_t total = 0;
   for (const std::string& t : texts) total += t.size();
   seq.storage.reserve(total);
+  std::size_t pasteTotal = 0;
+  for (const std::vector<AsmPaste>& p : pastes) pasteTotal += p.size();
+  seq.pastes.reserve(pasteTotal);
   for (std::size_t l = 0; l < texts.size(); ++l) {
     const std::size_t from = seq.storage.size();
     seq.storage.append(texts[l]);
     AsmLine out;
     out.text = std::string_view(seq.storage).substr(from, texts[l].size());
-    out.loc = macro->locs[l];
-    out.pastes = std::move(pastes[l]);
-    seq.lines.push_back(std::move(out));
+    out.file = macro->locs[l].file;
+    out.line = macro->locs[l].line;
+    const std::size_t first = seq.pastes.size();
+    seq.pastes.insert(seq.pastes.end(), pastes[l].begin(), pastes[l].end());
+    out.pastes = seq.pastes.data() + first;
+    out.pasteCount = static_cast<std::uint32_t>(pastes[l].size());
+    seq.lines.push_back(out);
   }
   asm_findblocks(seq);
   const int savedBlocks = state.blockDepth;
@@ -385,7 +395,7 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
 void list_row(AsmState& state, const AsmLine& line, std::int32_t address) {
   if (!state.options.listing) return;
   AsmListRow row;
-  row.loc = line.loc;
+  row.loc = AsmLoc{line.file, line.line, 1};
   row.address = state.lineBytes.empty() ? -1 : address;
   row.bytes = std::move(state.lineBytes);
   row.source = line.text;
@@ -413,7 +423,9 @@ ExecResult statement(AsmState& state, const AsmSeq& seq, std::int32_t index) {
     else
       origin(state, line, code, at);
   } else if (code[at] == '#') {
-    if (macro_call(state, line, code, head) == -2) result = EXEC_STOP;
+    // The call's row comes before the rows of its expansion.
+    list_row(state, line, startPc);
+    return macro_call(state, line, code, head) == -2 ? EXEC_STOP : EXEC_OK;
   } else if (code[at] == '.') {
     std::size_t after;
     const std::string_view word = directive_word(code, at, &after);
@@ -533,7 +545,7 @@ ExecResult exec_loop(AsmState& state, const AsmSeq& seq, std::int32_t i, std::in
   ExecResult r = EXEC_OK;
   ++state.blockDepth;
   ++state.loopDepth;
-  state.openBlocks.push_back(line.loc);
+  state.openBlocks.push_back(asm_place(line, 0));
   if (line.block == BLOCK_REPT) {
     AsmValue count;
     if (block_value(state, line, code, after, &count) == 0 && count.known) {
@@ -586,7 +598,7 @@ ExecResult exec_if(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int3
   bool sawElse = false;
   ExecResult r = EXEC_OK;
   ++state.blockDepth;
-  state.openBlocks.push_back(opener.loc);
+  state.openBlocks.push_back(asm_place(opener, 0));
   std::int32_t branch = i;
   while (branch >= 0 && branch < end) {
     const AsmLine& line = seq.lines[static_cast<std::size_t>(branch)];
@@ -653,7 +665,7 @@ void exec_macro(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int32_t
   for (std::int32_t l = i + 1; l < closer; ++l) {
     const AsmLine& body = seq.lines[static_cast<std::size_t>(l)];
     macro->lines.emplace_back(body.text);
-    macro->locs.push_back(body.loc);
+    macro->locs.push_back(AsmLoc{body.file, body.line, 1});
   }
   state.symbols[static_cast<std::size_t>(index)].macro = std::move(macro);
 }
@@ -720,6 +732,7 @@ void start_pass(AsmState& state) {
   state.changed = false;
   state.lastChanged.clear();
   state.forwardUses.clear();
+  state.unknownUses = 0;
   state.openBlocks.clear();
   state.scopes.clear();
   state.nextScope = 0;
@@ -735,8 +748,24 @@ void start_pass(AsmState& state) {
   state.expansionBytes = 0;
 }
 
+// A pass is the last one when every value it used ahead of its definition
+// is the value defined later in the pass, and names it used without a value
+// stay undefined (no definition is new or moved, so another pass would see
+// the same).
+bool settled(const AsmState& state) {
+  for (const auto& [index, used] : state.forwardUses) {
+    const AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
+    if (symbol.definedPass != state.pass || symbol.value.value != used.value ||
+        symbol.value.width != used.width)
+      return false;
+  }
+  return state.unknownUses == 0 || !state.changed;
+}
+
 int run_passes(AsmState& state, int file) {
   const AsmSeq& seq = *state.files[static_cast<std::size_t>(file)].seq;
+  // About one line in four of a source defines a name.
+  asm_reservesymbols(state, seq.lines.size() / 4);
   state.pass = 0;
   for (int pass = 1; pass <= ASM_MAXPASSES; ++pass) {
     start_pass(state);
@@ -747,7 +776,7 @@ int run_passes(AsmState& state, int file) {
     const ExecResult r = exec_range(state, seq, 0, static_cast<std::int32_t>(seq.lines.size()));
     if (r == EXEC_GOTO) asm_error_at(state, AsmLoc{file, 0, 1}, ".goto target not found");
     state.passes = pass;
-    if (state.fatal || !state.changed) return state.failed ? -1 : 0;
+    if (state.fatal || settled(state)) return state.failed ? -1 : 0;
   }
   // The first value used ahead of its definition that the definition
   // contradicts is the one that keeps moving.
@@ -755,7 +784,7 @@ int run_passes(AsmState& state, int file) {
   AsmLoc loc = state.lastChangedLoc;
   for (const auto& [index, used] : state.forwardUses) {
     const AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
-    if (symbol.definedPass == state.pass && symbol.value.value != used) {
+    if (symbol.definedPass == state.pass && symbol.value.value != used.value) {
       name = symbol.name;
       loc = symbol.loc;
       break;

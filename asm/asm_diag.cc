@@ -3,13 +3,12 @@
 #include <utility>
 
 AsmLoc asm_place(const AsmLine& line, std::size_t column) {
-  for (const AsmPaste& paste : line.pastes) {
+  for (std::uint32_t i = 0; i < line.pasteCount; ++i) {
+    const AsmPaste& paste = line.pastes[i];
     if (static_cast<int>(column) >= paste.from && static_cast<int>(column) < paste.to)
       return paste.origin;
   }
-  AsmLoc loc = line.loc;
-  loc.column = static_cast<int>(column) + 1;
-  return loc;
+  return AsmLoc{line.file, line.line, static_cast<int>(column) + 1};
 }
 
 int asm_error_at(AsmState& state, const AsmLoc& loc, std::string text) {

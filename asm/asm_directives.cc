@@ -255,7 +255,7 @@ int file_argument(AsmDirectiveCall& d, AsmCursor& c, bool withLines, int* file) 
   if (fs::path(name).is_absolute()) {
     candidates.push_back(name);
   } else {
-    const AsmFile& from = d.state.files[static_cast<std::size_t>(d.line.loc.file)];
+    const AsmFile& from = d.state.files[static_cast<std::size_t>(d.line.file)];
     const fs::path dir = fs::path(from.path).parent_path();
     candidates.push_back(dir.empty() ? name : (dir / name).string());
     for (const std::string& folder : d.state.options.includes)

@@ -45,3 +45,22 @@ TEST(AsmGolden, ListsTheIncludedFilesAsDependencies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AsmListing, RowsOfMacroCallsComeBeforeTheirExpansions) {
+  AsmState state;
+  state.options.listing = true;
+  ASSERT_EQ(
+      asm_assembletext(state, "t.s",
+                       " *=$c000\nm .macro\n lda #\\1\n .endm\n #m 1\n .rept 2\n nop\n .next\n"),
+      0);
+  EXPECT_EQ(asm_listingtext(state),
+            "                   *=$c000\n"
+            "                   #m 1\n"
+            "c000  a9 01        lda #1\n"
+            "c002  ea           nop\n"
+            "c003  ea           nop\n");
+}
+
+}  // namespace

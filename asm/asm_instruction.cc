@@ -53,22 +53,24 @@ struct MnemonicTable {
   std::vector<AsmMnemonic> mnemonics;
   std::vector<std::int16_t> byWord;  // 26^3 entries; -1 for no mnemonic
 
+  // The names are those of the opcode table and of the aliases, each
+  // looked up once.
   MnemonicTable() : byWord(26 * 26 * 26, -1) {
-    char name[4] = {0, 0, 0, 0};
-    for (int a = 0; a < 26; ++a) {
-      for (int b = 0; b < 26; ++b) {
-        for (int c = 0; c < 26; ++c) {
-          name[0] = static_cast<char>('A' + a);
-          name[1] = static_cast<char>('A' + b);
-          name[2] = static_cast<char>('A' + c);
-          AsmMnemonic m;
-          if (!lookup(name, &m)) continue;
-          byWord[static_cast<std::size_t>((a * 26 + b) * 26 + c)] =
-              static_cast<std::int16_t>(mnemonics.size());
-          mnemonics.push_back(m);
-        }
-      }
+    for (const OpcodeEntry& entry : myOpcodes) add(entry.mnemonic);
+    for (const AliasRow& row : kAliases) add(row.name);
+  }
+
+  void add(const char* name) {
+    int index = 0;
+    for (int i = 0; i < 3; ++i) {
+      if (name[i] < 'A' || name[i] > 'Z') return;
+      index = index * 26 + (name[i] - 'A');
     }
+    if (name[3] != '\0' || byWord[static_cast<std::size_t>(index)] >= 0) return;
+    AsmMnemonic m;
+    if (!lookup(name, &m)) return;
+    byWord[static_cast<std::size_t>(index)] = static_cast<std::int16_t>(mnemonics.size());
+    mnemonics.push_back(m);
   }
 
   static bool lookup(const char* name, AsmMnemonic* out) {

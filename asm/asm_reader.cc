@@ -73,7 +73,8 @@ void asm_splitlines(AsmSeq& seq, std::string_view text, int file) {
     while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
     AsmLine line;
     line.text = text.substr(start, end - start);
-    line.loc = AsmLoc{file, number++, 1};
+    line.file = file;
+    line.line = number++;
     seq.lines.push_back(std::move(line));
     if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
       ++end;

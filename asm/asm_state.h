@@ -59,16 +59,21 @@ enum AsmBlock : std::uint8_t {
 
 struct AsmLine {
   std::string_view text;  // without its line end
-  AsmLoc loc;             // column 1 of the line
-  std::vector<AsmPaste> pastes;
-  AsmBlock block = BLOCK_NONE;
+  int file = 0;           // index into AsmState::files
+  int line = 0;           // 1-based
+  // Pastes of an expansion line: pasteCount entries from pastes, owned by
+  // the line's AsmSeq.
+  const AsmPaste* pastes = nullptr;
+  std::uint32_t pasteCount = 0;
   std::int32_t match = -1;  // opener: index of its closer; -1 none
   std::int32_t next = -1;   // .if/.elsif/.else: the next branch line or the closer
+  AsmBlock block = BLOCK_NONE;
 };
 
 // A sequence of lines: a file, or one expansion of a macro.
 struct AsmSeq {
   std::string storage;  // owned text of an expansion
+  std::vector<AsmPaste> pastes;
   std::vector<AsmLine> lines;
 };
 
@@ -135,7 +140,7 @@ struct AsmState {
   AsmOptions options;
   std::deque<AsmFile> files;  // index = AsmLoc::file; never shrinks
 
-  std::vector<AsmSymbol> symbols;
+  std::deque<AsmSymbol> symbols;  // grows without moving its records
   // Open addressing over (scope, name): indexes into symbols with their hashes;
   // the size is a power of two, at most half full.
   struct SymbolSlot {
@@ -155,7 +160,8 @@ struct AsmState {
   bool changed = false;  // a symbol differs from the last pass
   std::string lastChanged;
   // Symbols used before their definition in this pass, with the value used.
-  std::vector<std::pair<std::int32_t, std::uint16_t>> forwardUses;
+  std::vector<std::pair<std::int32_t, AsmValue>> forwardUses;
+  std::uint32_t unknownUses = 0;   // uses of names without a value
   std::vector<AsmLoc> openBlocks;  // opening lines of the blocks being assembled
   AsmLoc lastChangedLoc;
   std::vector<std::int32_t> scopes;  // macro expansions open, innermost last

@@ -46,6 +46,13 @@ void grow(AsmState& state) {
 }
 }  // namespace
 
+void asm_reservesymbols(AsmState& state, std::size_t count) {
+  std::size_t size = 1024;
+  while (size < count * 2) size *= 2;
+  if (size <= state.symbolSlots.size()) return;
+  while (state.symbolSlots.size() < size) grow(state);
+}
+
 std::int32_t asm_findsymbol(const AsmState& state, std::string_view name) {
   for (auto it = state.scopes.rbegin(); it != state.scopes.rend(); ++it) {
     const std::int32_t found = find_in(state, *it, name);
@@ -104,11 +111,11 @@ int asm_usesymbol(AsmState& state, const AsmLine& line, std::size_t column, std:
       return asm_error(state, line, column, "'" + symbol.name + "' is a macro, not a value");
     if (asm_symbolknown(state, symbol) && symbol.kind != ASM_SYM_LBL) {
       *out = symbol.value;
-      if (symbol.definedPass != state.pass)
-        state.forwardUses.emplace_back(index, symbol.value.value);
+      if (symbol.definedPass != state.pass) state.forwardUses.emplace_back(index, symbol.value);
       return 0;
     }
   }
+  ++state.unknownUses;
   // A name never seen gets a record of the global scope, so that it is
   // reported once a pass.
   std::int32_t record = index;

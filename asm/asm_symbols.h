@@ -14,6 +14,9 @@
 
 #include "redod/asm/asm_state.h"
 
+// Makes room for about `count` symbols before they are defined.
+void asm_reservesymbols(AsmState& state, std::size_t count);
+
 // The symbol `name` as code at this point sees it: the innermost open macro
 // expansion, the enclosing ones, then the global scope. -1 when none has it.
 std::int32_t asm_findsymbol(const AsmState& state, std::string_view name);

@@ -221,10 +221,12 @@ int main(int argc, char** argv) {
   }
   if (!options.quiet) {
     if (any)
-      std::printf("%s: %zu bytes, $%04X-$%04zX, %d passes\n", options.output.c_str(), bytes.size(),
-                  load, load + bytes.size() - 1, state.passes);
+      std::printf("%s: %zu bytes, $%04X-$%04zX, %d %s\n", options.output.c_str(), bytes.size(),
+                  load, load + bytes.size() - 1, state.passes,
+                  state.passes == 1 ? "pass" : "passes");
     else
-      std::printf("%s: 0 bytes, %d passes\n", options.output.c_str(), state.passes);
+      std::printf("%s: 0 bytes, %d %s\n", options.output.c_str(), state.passes,
+                  state.passes == 1 ? "pass" : "passes");
   }
   return 0;
 }

@@ -35,7 +35,7 @@ TEST(AsmProgram, WritesTheLoadAddressFileBesideTheSource) {
   const ProcessResult r = run_asm(dir, {"prog.s"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, "prog.prg: 8 bytes, $1000-$1007, 2 passes\n");
+  EXPECT_EQ(r.out, "prog.prg: 8 bytes, $1000-$1007, 1 pass\n");
   EXPECT_EQ(dir.read("prog.prg"), std::string("\x00\x10\xa9\x01\x8d\x20\xd0\x4c\x05\x10", 10));
 }
 
