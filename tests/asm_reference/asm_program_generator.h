@@ -5,10 +5,11 @@
 // program is meant to assemble without error: it keeps out of every form the
 // dialect's reference gets silently wrong (overlapping writes, code past
 // $FFFF, endless loops, white space after a comma inside parentheses, names
-// that are mnemonics or register letters) and out of the reference's list
-// quirks (after a comma that follows a `<`/`>` item there is always white
-// space). It holds instructions of every reachable opcode row in each of its
-// modes (lower-case mnemonics only), forward and backward references,
+// that are mnemonics or register letters) and out of the reference's quirks
+// (after a comma that follows a `<`/`>` item there is always white space; no
+// white space between `#` and `<`/`>`; no `name:=`). It holds instructions of
+// every reachable opcode row in each of its modes (lower-case mnemonics
+// unless the options ask otherwise), forward and backward references,
 // left-to-right expressions, data, text, fill and align directives, loops
 // (`.rept`, `.for`, `.lbl`/`.goto`), conditionals of every kind, macros with
 // text parameters called as `#name`, `.var`s, includes and embedded binaries,
