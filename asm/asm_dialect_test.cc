@@ -57,6 +57,7 @@ const Case kReferenceCases[] = {
     {"text_directives", " *=$1000\n .text \"ab\",$0041,\"c\"\n .null \"x\"\n .ptext \"ab\"\n .shift \"ab\"\n .fill 3,$0041\n .align 4,$ea\n .rta $1234\n .char $80\n .addr 1\n", false, "6162410063780002616261e2410041ea3312800100", 0},
     {"text_widths", " *=$1000\nl .text 1\n .text l, $041, %000000001, <$1234, $0001+0\n", false, "010010410001003401", 0},
     {"fill_and_align_reserve", " *=$1001\n .byte 1\n .align 4\n .fill 2\n .byte 2\n", false, "010000000002", 0},
+    {"petscii_graphics", " *=$1000\n .text \"─♠£π↑←▒🭰K\"\n", true, "c0c15cff5e5fa6d4cb", 0},
     {"petscii", " *=$1000\n .text \"aA@[]1 \"\n lda #\"a\"\n .byte \"Z\"\n .word \"ab\"\n", true, "41c1405b5d3120a941da4142", 0},
     {"undocumented_names", " *=$1000\n lds $1234,y\n ahx $12,y\n alr #1\n axs #1\n dcm $12\n ins $12\n isc $12\n las $1234,y\n tas $1234,y\n xaa #1\n lax #1\n jam\n lae $1234,y\n lxa #1\n", false, "bb34129f12004b01cb01c712e712e712bb34129b34128b01ab0102bb3412ab01", 0},
     {"lowest_opcode_wins", " *=$1000\n nop\n nop #1\n nop $12\n nop $12,x\n nop $1234,x\n anc #1\n sbc #1\n", false, "ea8001041214121c34120b01e901", 0},

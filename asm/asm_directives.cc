@@ -298,14 +298,11 @@ int do_binary(AsmDirectiveCall& d) {
   }
   if (expect_end(c) != 0) return -1;
   const std::string& text = d.state.files[static_cast<std::size_t>(file)].text;
-  if (skip.value > text.size())
-    return asm_error(d.state, d.line, d.after, "the offset is beyond the end of the file");
-  std::string_view bytes = std::string_view(text).substr(skip.value);
-  if (hasLength) {
-    if (length.value > bytes.size())
-      return asm_error(d.state, d.line, d.after, "the length is beyond the end of the file");
-    bytes = bytes.substr(0, length.value);
-  }
+  // As in the reference, an offset or length beyond the end takes what is
+  // there.
+  std::string_view bytes =
+      std::string_view(text).substr(std::min<std::size_t>(skip.value, text.size()));
+  if (hasLength) bytes = bytes.substr(0, length.value);
   return emit_all(d, bytes);
 }
 

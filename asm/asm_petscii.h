@@ -4,9 +4,10 @@
 // PETSCII conversion reads one character of UTF-8 (a byte that does not
 // start a valid sequence is taken as the Latin-1 character of that code):
 // space to '@', digits and punctuation keep their codes, a-z give $41-$5A,
-// A-Z give $C1-$DA, '[' and ']' keep theirs, and the pound sign, up arrow,
-// left arrow and pi give $5C, $5E, $5F and $FF. Every other character has
-// no code.
+// A-Z give $C1-$DA, '[' and ']' keep theirs; the pound sign, the arrows,
+// pi, and the box-drawing, block, card-suit and legacy-computing characters
+// of the c64's graphics have their PETSCII codes (a table of 74 rows).
+// Every other character has no code.
 #pragma once
 
 #include <cstddef>

@@ -40,6 +40,7 @@ cases = [
  ("text_directives", " *=$1000\n .text \"ab\",$0041,\"c\"\n .null \"x\"\n .ptext \"ab\"\n .shift \"ab\"\n .fill 3,$0041\n .align 4,$ea\n .rta $1234\n .char $80\n .addr 1\n"),
  ("text_widths", " *=$1000\nl .text 1\n .text l, $041, %000000001, <$1234, $0001+0\n"),
  ("fill_and_align_reserve", " *=$1001\n .byte 1\n .align 4\n .fill 2\n .byte 2\n"),
+ ("petscii_graphics", " *=$1000\n .text \"\u2500\u2660\u00a3\u03c0\u2191\u2190\u2592\U0001fb70\u212a\"\n", "-a"),
  ("petscii", " *=$1000\n .text \"aA@[]1 \"\n lda #\"a\"\n .byte \"Z\"\n .word \"ab\"\n", "-a"),
  ("undocumented_names", " *=$1000\n lds $1234,y\n ahx $12,y\n alr #1\n axs #1\n dcm $12\n ins $12\n isc $12\n las $1234,y\n tas $1234,y\n xaa #1\n lax #1\n jam\n lae $1234,y\n lxa #1\n"),
  ("lowest_opcode_wins", " *=$1000\n nop\n nop #1\n nop $12\n nop $12,x\n nop $1234,x\n anc #1\n sbc #1\n"),
@@ -90,7 +91,7 @@ cases = [
  ("e_petscii", " *=$1000\n .text \"\\\\\"\n", "-a"),
 ]
 def run(src, flags):
-    open('/tmp/g.s','w',newline='').write(src)
+    open('/tmp/g.s','w',newline='',encoding='utf-8').write(src)
     if os.path.exists('/tmp/g.bin'): os.remove('/tmp/g.bin')
     cmd=['64tass','-T','-C','-i','-q','-b']+(flags.split() if flags else [])+['-o','/tmp/g.bin','/tmp/g.s']
     p=subprocess.run(cmd,capture_output=True,timeout=10)

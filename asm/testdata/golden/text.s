@@ -12,5 +12,7 @@
         .fill 3, $0041
         .include "text_part.s"
         .binary "text.dat", 1, 3
+        .binary "text.dat", 5, 10
+        .binary "text.dat", 20
         .end
         .byte $ff
