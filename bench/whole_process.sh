@@ -11,7 +11,12 @@
 #   3. redod start-up with one INI-format symbol file of 40,000 labels, 4,000
 #      registers, 2,000 data zones and 1,000 system calls (about 1.9 MB), and
 #      with one twice that size, against the start-up without a symbol file;
-#      the last figure compares the extra time of the two files.
+#      the last figure compares the extra time of the two files;
+#   4. redod-asm -b assembling a generated 65,534-line source of the dialect
+#      (bench/asm_source_gen) against 64tass -T -C -i -q -b on the same file,
+#      and redod-asm on the source's first 32,767 lines, for linearity (the
+#      whole file should take at most 2.2 times as long); skipped when the
+#      build has no redod-asm.
 #
 # Usage: bench/whole_process.sh [BUILD_DIR] [RUNS]
 # BUILD_DIR is an optimised build with the benchmarks' programs, by default
@@ -148,6 +153,19 @@ echo "symbols: none $(ms "$(over_rounds '$1')"), 1x file $(ms "$(over_rounds '$2
   "2x file $(ms "$(over_rounds '$3')")"
 echo "symbols: 1x file $(ratio '$2 / $1')x no-symbol start-up;" \
   "2x file extra time $(ratio '($3 - $1) / ($2 - $1)')x the 1x file's"
+if [ -x "$build/redod-asm" ] && [ -x "$build/bench/asm_source_gen" ]; then
+  "$build/bench/asm_source_gen" >"$work/asm.s"
+  "$build/bench/asm_source_gen" 32767 >"$work/asm_half.s"
+  rounds_of --warmup 10 "64tass -T -C -i -q -b -o $work/asm_ref.bin $work/asm.s" \
+    "$build/redod-asm -q -b -o $work/asm.bin $work/asm.s" \
+    "$build/redod-asm -q -b -o $work/asm_half.bin $work/asm_half.s" >"$work/rounds"
+  cmp -s "$work/asm.bin" "$work/asm_ref.bin" || echo "assembler: the outputs differ" >&2
+  echo "assembler: 64tass $(ms "$(over_rounds '$1')"), redod-asm $(ms "$(over_rounds '$2')"):" \
+    "$(ratio '$2 / $1')x 64tass; first 32,767 lines $(ms "$(over_rounds '$3')"):" \
+    "whole file $(ratio '$2 / $3')x that"
+else
+  echo "assembler: no redod-asm in $build, row skipped"
+fi
 echo "build: $(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || echo unknown)"
 echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo unknown);" \
   "transparent huge pages: $(cat /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null || echo unknown)"
