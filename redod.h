@@ -2,8 +2,9 @@
 //
 // Include this header and link redod::redod_core to drive every module: the
 // configuration store, the registries and settings, the symbol tables, the
-// 6510's instruction tables, the assembler source model, the target memory,
-// the file transfers, the 6510 processor core and the monitor's commands.
+// 6510's instruction tables, the assembler source model, the assembler, the
+// target memory, the file transfers, the 6510 processor core and the
+// monitor's commands.
 #pragma once
 
 // Platform layer
@@ -38,6 +39,12 @@
 #include "redod/source/operand_modes.h"
 #include "redod/source/source_store.h"
 #include "redod/source/source_text.h"
+
+// Assembler
+#include "redod/asm/asm_assemble.h"
+#include "redod/asm/asm_diag.h"
+#include "redod/asm/asm_line.h"
+#include "redod/asm/asm_output.h"
 
 // Target and machine memory
 #include "redod/target/load_address.h"

@@ -12,6 +12,7 @@
 #include "redod/inifile2/inifile2.h"
 #include "redod/platform/exit.h"
 #include "redod/platform/memory.h"
+#include "redod/platform/output.h"
 #include "redod/platform/textcopy.h"
 #include "redod/source/source_store.h"
 #include "redod/symbols/symbol_loading.h"
@@ -25,6 +26,10 @@ constexpr const char* kAuthors = "(c) the redod developers";
 bool is_help_request(const char* arg) {
   return std::strlen(arg) >= 2 && (arg[1] == '?' || arg[1] == 'h');
 }
+// Output that could not be written ends the program as any fatal error does.
+[[noreturn]] void finish(int status) {
+  platform_exit(platform_output_failed("redod") ? -1 : status);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,11 +37,12 @@ int main(int argc, char** argv) {
   // output keeps the messages in the order the program writes them.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   platform_catch_allocation_failures();
+  platform_output_start();
 
   std::string_view program = argc > 0 && argv[0] != nullptr ? argv[0] : "";
   if (frontend_setpaths(program) != 0) {
     std::printf("error: program path too long: %s\n", argv[0]);
-    platform_exit(-1);
+    finish(-1);
   }
 
   INI_ReadFile(ininame, IniFile);
@@ -48,7 +54,7 @@ int main(int argc, char** argv) {
   cpu_id = std::strlen(configured) < sizeof cpu_name ? cpu_getid(configured) : 0;
   if (cpu_id == 0) {
     std::printf("error: unknown cpu '%s'.\n\r", configured);
-    platform_exit(-1);
+    finish(-1);
   }
 
   cpu_init();
@@ -62,7 +68,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
       if (!is_help_request(argv[i])) {
         std::printf("error: run qvasm without args to get help\n");
-        platform_exit(-1);
+        finish(-1);
       }
     }
   }
@@ -71,5 +77,5 @@ int main(int argc, char** argv) {
   std::printf("redod [options] filename\n");
   std::printf(" filename      file to assemble\n");
   std::printf("\n\rsorry, 6510 assembler isnt ready yet\n\r");
-  platform_exit(0);
+  finish(0);
 }

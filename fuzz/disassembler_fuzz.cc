@@ -1,7 +1,11 @@
 // Arbitrary bytes as c64 memory, a range and names: the range is listed and
-// written as source. The first four bytes give START and END (little-endian,
-// 16 bits each), the next eight a label and a zone, the rest lands in memory
-// from address 0.
+// written as source. The first two bytes give START (little-endian), the next
+// two a length that the input's size bounds: the range holds at most four
+// bytes for each byte of memory the input brings, so that a short input lists
+// a few instructions, not 64 K of them. The next eight bytes give a label and
+// a zone, the rest lands in memory from address 0. Inputs whose size is a
+// multiple of eight are written as source as well: writing source clears the
+// whole 64 K-line store first, which would otherwise take most of the time.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -36,9 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz_trap_exits();
   fuzz_quiet_output();
   if (size < 12) return 0;
-  std::uint32_t start = word(data);
-  std::uint32_t end = word(data + 2);
-  if (end < start) return 0;
+  const std::uint32_t start = word(data);
+  const std::uint32_t length = std::min<std::uint32_t>(
+      word(data + 2), static_cast<std::uint32_t>(std::min<std::size_t>(4 * (size - 12), 0xFFFF)));
+  const std::uint32_t end = std::min<std::uint32_t>(start + length, 0xFFFF);
   // Memory starts zeroed for every input: clear what the last one wrote.
   static std::uint32_t written = 0;
   target_memfill(0, 0, written);
@@ -52,9 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   addrmap_build(&map, names);
   std::string listing;
   disasm_listing(start, end, &map, &listing);
-  const std::string path = fuzz_scratch_path("disassembler_fuzz.s");
-  disasm_writesource(path.c_str(), start, end, &map);
-  std::remove(path.c_str());
+  if (size % 8 == 0) {
+    const std::string path = fuzz_scratch_path("disassembler_fuzz.s");
+    disasm_writesource(path.c_str(), start, end, &map);
+    std::remove(path.c_str());
+  }
   addrmap_release(&map);
   symbols_releasefile(names);
   return 0;

@@ -91,6 +91,19 @@ inline void fuzz_quiet_output() {
   (void)quiet;
 }
 
+// Whether a monitor line or argument `text` could make one command cover more
+// than 64 KiB on a 32-bit machine, or run long: a run of more than four
+// hexadecimal digits, or an operator that makes large numbers ('*' or '<').
+inline bool fuzz_large_numbers(std::string_view text) {
+  std::size_t digits = 0;
+  for (char c : text) {
+    const bool hex = (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+    digits = hex ? digits + 1 : 0;
+    if (digits > 4 || c == '*' || c == '<') return true;
+  }
+  return false;
+}
+
 // `count` bytes (at most 4) of the input as a little-endian number.
 inline std::uint32_t fuzz_take(const std::uint8_t* data, int count) {
   std::uint32_t value = 0;

@@ -1,6 +1,10 @@
 // Arbitrary code and registers run by the 6510 core twice, through the c64
 // buffer and through the byte path of the target access layer: both runs must
-// stop for the same reason with the same registers, cycles and memory.
+// stop for the same reason with the same registers, cycles and memory. Then
+// the core steps through the same code beside an interpreter of its own
+// (fuzz/m6510_oracle.h), as long as the instructions are documented ones and
+// within the cycle limit: each step must take the same cycles and leave the
+// same registers, and memory must end the same.
 //
 // Input: 2 bytes PC, then A, X, Y, SP, P, 1 byte cycle limit (in 16s), 2
 // bytes breakpoint address; the rest is placed in memory from PC on.
@@ -9,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/m6510_oracle.h"
 #include "redod/cpu/m6510.h"
 #include "redod/frontend/settings.h"
 #include "redod/target/memory_simulator.h"
@@ -64,5 +69,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (fast_stop == M6510_STOP_LIMIT && fast.cycles - start.cycles < start.cycle_limit) std::abort();
   if (fast_stop == M6510_STOP_BREAKPOINT && !m6510_isbreak(fast, fast.pc)) std::abort();
   if (fast_stop == M6510_STOP_JAM && !fast.jammed) std::abort();
+
+  static OracleCpu model;
+  model.a = start.a;
+  model.x = start.x;
+  model.y = start.y;
+  model.sp = start.sp;
+  model.p = start.p;
+  model.pc = start.pc;
+  std::memcpy(model.memory.data(), image.data(), image.size());
+  static M6510 stepped;
+  stepped = start;
+  stepped.byte_path = false;
+  std::memcpy(c64_memory[0], image.data(), image.size());
+  oracle::Machine interpreter(model);
+  for (std::uint64_t spent = 0; spent < start.cycle_limit;) {
+    if (!oracle::documented(model.memory[model.pc])) break;
+    const int expected = interpreter.step();
+    const int cycles = m6510_step(stepped);
+    if (cycles != expected || stepped.pc != model.pc || stepped.a != model.a ||
+        stepped.x != model.x || stepped.y != model.y || stepped.sp != model.sp ||
+        stepped.p != model.p)
+      std::abort();
+    spent += static_cast<std::uint64_t>(cycles);
+  }
+  if (std::memcmp(model.memory.data(), c64_memory[0], model.memory.size()) != 0) std::abort();
   return 0;
 }

@@ -78,31 +78,56 @@ inline Marks& current() {
   return marks;
 }
 
-// Loops of one simulator call per byte. They belong to the harness, not to
-// the code under test, and are kept out of the coverage instrumentation,
-// whose comparison hooks would cost more than the calls themselves.
+// The cell of `address` in `model` (null where nothing is served), from the
+// simulator's table alone: the decoded address, the region that serves it and
+// the window its buffer repeats in. The oracle works it out itself, so that
+// its byte-at-a-time loops call no instrumented code: the coverage hooks of
+// the simulator's own byte path would cost more than the transfers checked.
+__attribute__((no_sanitize("coverage"))) inline std::uint8_t* cell(const MachineModel* model,
+                                                                   std::uint32_t address) {
+  if (model == nullptr) return nullptr;
+  const std::uint32_t decoded = address & model->decoded;
+  for (const MemoryRegion& region : model->regions) {
+    const std::uint32_t into = decoded - region.first;
+    if (decoded >= region.first && into < region.size) {
+      std::uint8_t* buffer = model->buffers[region.slot];
+      return buffer == nullptr ? nullptr : buffer + (into & (region.window - 1));
+    }
+  }
+  return nullptr;
+}
+
+// Loops of one byte access each, belonging to the harness, not to the code
+// under test, and kept out of the coverage instrumentation.
 __attribute__((noinline, no_sanitize("coverage"))) inline void read_cells(std::uint32_t start,
                                                                           std::uint32_t count,
                                                                           std::uint8_t* into) {
-  for (std::uint32_t i = 0; i < count; ++i) into[i] = simulator_readbyte(start + i);
+  const MachineModel* model = simulator_model(machine_id);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint8_t* at = cell(model, start + i);
+    into[i] = at == nullptr ? 0 : *at;
+  }
 }
 
 __attribute__((noinline, no_sanitize("coverage"))) inline void write_cells(
     std::uint32_t start, std::uint32_t count, const std::uint8_t* bytes) {
-  for (std::uint32_t i = 0; i < count; ++i) simulator_writebyte(start + i, bytes[i]);
+  const MachineModel* model = simulator_model(machine_id);
+  for (std::uint32_t i = 0; i < count; ++i)
+    if (std::uint8_t* at = cell(model, start + i)) *at = bytes[i];
 }
 
 inline void write_marks() {
   const Marks& marks = current();
-  for (std::size_t i = 0; i < marks.cells.size(); ++i)
-    simulator_writebyte(marks.cells[i], mark_value(i));
+  for (std::size_t i = 0; i < marks.cells.size(); ++i) {
+    const std::uint8_t value = mark_value(i);
+    write_cells(marks.cells[i], 1, &value);
+  }
 }
 
 inline std::array<std::uint8_t, 5> read_marks() {
   std::array<std::uint8_t, 5> values{};
   const Marks& marks = current();
-  for (std::size_t i = 0; i < marks.cells.size(); ++i)
-    values[i] = simulator_readbyte(marks.cells[i]);
+  for (std::size_t i = 0; i < marks.cells.size(); ++i) read_cells(marks.cells[i], 1, &values[i]);
   return values;
 }
 

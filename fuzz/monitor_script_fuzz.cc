@@ -1,25 +1,47 @@
-// Arbitrary bytes as a monitor script on a c64, with a few files to load in
-// the working directory (run.sh gives each target a scratch one). Every
-// command that is refused must leave memory, the symbol table and the
-// processor (registers, breakpoints, cycle limit) as they were.
+// Arbitrary bytes as a monitor script, starting on a c64, with a few files
+// to load in a folder of the target's own (inside the scratch directory, so
+// that nothing a script writes reaches the files of the run around it).
+// Every command that is refused must leave memory, the symbol table, the
+// processor (registers, breakpoints, cycle limit) and the folder's files
+// (names, contents' identities, sizes and times) as they were.
 //
-// Lines that switch the machine are dropped, since a 32-bit machine makes
-// a single command cover gigabytes; so are lines holding '/', which keeps
-// every file the script writes inside the working directory. The processor
+// `machine` lines run too, on every machine. Once a 32-bit machine is set up
+// a single command could cover gigabytes, so there lines holding a run of
+// more than four hexadecimal digits or an operator that makes large numbers
+// ('*' or '<') are dropped. Lines holding '/' are dropped on every machine,
+// which keeps every file the script writes inside the folder. The processor
 // runs at most kMaxCycles cycles a go (a larger limit is cut back after the
 // command that set it), step (and z) lines with counts of five digits or
 // more are dropped, and so are next (and n) and sid lines (whose every JSR or
 // frame is a run) with counts of three digits, so that no input runs for
 // seconds. fuzz/monitor_script_fuzz.dict holds the command names, short
-// names, keywords and expression operators.
+// names, keywords and expression operators. Of the
+// lines whose numbers span more than 1 KiB only the first of an input runs,
+// which keeps the target at hundreds of inputs a second.
+//
+// A line "#fault KIND N" (KIND one of open, read, write, flush, close,
+// rename) is not a command: it makes the Nth such I/O call from then on fail
+// (platform/faults.h), so that scripts also meet full disks and failing
+// reads. A command that fails through the fault may have moved bytes into
+// memory, but must still leave the files as they were.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
 #include "redod/cpu/m6510.h"
+#include "redod/frontend/settings.h"
 #include "redod/monitor/monitor.h"
+#include "redod/platform/faults.h"
 #include "redod/target/memory_simulator.h"
 
 namespace {
@@ -33,28 +55,81 @@ void put(const char* name, std::string_view content) {
   std::fclose(file);
 }
 
-// The files a script may name, written once into the working directory.
+// The folder's files as a refused command must leave them: every name
+// (fresh files of a replacement included) with its inode, size and time.
+std::string folder_state() {
+  std::map<std::string, std::string> files;
+  if (DIR* folder = opendir(".")) {
+    while (const dirent* entry = readdir(folder)) {
+      const std::string_view name = entry->d_name;
+      struct stat info {};
+      // The folder's own time changes with every fresh file made and removed.
+      if (name == "." || name == ".." || lstat(entry->d_name, &info) != 0) continue;
+      files[entry->d_name] = std::to_string(info.st_ino) + ":" + std::to_string(info.st_size) +
+                             ":" + std::to_string(info.st_mtim.tv_sec) + "." +
+                             std::to_string(info.st_mtim.tv_nsec);
+    }
+    closedir(folder);
+  }
+  std::string text;
+  for (const auto& [name, identity] : files) text += name + "=" + identity + "\n";
+  return text;
+}
+
+// The files a script may name, written anew for every input into the
+// target's folder, once everything else there has been removed; the folder
+// is the working directory until the input is done (libFuzzer's own paths
+// count from the directory it was started in).
 void write_files() {
-  static const bool written = [] {
-    put("demo.prg", std::string_view("\x01\x08\xA9\x00\x85\xFB\x4C\x0D\x08\x02\x60", 11));
-    put("demo.lbl", "al C:0801 .start\nal C:00fb .ptr\njunk\nal 080D .loop:inner\n");
-    std::string sid(0x7C, '\0');
-    sid.replace(0, 4, "PSID");
-    sid[5] = 2;
-    sid[7] = 0x7C;
-    sid[10] = 0x10;
-    sid[12] = 0x10;
-    sid[13] = 0x03;
-    put("tune.sid", sid + std::string("\x00\x10\x60\xEE\x20\xD0\x60", 7));
-    put("c64.ini",
-        "[labels]\nnum=1\nn0=0,0x0801,basic,\n[registers]\nnum=1\nn0=0,0xd020,border,x\n"
-        "[datazones]\nnum=1\nn0=0,0x0400,0x07e7,screen,s\n[syscalls]\n");
-    put("broken.ini", "[labels]\nnum=1\nn0=0,0x0801,lost,\n");
-    put("kernal.map", "#\r\n0x0000ffd2=chrout\r\n0x0000d000l0x0000d02e\r\n0xffffffff\r\n");
-    put("cut.map", "#\r\n0x00000801=cut");
-    return true;
+  static const std::string folder = [] {
+    std::string path = fuzz_scratch_path("monitor");
+    mkdir(path.c_str(), 0700);
+    return path;
   }();
-  (void)written;
+  if (chdir(folder.c_str()) != 0) __builtin_trap();
+  // The folder as the last writing left it: an input that changed nothing
+  // there needs nothing written for the next one.
+  static std::string written;
+  if (!written.empty() && folder_state() == written) return;
+  if (DIR* folder = opendir(".")) {
+    while (const dirent* entry = readdir(folder))
+      if (entry->d_name[0] != '.' || entry->d_name[1] == 'r') unlink(entry->d_name);
+    closedir(folder);
+  }
+  put("demo.prg", std::string_view("\x01\x08\xA9\x00\x85\xFB\x4C\x0D\x08\x02\x60", 11));
+  put("demo.lbl", "al C:0801 .start\nal C:00fb .ptr\njunk\nal 080D .loop:inner\n");
+  std::string sid(0x7C, '\0');
+  sid.replace(0, 4, "PSID");
+  sid[5] = 2;
+  sid[7] = 0x7C;
+  sid[10] = 0x10;
+  sid[12] = 0x10;
+  sid[13] = 0x03;
+  put("tune.sid", sid + std::string("\x00\x10\x60\xEE\x20\xD0\x60", 7));
+  put("c64.ini",
+      "[labels]\nnum=1\nn0=0,0x0801,basic,\n[registers]\nnum=1\nn0=0,0xd020,border,x\n"
+      "[datazones]\nnum=1\nn0=0,0x0400,0x07e7,screen,s\n[syscalls]\n");
+  put("broken.ini", "[labels]\nnum=1\nn0=0,0x0801,lost,\n");
+  put("kernal.map", "#\r\n0x0000ffd2=chrout\r\n0x0000d000l0x0000d02e\r\n0xffffffff\r\n");
+  put("cut.map", "#\r\n0x00000801=cut");
+  written = folder_state();
+}
+
+// A "#fault KIND N" line: arms the fault and gives true.
+bool fault_line(std::string_view line) {
+  if (!line.starts_with("#fault ")) return false;
+  constexpr std::pair<std::string_view, PlatformIo> kinds[] = {
+      {"open", PlatformIo::open},   {"read", PlatformIo::read},   {"write", PlatformIo::write},
+      {"flush", PlatformIo::flush}, {"close", PlatformIo::close}, {"rename", PlatformIo::rename}};
+  line.remove_prefix(7);
+  for (const auto& [name, kind] : kinds) {
+    if (!line.starts_with(name)) continue;
+    long nth = 0;
+    for (char c : line.substr(name.size()))
+      if (c >= '0' && c <= '9' && nth < 1000) nth = nth * 10 + (c - '0');
+    platform_fault_arm(kind, nth, nth % 2 == 0 ? ENOSPC : EIO);
+  }
+  return true;
 }
 
 std::size_t count_records(const SymbolFile* file) {
@@ -64,19 +139,51 @@ std::size_t count_records(const SymbolFile* file) {
   return count;
 }
 
-// The c64's 64 KiB as the simulator holds them.
+// The c64's 64 KiB as the simulator holds them; nothing on the other
+// machines, whose memory is too large to compare after every command.
 std::string memory() {
+  if (machine_id != MACHINE_C64) return {};
   return std::string(reinterpret_cast<const char*>(c64_memory[0]), C64_MAINSIZE);
 }
 
-bool dropped(std::string_view line) {
+// The span of the hexadecimal numbers of `line`: the largest less the
+// smallest, a bound of the range a command of it covers.
+std::uint32_t number_span(std::string_view line) {
+  std::uint32_t low = 0xFFFFFFFF, high = 0, value = 0;
+  std::size_t digits = 0;
+  for (std::size_t i = 0; i <= line.size(); ++i) {
+    const char c = i < line.size() ? static_cast<char>(line[i] | 0x20) : ' ';
+    const bool decimal = c >= '0' && c <= '9';
+    if (decimal || (c >= 'a' && c <= 'f')) {
+      value = value << 4 | static_cast<std::uint32_t>(decimal ? c - '0' : c - 'a' + 10);
+      ++digits;
+      continue;
+    }
+    if (digits > 0) {
+      low = std::min(low, value);
+      high = std::max(high, value);
+    }
+    value = 0;
+    digits = 0;
+  }
+  return high >= low ? high - low : 0;
+}
+
+bool dropped(std::string_view line, bool& wide_kept) {
   if (line.find('/') != std::string_view::npos) return true;
+  if (machine_id != MACHINE_C64 && fuzz_large_numbers(line)) return true;
+  // One command a script over more than 1 KiB: listing, searching or writing
+  // all of memory takes milliseconds, and a script of such lines would run
+  // the target at a few inputs a second.
+  if (number_span(line) > 0x400) {
+    if (wide_kept) return true;
+    wide_kept = true;
+  }
   const std::size_t first = line.find_first_not_of(" \t\v\f\"");
   if (first == std::string_view::npos) return false;
   std::string word;
   for (std::size_t i = first; i < line.size() && word.size() < 8; ++i)
     word += static_cast<char>(line[i] | 0x20);
-  if (word.starts_with("machine")) return true;
   std::size_t most = 0;  // the digits of a count that make the line too long to run
   const bool short_step = word.starts_with("z ") || word.starts_with("z\t");
   const bool short_next = word.starts_with("n ") || word.starts_with("n\t");
@@ -109,8 +216,11 @@ std::string processor(const M6510& cpu) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz_trap_exits();
   fuzz_quiet_output();
-  write_files();
   if (size > 4096) return 0;
+  const int started_in = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (started_in < 0) __builtin_trap();
+  write_files();
+  platform_fault_disarm();
   static std::FILE* sink = std::fopen("/dev/null", "w");
   MonitorState state;
   state.out = sink;
@@ -123,23 +233,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string_view script(reinterpret_cast<const char*>(data), size);
   std::size_t at = 0;
+  bool wide_kept = false;
+  bool stale = true;
+  std::string before, registers, files;
+  std::size_t records = 0;
   while (at <= script.size()) {
     std::size_t end = script.find_first_of("\n\r", at);
     if (end == std::string_view::npos) end = script.size();
     const std::string_view line = script.substr(at, end - at);
     at = end + 1;
     ++state.line;
-    if (dropped(line)) continue;
-    const std::string before = memory();
-    const std::size_t records = count_records(state.symbols);
-    const std::string registers = processor(*state.cpu);
+    if (fault_line(line) || dropped(line, wide_kept)) continue;
+    // What a refused command must leave; it stays known until a command
+    // succeeds, since a refused one changes none of it.
+    if (stale) {
+      before = memory();
+      records = count_records(state.symbols);
+      registers = processor(*state.cpu);
+      files = folder_state();
+      stale = false;
+    }
+    const bool fired = platform_fault_fired();
     const int result = monitor_command(state, line);
     if (result == MONITOR_QUIT) break;
-    if (result == MONITOR_ERROR && (memory() != before || count_records(state.symbols) != records ||
-                                    processor(*state.cpu) != registers))
-      __builtin_trap();
-    if (state.cpu->cycle_limit > kMaxCycles) state.cpu->cycle_limit = kMaxCycles;
+    // A read that failed half-way leaves in memory what arrived.
+    const bool faulted = platform_fault_fired() && !fired;
+    if (result == MONITOR_ERROR) {
+      if ((!faulted && memory() != before) || count_records(state.symbols) != records ||
+          processor(*state.cpu) != registers || folder_state() != files)
+        __builtin_trap();
+      if (faulted) stale = true;
+    } else {
+      stale = true;
+    }
+    if (state.cpu->cycle_limit > kMaxCycles) {
+      state.cpu->cycle_limit = kMaxCycles;
+      stale = true;
+    }
   }
   monitor_stop(state);
+  platform_fault_disarm();
+  if (fchdir(started_in) != 0) __builtin_trap();
+  close(started_in);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "redod/monitor/asm_commands.h"
 #include "redod/monitor/cpu_commands.h"
 #include "redod/monitor/file_commands.h"
 #include "redod/monitor/memory_commands.h"
@@ -38,6 +39,8 @@ const MonitorCommand monitor_commands[] = {
   {"al",           2, 2,                false, monitor_cmd_al,          "ADDR .name",                           "add a label: .name stands for ADDR"},
   {"dl",           1, 1,                false, monitor_cmd_dl,          ".name",                                "drop every label and zone of that name"},
   {"clear_labels", 0, 0,                false, monitor_cmd_clearlabels, "",                                     "drop every label and zone"},
+  {"assemble",     1, MONITOR_ANYCOUNT, true,  monitor_cmd_assemble,    "ADDR INSTRUCTION",                     "assemble one 6510 instruction at ADDR"},
+  {"asm",          1, 1,                true,  monitor_cmd_asm,         "FILE",                                 "assemble a source into memory, adding its labels"},
   {"regs",         0, 0,                true,  monitor_cmd_regs,        "",                                     "show the 6510's registers, flags and cycles"},
   {"reg",          1, MONITOR_ANYCOUNT, true,  monitor_cmd_reg,         "NAME=VALUE...",                        "set pc, a, x, y, sp or p (hexadecimal)"},
   {"reset",        0, 0,                true,  monitor_cmd_reset,       "",                                     "run the 6510's reset (PC from the vector at FFFC)"},
@@ -193,7 +196,7 @@ int monitor_cmd_help(MonitorState& state, MonitorWords args) {
       "(low and high byte), written without blanks. Ranges include both ends, counts are "
       "decimal, ';' begins a comment. mem and dis without START go on where the last one "
       "ended (dis from PC at first). A short name after a comma is the same command. " +
-      c64_commands() + " drive the 6510 and need the c64.");
+      c64_commands() + " work on the c64 only.");
   monitor_write(state, text);
   return MONITOR_OK;
 }

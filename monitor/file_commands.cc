@@ -20,48 +20,36 @@
 #include "redod/transfer/file_transfers.h"
 
 namespace {
-constexpr std::size_t kSidHeaderBytes = 14;  // up to and including the play address
 constexpr std::uint32_t kLoadFileLimit = 0xFFFF;
 constexpr std::uint32_t kBsaveBlock = 0x10000;
 
-std::uint16_t big16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
-std::uint16_t little16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-
-// Reads `count` bytes at `offset` of an input that monitor_checkinput passed.
-bool read_at(const std::string& path, long offset, std::uint8_t* bytes, std::size_t count) {
-  FileHandle file(platform_fopen_read(path.c_str(), "rb"));
-  return file != nullptr && std::fseek(file.get(), offset, SEEK_SET) == 0 &&
-         std::fread(bytes, 1, count, file.get()) == count;
-}
-
-int load_sid(MonitorState& state, const std::string& path, std::uint64_t length) {
-  std::array<std::uint8_t, kSidHeaderBytes> header{};
-  if (length < kSidHeaderBytes || !read_at(path, 0, header.data(), header.size()))
-    return monitor_error(state, "'%s' is too short for a SID header", monitor_shown(path).c_str());
-  const std::uint32_t offset = big16(&header[6]);
-  std::uint32_t load = big16(&header[8]);
-  std::uint64_t data = 0;  // the bytes that reach memory
-  if (load == 0) {
-    std::uint8_t address[2];
-    if (length < offset + 2u || !read_at(path, offset, address, 2))
-      return monitor_error(state, "'%s' ends before the load address of its data",
-                           monitor_shown(path).c_str());
-    load = little16(address);
-    data = length - offset - 2;
-  } else {
-    if (length < offset)
-      return monitor_error(state, "'%s' ends before its data", monitor_shown(path).c_str());
-    data = length - offset;
+// The reasons transfer_probe gives, as the monitor says them; %s is the name.
+const char* probe_problem(int result, bool tune) {
+  switch (result) {
+    case TRANSFER_NOHEADER:
+      return tune ? "'%s' is too short for a SID header" : "'%s' is too short for a load address";
+    case TRANSFER_NOLOADADDRESS:
+      return "'%s' ends before the load address of its data";
+    case TRANSFER_NODATA:
+      return "'%s' ends before its data";
+    default:
+      return "cannot read '%s'";
   }
-  if (data > 0 && monitor_fits(state, load, data, "the tune") != MONITOR_OK) return MONITOR_ERROR;
-  // The transfer has printed why when it gives nothing for a tune with data.
-  if (core_sendsidfile(path.c_str()) == 0 && length > offset)
-    return monitor_error(state, "the tune '%s' was not loaded", monitor_shown(path).c_str());
-  return monitor_sidloaded(state, path);
 }
 }  // namespace
+
+int monitor_checkfilename(MonitorState& state, const std::string& path) {
+  if (path.empty()) return monitor_error(state, "the file name is empty");
+  for (char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    // A NUL would cut the name the system sees; control bytes are never a
+    // user's file name. Bytes from 0x80 on are UTF-8's.
+    if (byte < 0x20 || byte == 0x7F)
+      return monitor_error(state, "the file name '%s' holds a control byte",
+                           monitor_shown(path).c_str());
+  }
+  return MONITOR_OK;
+}
 
 int monitor_checktransfername(MonitorState& state, const std::string& path) {
   if (path.empty()) return monitor_error(state, "the file name is empty");
@@ -74,6 +62,13 @@ int monitor_checktransfername(MonitorState& state, const std::string& path) {
 }
 
 int monitor_checkinput(MonitorState& state, const std::string& path, std::uint64_t* length) {
+  FileHandle file;
+  return monitor_openinput(state, path, &file, length);
+}
+
+int monitor_openinput(MonitorState& state, const std::string& path, FileHandle* opened,
+                      std::uint64_t* length) {
+  if (monitor_checkfilename(state, path) != MONITOR_OK) return MONITOR_ERROR;
   struct stat info {};
   if (stat(path.c_str(), &info) != 0)
     return monitor_error(state, "cannot open '%s': %s", monitor_shown(path).c_str(),
@@ -85,19 +80,28 @@ int monitor_checkinput(MonitorState& state, const std::string& path, std::uint64
     return monitor_error(state, "cannot open '%s': %s", monitor_shown(path).c_str(),
                          std::strerror(errno));
   *length = static_cast<std::uint64_t>(info.st_size);
+  *opened = std::move(file);
   return MONITOR_OK;
 }
 
+int monitor_cannotcreate(MonitorState& state, const std::string& path, const std::string& folder,
+                         int error) {
+  if (!folder.empty())
+    return monitor_error(state, "cannot create '%s': the folder '%s' cannot hold a new file: %s",
+                         monitor_shown(path).c_str(), monitor_shown(folder).c_str(),
+                         std::strerror(error));
+  return monitor_error(state, "cannot create '%s': %s", monitor_shown(path).c_str(),
+                       std::strerror(error));
+}
+
 int monitor_checkoutput(MonitorState& state, const std::string& path) {
-  if (path.empty()) return monitor_error(state, "the file name is empty");
+  if (monitor_checkfilename(state, path) != MONITOR_OK) return MONITOR_ERROR;
   struct stat info {};
   if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
     return monitor_error(state, "'%s' is not a regular file", monitor_shown(path).c_str());
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK, 0666);
-  if (fd < 0)
-    return monitor_error(state, "cannot create '%s': %s", monitor_shown(path).c_str(),
-                         std::strerror(errno));
-  close(fd);
+  std::string folder;
+  if (platform_replace_check(path.c_str(), &folder) != 0)
+    return monitor_cannotcreate(state, path, folder, errno);
   return MONITOR_OK;
 }
 
@@ -112,29 +116,30 @@ int monitor_cmd_load(MonitorState& state, MonitorWords args) {
       return monitor_error(state,
                            "load cannot move a file to 0000 (an address of 0 means its own)");
   }
-  if (monitor_checkinput(state, path, &length) != MONITOR_OK) return MONITOR_ERROR;
+  FileHandle file;
+  if (monitor_openinput(state, path, &file, &length) != MONITOR_OK) return MONITOR_ERROR;
 
-  std::uint8_t magic[4] = {};
-  const bool tune = length >= sizeof magic && read_at(path, 0, magic, sizeof magic) &&
-                    (std::memcmp(magic, "PSID", 4) == 0 || std::memcmp(magic, "RSID", 4) == 0);
-  if (tune) {
-    if (args.size() == 2)
-      return monitor_error(state, "'%s' is a SID tune, which loads at its own address",
-                           monitor_shown(path).c_str());
-    return load_sid(state, path, length);
-  }
-
-  std::uint8_t header[2];
-  if (length < 2 || !read_at(path, 0, header, 2))
-    return monitor_error(state, "'%s' is too short for a load address",
+  // One open file from the header's check to the last byte sent.
+  TransferProbe probe;
+  const int probed = transfer_probe(file.get(), &probe);
+  if (probed == TRANSFER_PROBED || probed == TRANSFER_UNREADABLE) length = probe.length;
+  if (probe.tune && args.size() == 2)
+    return monitor_error(state, "'%s' is a SID tune, which loads at its own address",
                          monitor_shown(path).c_str());
-  const std::uint32_t start = args.size() == 2 ? address : little16(header);
-  if (length > 2 && monitor_fits(state, start, length - 2, "the file's data") != MONITOR_OK)
+  if (probed != TRANSFER_PROBED)
+    return monitor_error(state, probe_problem(probed, probe.tune), monitor_shown(path).c_str());
+  const std::uint32_t start = args.size() == 2 ? address : probe.load;
+  if (probe.data > 0 && monitor_fits(state, start, probe.data,
+                                     probe.tune ? "the tune" : "the file's data") != MONITOR_OK)
     return MONITOR_ERROR;
-  std::vector<char> name(path.begin(), path.end());
-  name.push_back('\0');
-  ss_sendfile(name.data(), name.size(), address, 0, 0);
-  return MONITOR_OK;
+  // The transfer has printed why when it gives nothing for a file with data.
+  const std::uint32_t sent = probe.tune ? core_sendtune(file.get(), path.c_str(), probe)
+                                        : ss_sendopen(file.get(), path.c_str(), address, 0, 0);
+  const std::uint64_t header_end = probe.tune ? probe.tuneoffset : 2;
+  if (sent == 0 && probe.length > header_end)
+    return monitor_error(state, probe.tune ? "the tune '%s' was not loaded" : "'%s' was not loaded",
+                         monitor_shown(path).c_str());
+  return probe.tune ? monitor_sidloaded(state, probe) : MONITOR_OK;
 }
 
 int monitor_cmd_bload(MonitorState& state, MonitorWords args) {
@@ -147,7 +152,8 @@ int monitor_cmd_bload(MonitorState& state, MonitorWords args) {
     return MONITOR_ERROR;
   if (length > 0 && monitor_fits(state, address, length, "the file") != MONITOR_OK)
     return MONITOR_ERROR;
-  core_sendbinfile(path.c_str(), address, 0, 0);
+  if (core_sendbinfile(path.c_str(), address, 0, 0) == 0 && length > 0)
+    return monitor_error(state, "'%s' was not loaded", monitor_shown(path).c_str());
   return MONITOR_OK;
 }
 
@@ -178,27 +184,28 @@ int monitor_cmd_bsave(MonitorState& state, MonitorWords args) {
       monitor_range(state, args[1], args[2], &first, &last) != MONITOR_OK ||
       monitor_checkoutput(state, path) != MONITOR_OK)
     return MONITOR_ERROR;
-  FileHandle file(std::fopen(path.c_str(), "wb"));
-  bool written = file != nullptr;
-  int reason = errno;
+  FileReplacement replacement;
+  std::FILE* file = platform_replace_open(replacement, path.c_str());
+  if (file == nullptr)
+    return monitor_cannotcreate(state, path, replacement.folder,
+                                replacement.folder.empty() ? errno : replacement.folder_error);
+  bool written = true;
+  int reason = 0;
   std::vector<std::uint8_t> block(kBsaveBlock);
   for (std::uint64_t at = first; written && at <= last; at += kBsaveBlock) {
     const std::uint64_t count = std::min<std::uint64_t>(kBsaveBlock, last - at + 1);
     const auto from = static_cast<std::uint32_t>(at);
     _target_readblock(block, from, static_cast<std::uint32_t>(at + count - 1));
-    written = std::fwrite(block.data(), 1, count, file.get()) == count;
+    written = platform_fwrite(block.data(), 1, count, file) == count;
     reason = errno;
   }
   if (written) {
-    written = close_checked(file) == 0;
+    written = platform_replace_commit(replacement) == 0;
     reason = errno;
   }
-  if (!written) {
-    file.reset();
-    std::remove(path.c_str());
+  if (!written)
     return monitor_error(state, "cannot write '%s': %s", monitor_shown(path).c_str(),
                          std::strerror(reason));
-  }
   return MONITOR_OK;
 }
 
@@ -211,10 +218,26 @@ int monitor_cmd_src(MonitorState& state, MonitorWords args) {
     return monitor_error(state, "src ends at FFFF at most, the reach of a source line's address");
   if (monitor_checkoutput(state, path) != MONITOR_OK) return MONITOR_ERROR;
   if (mySourceLines == nullptr) SrcFileInit();
+  // The origin line and one line for each instruction: a range that needs
+  // more than the store holds is refused before anything is written.
+  std::uint64_t lines = 1;
+  for (std::uint64_t pc = first; pc <= last; ++lines) {
+    DisasmInsn insn;
+    disasm_decode(static_cast<std::uint32_t>(pc), &insn);
+    pc += insn.length;
+  }
+  if (lines > static_cast<std::uint64_t>(SOURCE_LINES))
+    return monitor_error(state, "src %s-%s needs %llu source lines, more than the store's %ld",
+                         monitor_hexaddress(first).c_str(), monitor_hexaddress(last).c_str(),
+                         static_cast<unsigned long long>(lines), static_cast<long>(SOURCE_LINES));
   SymbolAddressMap names;
   addrmap_build(&names, state.symbols);
+  errno = 0;
   const int written = disasm_writesource(path.c_str(), first, last, &names);
+  const int reason = errno != 0 ? errno : EIO;
   addrmap_release(&names);
-  if (written != 0) return monitor_error(state, "cannot write '%s'", monitor_shown(path).c_str());
+  if (written != 0)
+    return monitor_error(state, "cannot write '%s': %s", monitor_shown(path).c_str(),
+                         std::strerror(reason));
   return MONITOR_OK;
 }

@@ -14,6 +14,7 @@
 
 #include "redod/monitor/command_words.h"
 #include "redod/monitor/monitor.h"
+#include "redod/platform/files.h"
 
 // load FILE [ADDR]: a SID tune (the file begins with "PSID" or "RSID")
 // through core_sendsidfile, which leaves qv.dat in the working directory; it
@@ -25,18 +26,32 @@ int monitor_cmd_load(MonitorState& state, MonitorWords args);
 int monitor_cmd_bload(MonitorState& state, MonitorWords args);
 // save FILE START END: a load-address file (ss_getfile); END at most $FFFF.
 int monitor_cmd_save(MonitorState& state, MonitorWords args);
-// bsave FILE START END: the bytes alone. A failed write is an error and the
-// incomplete file is removed.
+// bsave FILE START END: the bytes alone. The file is replaced whole: a failed
+// write is an error and leaves the old file as it was.
 int monitor_cmd_bsave(MonitorState& state, MonitorWords args);
 // src FILE START END: source text of the range (disasm_writesource) with the
 // names of one address map; the range lies at or below $FFFF, since source
 // lines hold 16-bit addresses.
 int monitor_cmd_src(MonitorState& state, MonitorWords args);
 
-// The checks, each 0 or MONITOR_ERROR after reporting.
+// The checks, each 0 or MONITOR_ERROR after reporting. None of them creates,
+// changes or removes a file.
+// A name for any command or option: not empty, no NUL, no byte below 0x20,
+// no 0x7F (UTF-8 names pass).
+int monitor_checkfilename(MonitorState& state, const std::string& path);
+// A name for the transfers: not empty, bytes 0x20 to 0x7E only.
 int monitor_checktransfername(MonitorState& state, const std::string& path);
-// An existing regular file that can be read; its length into *length.
+// A good name (monitor_checkfilename) of an existing regular file that can
+// be read; its length into *length.
 int monitor_checkinput(MonitorState& state, const std::string& path, std::uint64_t* length);
-// A regular file, or nothing yet, that can be opened for writing (a missing
-// file is created empty by the check).
+// monitor_checkinput that hands over the open file in *opened, so that the
+// command reads the file it checked, opened once.
+int monitor_openinput(MonitorState& state, const std::string& path, FileHandle* opened,
+                      std::uint64_t* length);
+// A good name of a regular file, or of nothing yet, that can be replaced
+// whole (platform_replace_check): the folder can hold a new file.
 int monitor_checkoutput(MonitorState& state, const std::string& path);
+// Reports that `path` cannot be created, naming `folder` when not empty as
+// the one that cannot hold a new file; MONITOR_ERROR.
+int monitor_cannotcreate(MonitorState& state, const std::string& path, const std::string& folder,
+                         int error);

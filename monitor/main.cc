@@ -4,9 +4,15 @@
 //
 // Exit status: 0 at the end of the commands or after quit; 1 when a command
 // of a script, of -c or a start-up load fails (at the prompt, and with -i,
-// the monitor reports errors and goes on); 130 when Ctrl-C stops a script
-// or a -c command without -i; 2 for a command line it cannot use. Fatal
-// problems of the configuration end the program as they end redod (255).
+// the monitor reports errors and goes on), and when standard output could
+// not be written (reported once; a closed pipe ends the program by SIGPIPE
+// instead); 130 when Ctrl-C stops a script or a -c command without -i; 2
+// for a command line it cannot use. Fatal problems of the configuration end
+// the program as they end redod (255).
+//
+// A script named on the command line is read whole before its first line
+// runs, so a script that writes over its own file runs as it was written;
+// standard input is read line by line as it comes.
 
 #include <unistd.h>
 
@@ -15,18 +21,23 @@
 #include <cstring>
 #include <string>
 
+#include "redod/monitor/file_commands.h"
 #include "redod/monitor/keyboard.h"
 #include "redod/monitor/monitor.h"
 #include "redod/monitor/options.h"
+#include "redod/platform/files.h"
 #include "redod/platform/memory.h"
+#include "redod/platform/output.h"
 
 namespace {
 constexpr int kFailed = 1;
 constexpr int kBadUsage = 2;
 
+constexpr const char* kProgram = "redod-mon";
+
 int finish(MonitorState& state, int status) {
   monitor_stop(state);
-  return status;
+  return platform_output_failed(kProgram) ? kFailed : status;
 }
 
 constexpr int kInterrupted = 130;  // Ctrl-C, as a shell counts SIGINT
@@ -36,9 +47,37 @@ int status_of(int result) {
   return result == MONITOR_ERROR ? kFailed : result == MONITOR_INTERRUPT ? kInterrupted : 0;
 }
 
+// Runs the script read whole from `path`, which may be a pipe.
+int run_script(MonitorState& state, const std::string& path) {
+  state.where.clear();
+  state.line = 0;
+  if (monitor_checkfilename(state, path) != MONITOR_OK) return MONITOR_ERROR;
+  FileHandle file(platform_fopen_stream(path.c_str()));
+  if (file == nullptr)
+    return monitor_error(state, "cannot open the script '%s': %s", monitor_shown(path).c_str(),
+                         std::strerror(errno));
+  std::string text;
+  char block[0x10000];
+  errno = 0;
+  for (std::size_t got; (got = platform_fread(block, 1, sizeof block, file.get())) > 0;)
+    text.append(block, got);
+  if (platform_ferror(file.get())) {
+    const int reason = errno != 0 ? errno : EIO;
+    state.where = path;
+    return monitor_error(state, "cannot read: %s", std::strerror(reason));
+  }
+  file.reset();
+  if (text.empty()) return MONITOR_OK;
+  FileHandle script(fmemopen(text.data(), text.size(), "r"));
+  if (script == nullptr)
+    return monitor_error(state, "cannot open the script '%s': %s", monitor_shown(path).c_str(),
+                         std::strerror(errno));
+  return monitor_runstream(state, script.get(), path, false);
+}
+
 // The -c commands, then SCRIPT ("-" is standard input): MONITOR_OK, or the
 // first MONITOR_ERROR, MONITOR_INTERRUPT or MONITOR_QUIT, which skips the
-// rest.
+// rest; output that could not be written is an error.
 int run_batch(MonitorState& state, const MonitorOptions& options) {
   long position = 0;
   for (const std::string& command : options.commands) {
@@ -48,18 +87,11 @@ int run_batch(MonitorState& state, const MonitorOptions& options) {
     const int result = monitor_command(state, command);
     if (monitor_interrupted() && result != MONITOR_QUIT) return MONITOR_INTERRUPT;
     if (result != MONITOR_OK) return result;
+    if (platform_output_failed(kProgram)) return MONITOR_ERROR;
   }
   if (!options.has_script) return MONITOR_OK;
   if (options.script == "-") return monitor_runstream(state, stdin, "stdin", false);
-  std::FILE* script = std::fopen(options.script.c_str(), "r");
-  if (script == nullptr) {
-    state.where.clear();
-    return monitor_error(state, "cannot open the script '%s': %s",
-                         monitor_shown(options.script).c_str(), std::strerror(errno));
-  }
-  const int result = monitor_runstream(state, script, options.script, false);
-  std::fclose(script);
-  return result;
+  return run_script(state, options.script);
 }
 }  // namespace
 
@@ -69,6 +101,7 @@ int main(int argc, char** argv) {
   // toolkit's modules print.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   platform_catch_allocation_failures();
+  platform_output_start();
 
   MonitorOptions options;
   std::string problem;
@@ -80,11 +113,11 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(monitor_usage.c_str(), stdout);
-    return 0;
+    return platform_output_failed(kProgram) ? kFailed : 0;
   }
   if (options.version) {
     std::printf("redod-mon (redod) %s\n", monitor_version);
-    return 0;
+    return platform_output_failed(kProgram) ? kFailed : 0;
   }
 
   MonitorState state;

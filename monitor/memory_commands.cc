@@ -1,6 +1,7 @@
 #include "redod/monitor/memory_commands.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,25 @@ namespace {
 constexpr std::uint32_t kMemRowBytes = 16;
 constexpr std::uint32_t kMemDefaultLength = 0x80;
 constexpr std::uint32_t kDisDefaultLength = 0x40;
+// Output that grows with the range goes out in pieces: a piece is written once
+// it reaches this size, so it stays below 64 KiB with the line that ends it.
+constexpr std::size_t kPieceSize = 0x8000;
+// The instructions of dis in one piece, and the bytes of each line at most
+// (the label line of a name in front of some counts apart).
+constexpr std::uint32_t kDisPieceInstructions = 256;
+constexpr std::size_t kDisLineBytes = 48;
+// The rows of mem in one piece: 512 rows of at most 76 bytes.
+constexpr std::uint32_t kMemPieceRows = 512;
+
+// Writes `out` when it has grown to a piece (or, with `last`, whatever it
+// holds) and empties it. False once standard output has failed, so that a
+// command stops instead of producing what nobody can receive.
+bool write_piece(MonitorState& state, std::string& out, bool last = false) {
+  if (!last && out.size() < kPieceSize) return true;
+  monitor_write(state, out);
+  out.clear();
+  return std::ferror(state.out) == 0;
+}
 
 // [START [END]] of mem and dis: START defaults to `next`, END to START +
 // length - 1, cut at the largest address. `next` becomes the address after
@@ -114,8 +134,9 @@ int monitor_cmd_compare(MonitorState& state, MonitorWords args) {
     out += monitor_hexaddress(dest + i);
     std::snprintf(bytes, sizeof bytes, "  %02X\n", b);
     out += bytes;
+    if (!write_piece(state, out)) return MONITOR_OK;
   }
-  monitor_write(state, out);
+  write_piece(state, out, true);
   return MONITOR_OK;
 }
 
@@ -135,9 +156,12 @@ int monitor_cmd_hunt(MonitorState& state, MonitorWords args) {
     std::size_t i = 0;
     while (i < wanted.size() && target_readbyte(static_cast<std::uint32_t>(at + i)) == wanted[i])
       ++i;
-    if (i == wanted.size()) out += monitor_hexaddress(static_cast<std::uint32_t>(at)) + "\n";
+    if (i == wanted.size()) {
+      out += monitor_hexaddress(static_cast<std::uint32_t>(at)) + "\n";
+      if (!write_piece(state, out)) return MONITOR_OK;
+    }
   }
-  monitor_write(state, out);
+  write_piece(state, out, true);
   return MONITOR_OK;
 }
 
@@ -175,8 +199,11 @@ int monitor_cmd_mem(MonitorState& state, MonitorWords args) {
   if (start_and_end(state, args, kMemDefaultLength, state.mem_next, 0, &first, &last) != MONITOR_OK)
     return MONITOR_ERROR;
   std::string out;
-  monitor_hexdump(first, last, &out);
-  monitor_write(state, out);
+  for (std::uint64_t row = first; row <= last; row += kMemPieceRows * kMemRowBytes) {
+    const std::uint64_t end = std::min<std::uint64_t>(last, row + kMemPieceRows * kMemRowBytes - 1);
+    monitor_hexdump(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(end), &out);
+    if (!write_piece(state, out, true)) break;
+  }
   return MONITOR_OK;
 }
 
@@ -191,13 +218,33 @@ int monitor_cmd_dis(MonitorState& state, MonitorWords args) {
   SymbolAddressMap names;
   addrmap_build(&names, state.symbols);
   std::string out;
-  disasm_listing(first, last, &names, &out);
+  // A piece at a time: the listing of pc .. the start of the piece's last
+  // instruction, as many instructions as keep it below kPieceSize with the
+  // label lines of their names.
+  std::uint64_t pc = first;
+  while (pc <= last) {
+    std::uint64_t next = pc;
+    std::uint32_t piece_last = static_cast<std::uint32_t>(pc);
+    std::size_t size = 0;
+    for (std::uint32_t n = 0; n < kDisPieceInstructions && next <= last && size < kPieceSize; ++n) {
+      DisasmInsn insn;
+      disasm_decode(static_cast<std::uint32_t>(next), &insn);
+      piece_last = static_cast<std::uint32_t>(next);
+      next += insn.length;
+      size += kDisLineBytes;
+      // The label line of the instruction's name, and a name in its operand
+      // (counted for every operand, which can only make the piece smaller).
+      for (const std::uint32_t named : {insn.address, insn.operand}) {
+        const Symbol* sym = addrmap_symbol(&names, named);
+        if (sym != nullptr && sym->name != nullptr) size += std::strlen(sym->name) + 2;
+      }
+    }
+    disasm_listing(static_cast<std::uint32_t>(pc), piece_last, &names, &out);
+    pc = next;
+    if (!write_piece(state, out, true)) break;
+  }
   addrmap_release(&names);
   // The last instruction may reach past END; the next dis begins after it.
-  std::uint64_t after = first;
-  for (DisasmInsn insn{}; after <= last; after += insn.length)
-    disasm_decode(static_cast<std::uint32_t>(after), &insn);
-  state.dis_next = after > core_getlargestaddr() ? 0 : static_cast<std::uint32_t>(after);
-  monitor_write(state, out);
+  state.dis_next = pc > core_getlargestaddr() ? 0 : static_cast<std::uint32_t>(pc);
   return MONITOR_OK;
 }

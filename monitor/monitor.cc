@@ -12,6 +12,7 @@
 #include "redod/monitor/command_words.h"
 #include "redod/monitor/console_lines.h"
 #include "redod/monitor/cpu_commands.h"
+#include "redod/monitor/file_commands.h"
 #include "redod/platform/console.h"
 #include "redod/platform/exit.h"
 #include "redod/platform/files.h"
@@ -49,6 +50,7 @@ int read_configuration(MonitorState& state, const MonitorSetup& setup, std::stri
   off_t size = 0;
   if (setup.config == MonitorConfig::none) return MONITOR_OK;
   if (setup.config == MonitorConfig::file) {
+    if (monitor_checkfilename(state, setup.configpath) != MONITOR_OK) return MONITOR_ERROR;
     if (!set_configpaths(setup.configpath))
       return monitor_error(state, "the configuration name '%s' is too long",
                            monitor_shown(setup.configpath).c_str());

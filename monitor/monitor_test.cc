@@ -99,7 +99,6 @@ TEST(MonitorCommand, UnknownCommandsAndArgumentCounts) {
       {"mem 1 2 3", "usage: mem [START [END]]"},
       {"m 1 2 3", "usage: m [START [END]]"},
       {"x 1000", "usage: x"},
-      {"a 1000 lda #0", "a stands for assemble, which this redod-mon does not have"},
       {"\"m\" 0", "unknown command 'm' (help lists the commands)"},
       {"quit now", "usage: quit"},
       {"write 1000", "usage: write ADDR BYTE..."},
@@ -134,9 +133,9 @@ TEST(MonitorCommand, HelpListsEveryCommandAndTellsOne) {
   EXPECT_EQ(mon.err(), "redod-mon: test:1: unknown command 'nothing'\n");
   ASSERT_EQ(mon.run("help m"), MONITOR_OK);  // a short name tells its command
   EXPECT_EQ(mon.out(), "usage: mem [START [END]]\nhex dump of START..END (128 bytes)\nalso: m\n");
-  EXPECT_EQ(mon.run("help a"), MONITOR_ERROR);
-  EXPECT_EQ(mon.err(),
-            "redod-mon: test:1: a stands for assemble, which this redod-mon does not have\n");
+  ASSERT_EQ(mon.run("help a"), MONITOR_OK);
+  EXPECT_EQ(mon.out(),
+            "usage: assemble ADDR INSTRUCTION\nassemble one 6510 instruction at ADDR\nalso: a\n");
 }
 
 TEST(MonitorMachine, SwitchingClearsMemoryAndKeepsSymbols) {

@@ -306,29 +306,14 @@ const SidAction kActions[] = {
 // clang-format on
 }  // namespace
 
-int monitor_sidloaded(MonitorState& state, const std::string& path) {
+int monitor_sidloaded(MonitorState& state, const TransferProbe& probe) {
+  static_assert(MONITOR_SIDHEADERSIZE == TRANSFER_SIDHEADERSIZE);
   MonitorTune tune;
-  FileHandle file(platform_fopen_read(path.c_str(), "rb"));
-  if (file == nullptr)
-    return monitor_error(state, "cannot read the header of '%s'", monitor_shown(path).c_str());
-  const std::size_t got = std::fread(tune.header.data(), 1, tune.header.size(), file.get());
-  std::fseek(file.get(), 0, SEEK_END);
-  const long length = std::ftell(file.get());
-  const std::uint16_t offset = big16(tune, kDataOffset);
-  std::array<std::uint8_t, MONITOR_SIDHEADERSIZE> header = tune.header;
-  std::fill(header.begin() + static_cast<long>(std::min<std::size_t>(got, offset)), header.end(),
-            std::uint8_t{0});
-  tune.header = header;
-  tune.load = big16(tune, kLoad);
-  long data = length - offset;
-  if (tune.load == 0) {
-    std::uint8_t address[2] = {};
-    if (std::fseek(file.get(), offset, SEEK_SET) != 0 || std::fread(address, 1, 2, file.get()) != 2)
-      return monitor_error(state, "cannot read the header of '%s'", monitor_shown(path).c_str());
-    tune.load = static_cast<std::uint16_t>(address[0] | address[1] << 8);
-    data -= 2;
-  }
-  tune.size = data > 0 ? static_cast<std::uint32_t>(data) : 0;
+  // The header's bytes up to its data; the data itself is no header field.
+  const std::size_t kept = std::min<std::size_t>(tune.header.size(), probe.tuneoffset);
+  std::copy_n(probe.header.begin(), kept, tune.header.begin());
+  tune.load = static_cast<std::uint16_t>(probe.load);
+  tune.size = static_cast<std::uint32_t>(probe.data);
   tune.loaded = true;
   state.run.tune = tune;
   return MONITOR_OK;

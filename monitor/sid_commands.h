@@ -36,14 +36,15 @@
 
 #include "redod/monitor/command_words.h"
 #include "redod/monitor/monitor.h"
+#include "redod/transfer/file_transfers.h"
 
 constexpr std::uint32_t MONITOR_FRAMECYCLES = 19656;  // one PAL frame: 312 lines of 63 cycles
 constexpr std::size_t MONITOR_SIDREGISTERS = 25;      // $D400..$D418
 
-// Keeps the header of the tune `path` that load has just sent (the file is
-// a regular file that begins with "PSID" or "RSID"). MONITOR_OK, or
-// MONITOR_ERROR after reporting that it cannot be read.
-int monitor_sidloaded(MonitorState& state, const std::string& path);
+// Keeps the header of the tune that load has just sent, as transfer_probe
+// read it: the header's bytes up to its data offset, and where the data
+// went. MONITOR_OK.
+int monitor_sidloaded(MonitorState& state, const TransferProbe& probe);
 
 // The header's lines:
 //   format   PSID version 2

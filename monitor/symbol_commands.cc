@@ -1,5 +1,6 @@
 #include "redod/monitor/symbol_commands.h"
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -9,6 +10,8 @@
 #include "redod/platform/charclass.h"
 #include "redod/platform/exit.h"
 #include "redod/symbols/label_file_reader.h"
+#include "redod/symbols/plain_list_reader.h"
+#include "redod/symbols/symbol_ini_reader.h"
 #include "redod/symbols/symbol_loading.h"
 
 namespace {
@@ -54,13 +57,16 @@ int drop_records(Record*& tail, Pick drop) {
 }
 
 // Reads into a scratch file with `read`; true when the reader came back, and
-// then the records are in state.symbols. false when it ended the program.
-bool read_scratch(MonitorState& state, const std::function<void(SymbolFile*)>& read,
+// then the records are in state.symbols unless `read` gave false (a file that
+// could not be read, whose records are dropped). false when it ended the
+// program.
+bool read_scratch(MonitorState& state, const std::function<bool(SymbolFile*)>& read,
                   std::size_t* symbols, std::size_t* zones,
                   const std::function<void(SymbolFile*)>& before_append = nullptr) {
   SymbolFile* scratch = symbols_makefile(nullptr);
-  const bool finished = !platform_catch_exit([&] { read(scratch); }).has_value();
-  if (finished) {
+  bool keep = false;
+  const bool finished = !platform_catch_exit([&] { keep = read(scratch); }).has_value();
+  if (finished && keep) {
     if (before_append) before_append(scratch);
     *symbols = count_list(scratch->symbols);
     *zones = count_list(scratch->zones);
@@ -116,11 +122,17 @@ int monitor_loadlabels(MonitorState& state, const std::string& path, bool all) {
   if (monitor_checkinput(state, path, &length) != MONITOR_OK) return MONITOR_ERROR;
   int count = 0;
   int skipped = 0;
+  int reason = 0;
   std::size_t symbols = 0;
   std::size_t zones = 0;
   int internal = 0;
   const bool read = read_scratch(
-      state, [&](SymbolFile* scratch) { count = labels_readfile(path.c_str(), scratch, &skipped); },
+      state,
+      [&](SymbolFile* scratch) {
+        count = labels_readfile(path.c_str(), scratch, &skipped);
+        reason = errno;
+        return count >= 0;
+      },
       &symbols, &zones,
       [&](SymbolFile* scratch) {
         if (!all) internal = drop_records(scratch->symbols, internal_name);
@@ -128,6 +140,9 @@ int monitor_loadlabels(MonitorState& state, const std::string& path, bool all) {
   if (!read)
     return monitor_error(state, "'%s' is not a valid label file; nothing was loaded from it",
                          monitor_shown(path).c_str());
+  if (count == -2)
+    return monitor_error(state, "cannot read '%s': %s; nothing was loaded from it",
+                         monitor_shown(path).c_str(), std::strerror(reason));
   if (count < 0) return monitor_error(state, "cannot open '%s'", monitor_shown(path).c_str());
   if (skipped > 0)
     monitor_warning(state, "%d %s of '%s' %s skipped", skipped, skipped == 1 ? "line" : "lines",
@@ -152,13 +167,25 @@ int monitor_loadsymfile(MonitorState& state, const std::string& path) {
   std::uint64_t length = 0;
   if (monitor_checkinput(state, path, &length) != MONITOR_OK) return MONITOR_ERROR;
   if (length == 0) return monitor_error(state, "'%s' is empty", monitor_shown(path).c_str());
+  bool opened = false;
   std::size_t symbols = 0;
   std::size_t zones = 0;
   const bool read = read_scratch(
-      state, [&](SymbolFile* scratch) { symbols_loadsymfile(scratch, path.c_str()); }, &symbols,
-      &zones);
+      state,
+      [&](SymbolFile* scratch) {
+        // The readers themselves, for their results: a file that could not be
+        // opened or read loads nothing.
+        opened = symbols_guessfiletype(path.c_str()) == SYMFILE_PLAINLIST
+                     ? sym_vemo_readfile(scratch, path.c_str()) == 0
+                     : sym_ini_readfile(scratch, path.c_str()) == 0;
+        return opened;
+      },
+      &symbols, &zones);
   if (!read)
     return monitor_error(state, "'%s' is not a valid symbol file; nothing was loaded from it",
+                         monitor_shown(path).c_str());
+  if (!opened)
+    return monitor_error(state, "cannot read '%s'; nothing was loaded from it",
                          monitor_shown(path).c_str());
   if (!state.quiet) {
     char notice[96];

@@ -20,6 +20,15 @@ constexpr bool is_printable(char c) {
 // 'a' to 'z' as 'A' to 'Z'; every other character as it is.
 constexpr char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// The value of a hexadecimal digit ('0'-'9', 'a'-'f', 'A'-'F'); -1 for any
+// other character.
+constexpr int hex_digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 // Whether `a` and `b` are the same name in either case (ASCII letters only):
 // how command, register and keyword names are matched.
 constexpr bool names_equal(std::string_view a, std::string_view b) {

@@ -4,13 +4,39 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "redod/platform/faults.h"
+
 namespace {
+
+// Streams that met an injected read or write fault, with its errno, until
+// they are closed.
+struct FaultedStream {
+  std::FILE* file;
+  int error;
+};
+std::vector<FaultedStream> faulted_streams;
+
+const FaultedStream* fault_of(std::FILE* file) {
+  for (const FaultedStream& stream : faulted_streams)
+    if (stream.file == file) return &stream;
+  return nullptr;
+}
+
+void mark_fault(std::FILE* file) { faulted_streams.push_back({file, errno}); }
+
+void forget_fault(std::FILE* file) {
+  std::erase_if(faulted_streams, [file](const FaultedStream& s) { return s.file == file; });
+}
 
 // Opens without waiting for a FIFO's other end or a device, then attaches a
 // stream to the descriptor only when it is a regular file. `empty` empties
 // the file once it is known to be one, as "w" would have done on opening.
 std::FILE* open_regular(const char* path, int flags, bool empty, const char* mode) {
-  if (path == nullptr) return nullptr;
+  if (path == nullptr || platform_fault_next(PlatformIo::open)) return nullptr;
   const int fd = open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   struct stat info {};
@@ -70,6 +96,11 @@ std::FILE* platform_fopen_read(const char* path, const char* mode) {
   return open_regular(path, O_RDONLY, false, mode);
 }
 
+std::FILE* platform_fopen_stream(const char* path) {
+  if (path == nullptr || platform_fault_next(PlatformIo::open)) return nullptr;
+  return std::fopen(path, "r");
+}
+
 std::FILE* platform_fopen_write(const char* path, const char* mode) {
   return open_regular(path, O_WRONLY | O_CREAT, true, mode);
 }
@@ -78,6 +109,8 @@ FileReplacement::~FileReplacement() { abandon(*this); }
 
 std::FILE* platform_replace_open(FileReplacement& replacement, const char* path) {
   abandon(replacement);
+  replacement.folder.clear();
+  replacement.folder_error = 0;
   replacement.target = path == nullptr ? std::string() : resolve_links(path);
   if (replacement.target.empty()) return nullptr;
   struct stat info {};
@@ -85,9 +118,14 @@ std::FILE* platform_replace_open(FileReplacement& replacement, const char* path)
   // Never rename over a directory, a FIFO or a device.
   if (exists && !S_ISREG(info.st_mode)) return nullptr;
 
-  std::string fresh = folder_of(replacement.target) + ".redod-XXXXXX";
-  const int fd = mkstemp(fresh.data());
-  if (fd < 0) return nullptr;
+  const std::string folder = folder_of(replacement.target);
+  std::string fresh = folder + ".redod-XXXXXX";
+  const int fd = platform_fault_next(PlatformIo::open) ? -1 : mkstemp(fresh.data());
+  if (fd < 0) {
+    replacement.folder = folder == "." ? "./" : folder;
+    replacement.folder_error = errno;
+    return nullptr;
+  }
   replacement.fresh = fresh;
   if (exists && fchown(fd, info.st_uid, info.st_gid) != 0) {
     // Another owner's file cannot be handed back to them; ours it stays.
@@ -95,24 +133,113 @@ std::FILE* platform_replace_open(FileReplacement& replacement, const char* path)
   const mode_t mode = exists ? info.st_mode & 07777 : default_mode();
   if (fchmod(fd, mode) == 0) replacement.file.reset(fdopen(fd, "w"));
   if (!replacement.file) {
+    const int error = errno;
     close(fd);
     abandon(replacement);
+    errno = error;
     return nullptr;
   }
   return replacement.file.get();
 }
 
+int platform_replace_check(const char* path, std::string* folder) {
+  if (folder != nullptr) folder->clear();
+  const std::string target = path == nullptr ? std::string() : resolve_links(path);
+  if (target.empty()) {
+    errno = path == nullptr || *path == '\0' ? ENOENT : ELOOP;
+    return -1;
+  }
+  struct stat info {};
+  if (stat(target.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) {
+      errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+      return -1;
+    }
+    if (access(target.c_str(), W_OK) != 0) return -1;
+  }
+  const std::string place = folder_of(target);
+  if (stat(place.c_str(), &info) != 0) return -1;
+  if (!S_ISDIR(info.st_mode)) {
+    errno = ENOTDIR;
+    return -1;
+  }
+  if (access(place.c_str(), W_OK | X_OK) != 0) {
+    if (folder != nullptr) *folder = place == "." ? "./" : place;
+    return -1;
+  }
+  return 0;
+}
+
 int platform_replace_commit(FileReplacement& replacement) {
   if (!replacement.file) return -1;
-  bool ok = std::ferror(replacement.file.get()) == 0;
-  if (close_checked(replacement.file) != 0) ok = false;
-  if (ok && std::rename(replacement.fresh.c_str(), replacement.target.c_str()) != 0) ok = false;
-  if (ok) {
+  // The first failure is the one to tell; later steps only clean up.
+  int error = 0;
+  const auto failed = [&error] {
+    if (error == 0) error = errno != 0 ? errno : EIO;
+  };
+  // A write that failed earlier: its own errno where it was injected, else
+  // what errno still holds.
+  if (const FaultedStream* fault = fault_of(replacement.file.get())) errno = fault->error;
+  if (platform_ferror(replacement.file.get())) failed();
+  if (error == 0 && platform_fflush(replacement.file.get()) != 0) failed();
+  if (close_checked(replacement.file) != 0) failed();
+  if (error == 0 && (platform_fault_next(PlatformIo::rename) ||
+                     std::rename(replacement.fresh.c_str(), replacement.target.c_str()) != 0))
+    failed();
+  if (error == 0) {
     replacement.fresh.clear();
     return 0;
   }
   abandon(replacement);
+  errno = error;
   return -1;
+}
+
+std::size_t platform_fread(void* buffer, std::size_t size, std::size_t count, std::FILE* file) {
+  if (platform_fault_next(PlatformIo::read)) {
+    mark_fault(file);
+    return 0;
+  }
+  return std::fread(buffer, size, count, file);
+}
+
+std::size_t platform_fwrite(const void* buffer, std::size_t size, std::size_t count,
+                            std::FILE* file) {
+  if (platform_fault_next(PlatformIo::write)) {
+    mark_fault(file);
+    return 0;
+  }
+  return std::fwrite(buffer, size, count, file);
+}
+
+int platform_fgetc(std::FILE* file) {
+  if (platform_fault_next(PlatformIo::read)) {
+    mark_fault(file);
+    return EOF;
+  }
+  return std::fgetc(file);
+}
+
+int platform_fflush(std::FILE* file) {
+  if (platform_fault_next(PlatformIo::flush)) return EOF;
+  return std::fflush(file);
+}
+
+bool platform_ferror(std::FILE* file) {
+  return std::ferror(file) != 0 || fault_of(file) != nullptr;
+}
+
+int platform_fclose(std::FILE* file) {
+  forget_fault(file);
+  // An injected failure still closes the stream, as a failing fclose does.
+  const bool fault = platform_fault_next(PlatformIo::close);
+  const int error = errno;
+  const int result = std::fclose(file);
+  if (fault) {
+    errno = error;
+    return EOF;
+  }
+  return result;
 }
 
 long platform_filelength(std::FILE* file) {
@@ -124,5 +251,5 @@ long platform_filelength(std::FILE* file) {
 int close_checked(FileHandle& file) {
   std::FILE* raw = file.release();
   if (raw == nullptr) return -1;
-  return std::fclose(raw) == 0 ? 0 : -1;
+  return platform_fclose(raw) == 0 ? 0 : -1;
 }

@@ -1,7 +1,9 @@
 // Files: opening for reading and writing, replacing a whole file, length,
 // and scoped ownership.
 //
-// Every file the toolkit reads or writes is opened here. Opening never
+// Every file the toolkit reads or writes is opened here, and every byte it
+// reads or writes moves through platform_fread and platform_fwrite, so that
+// the faults of platform/faults.h reach all of them. Opening never
 // waits: a FIFO without a writer, a terminal or any other device would make
 // a plain open (or the first read) wait for ever, so the file is opened
 // without blocking, and anything that is not a regular file is refused
@@ -12,9 +14,13 @@
 #include <memory>
 #include <string>
 
+// Closes `file` as fclose does, through the fault counting of
+// platform/faults.h; 0, or EOF when the flush or the close failed.
+int platform_fclose(std::FILE* file);
+
 struct FileCloser {
   void operator()(std::FILE* file) const {
-    if (file != nullptr) std::fclose(file);
+    if (file != nullptr) platform_fclose(file);
   }
 };
 
@@ -26,6 +32,11 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 // regular file (a FIFO, a device, /dev/null included, a directory) counts as
 // one that cannot be opened: the result is nullptr.
 std::FILE* platform_fopen_read(const char* path, const char* mode);
+
+// Opens `path` for reading as fopen with "r" does: whatever can be read, a
+// FIFO (waiting for its writer), a device or a directory (whose first read
+// fails) included. For inputs a user may give as a pipe, such as scripts.
+std::FILE* platform_fopen_stream(const char* path);
 
 // Creates or empties `path` for writing with `mode` ("wb" or "w"), as fopen
 // does; a new file gets the permissions fopen would give it, a symbolic link
@@ -44,6 +55,11 @@ struct FileReplacement {
   std::string target;  // the file finally named, symbolic links followed
   std::string fresh;   // the file holding the new content, until committed
   FileHandle file;
+  // Set when platform_replace_open fails because no file can be made beside
+  // the target: the folder (with its separator, "./" for the working one)
+  // and the errno of the attempt. Empty otherwise.
+  std::string folder;
+  int folder_error = 0;
 
   FileReplacement() = default;
   FileReplacement(const FileReplacement&) = delete;
@@ -51,7 +67,8 @@ struct FileReplacement {
   ~FileReplacement();
 };
 
-// Starts replacing `path`, and returns the stream (text mode, "w") to write
+// Starts replacing `path`, and returns the stream (mode "w", on POSIX the
+// same as "wb") to write
 // the new content to; `replacement` owns it. Symbolic links are followed to
 // the file they finally name, each relative one from the folder of its link:
 // that file is replaced and the links stay; a dangling link creates the file
@@ -63,10 +80,34 @@ struct FileReplacement {
 // made beside it.
 std::FILE* platform_replace_open(FileReplacement& replacement, const char* path);
 
-// Completes a replacement: closes the new file and puts it in the target's
-// place. 0; -1 when a write, the close or the renaming failed, and then the
-// new file is removed and the target is left as it was.
+// Whether platform_replace_open could replace `path`, found out without
+// creating, changing or removing anything: 0 when the file it finally names
+// is missing or a regular file the process may write, in a folder where the
+// process may create files. -1 with errno set otherwise; `folder` (when not
+// null) then receives the folder, with its separator ("./" for the working
+// one), when the folder exists but cannot hold a fresh file, and is emptied
+// for every other reason (no such folder, a file that may not be written,
+// links in a circle, something that is not a regular file).
+int platform_replace_check(const char* path, std::string* folder);
+
+// Completes a replacement: flushes and closes the new file and puts it in
+// the target's place. 0; -1 when a write (the stream's error flag or
+// platform_ferror), the flush, the close or the renaming failed, and then
+// the new file is removed, the target is left as it was and errno tells why.
 int platform_replace_commit(FileReplacement& replacement);
+
+// fread, fwrite and fflush through the fault counting of platform/faults.h,
+// with their results.
+std::size_t platform_fread(void* buffer, std::size_t size, std::size_t count, std::FILE* file);
+std::size_t platform_fwrite(const void* buffer, std::size_t size, std::size_t count,
+                            std::FILE* file);
+int platform_fflush(std::FILE* file);
+// fgetc, counted as a read of one byte: EOF on a fault, the stream marked.
+int platform_fgetc(std::FILE* file);
+
+// Whether a read or write on `file` failed: ferror, or an injected fault
+// since the stream was opened.
+bool platform_ferror(std::FILE* file);
 
 // Length in bytes of an open file, or -1 when it cannot be told. The file
 // position is left where it was.

@@ -11,6 +11,7 @@
 
 #include "redod/platform/clock.h"
 #include "redod/platform/console.h"
+#include "redod/platform/faults.h"
 #include "redod/platform/files.h"
 #include "redod/platform/memory.h"
 #include "redod/platform/numbers.h"
@@ -187,6 +188,71 @@ TEST(Files, AReplacementTakesThePlaceOfTheFileOnlyWhenCommitted) {
   EXPECT_EQ(names_in(dir), (std::vector<std::string>{"fifo", "loop1", "loop2", "text.s"}));
 }
 
+// Each step of a replacement failing alone: the commit reports it with the
+// injected errno, and the old file stays with nothing beside it.
+TEST(Files, AReplacementThatFailsAtAnyStepLeavesTheOldFile) {
+  constexpr PlatformIo kSteps[] = {PlatformIo::write, PlatformIo::flush, PlatformIo::close,
+                                   PlatformIo::rename};
+  for (PlatformIo step : kSteps) {
+    SCOPED_TRACE(static_cast<int>(step));
+    TempDir dir;
+    const std::string path = dir.write("kept.bin", "old");
+    platform_fault_arm(step, 1, ENOSPC);
+    FileReplacement replacement;
+    std::FILE* file = platform_replace_open(replacement, path.c_str());
+    ASSERT_NE(file, nullptr);
+    platform_fwrite("new", 1, 3, file);
+    errno = 0;
+    EXPECT_EQ(platform_replace_commit(replacement), -1);
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_TRUE(platform_fault_fired());
+    platform_fault_disarm();
+    EXPECT_EQ(dir.read("kept.bin"), "old");
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{"kept.bin"});
+  }
+}
+
+TEST(Files, FaultsCountEachKindAndFailOnlyTheChosenCall) {
+  TempDir dir;
+  const std::string path = dir.write("in.bin", "abcdef");
+  platform_fault_arm(PlatformIo::read, 2, EIO);
+  FileHandle file(platform_fopen_read(path.c_str(), "rb"));
+  ASSERT_NE(file, nullptr);
+  char bytes[3] = {};
+  EXPECT_EQ(platform_fread(bytes, 1, 2, file.get()), 2u);
+  EXPECT_FALSE(platform_ferror(file.get()));
+  EXPECT_EQ(platform_fread(bytes, 1, 2, file.get()), 0u);  // the second read fails
+  EXPECT_EQ(errno, EIO);
+  EXPECT_TRUE(platform_ferror(file.get()));
+  EXPECT_EQ(platform_fgetc(file.get()), 'c');  // and the third reads on
+  EXPECT_EQ(platform_fault_count(PlatformIo::read), 3);
+  EXPECT_EQ(platform_fault_count(PlatformIo::open), 1);
+  EXPECT_EQ(close_checked(file), 0);
+  EXPECT_EQ(platform_fault_count(PlatformIo::close), 1);
+  platform_fault_disarm();
+  EXPECT_EQ(platform_fault_count(PlatformIo::read), 0);
+  EXPECT_FALSE(platform_fault_fired());
+}
+
+TEST(Files, AReplacementIsCheckedWithoutTouchingAnything) {
+  TempDir dir;
+  const std::string path = dir.write("kept.s", "old");
+  std::filesystem::create_directory(dir.path() / "sub");
+  std::filesystem::create_symlink("sub/target.s", dir.path() / "link.s");
+  std::string folder = "unset";
+  EXPECT_EQ(platform_replace_check(path.c_str(), &folder), 0);
+  EXPECT_EQ(folder, "");
+  EXPECT_EQ(platform_replace_check(dir.file("new.s").c_str(), &folder), 0);
+  EXPECT_EQ(platform_replace_check(dir.file("link.s").c_str(), &folder), 0);
+  errno = 0;
+  EXPECT_EQ(platform_replace_check(dir.file("none/x.s").c_str(), &folder), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(folder, "");
+  EXPECT_EQ(platform_replace_check(dir.path().c_str(), &folder), -1);
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_EQ(names_in(dir), (std::vector<std::string>{"kept.s", "link.s", "sub"}));
+}
+
 TEST(Console, WritesToTheChosenStream) {
   std::FILE* capture = std::tmpfile();
   ASSERT_NE(capture, nullptr);
@@ -215,8 +281,8 @@ TEST(Clock, CanBeReplaced) {
 // of their size and go back whole; one that cannot be had ends the program
 // with the allocation error.
 TEST(Memory, LargeBlocksAreAlignedAndZeroFilled) {
-  for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{2} << 20,
-                           (std::size_t{13} << 20) + 5}) {
+  for (std::size_t size :
+       {std::size_t{0}, std::size_t{1}, std::size_t{2} << 20, (std::size_t{13} << 20) + 5}) {
     SCOPED_TRACE(size);
     auto* block = static_cast<unsigned char*>(platform_alloc_large(size));
     ASSERT_NE(block, nullptr);

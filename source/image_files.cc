@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string_view>
 
+#include "redod/isa/instruction_tables.h"
 #include "redod/platform/files.h"
 #include "redod/platform/textcopy.h"
-#include "redod/isa/instruction_tables.h"
 #include "redod/source/source_store.h"
 #include "redod/target/load_address.h"
 #include "redod/target/target_access.h"
@@ -45,19 +45,23 @@ std::int32_t readBinary(const char* path, std::int32_t& loadaddress) {
   }
   const std::int32_t count = static_cast<std::int32_t>(std::min<long>(length - 2, INT32_MAX));
   // The load address is at most 0xFFFF, so the end never wraps.
-  target_sendfchunk(file.get(), load, load + static_cast<std::uint32_t>(count), 2);
+  if (!target_sendfchunk(file.get(), load, load + static_cast<std::uint32_t>(count), 2)) {
+    set_status("error reading file:", path);
+    return 0;
+  }
   file.reset();
   loadaddress = static_cast<std::int32_t>(load);
   return count;
 }
 
 std::int32_t writeBinary(const char* path, std::int32_t start, std::int32_t end) {
-  FileHandle file(platform_fopen_write(path, "wb"));
-  if (!file) {
+  FileReplacement replacement;
+  std::FILE* file = platform_replace_open(replacement, path);
+  if (file == nullptr) {
     set_status("error writing file:", path);
     return 0;
   }
-  bool written = target_writeloadaddress(file.get(), static_cast<std::uint32_t>(start));
+  bool written = target_writeloadaddress(file, static_cast<std::uint32_t>(start));
   // Read byte by byte, so that the image holds what target_readbyte gives
   // even where the chunk fetch would write nothing (no target selected).
   std::int64_t remaining = std::int64_t{end} - start;
@@ -66,11 +70,11 @@ std::int32_t writeBinary(const char* path, std::int32_t start, std::int32_t end)
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::int64_t>(remaining, IMAGE_BLOCKSIZE));
     for (std::size_t i = 0; i < wanted; ++i) image_block[i] = target_readbyte(address++);
-    written = std::fwrite(image_block.data(), 1, wanted, file.get()) == wanted && written;
+    written = written && platform_fwrite(image_block.data(), 1, wanted, file) == wanted;
     remaining -= static_cast<std::int64_t>(wanted);
   }
-  // Data that stays in the stream's buffer can still fail at the close.
-  if (close_checked(file) != 0 || !written) {
+  // Data that stays in the stream's buffer can still fail at the flush.
+  if (!written || platform_replace_commit(replacement) != 0) {
     set_status("error writing file:", path);
     return 0;
   }

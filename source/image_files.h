@@ -32,16 +32,19 @@ constexpr std::size_t IMAGE_MEMTEXTSIZE = 256;
 // the number of data bytes (file length - 2). A file that cannot be opened,
 // and one shorter than its two address bytes, give 0 with myStatus set to
 // "error reading file:" followed by the path; then neither memory nor
-// `loadaddress` is touched. A byte that cannot be read arrives as 0xFF.
+// `loadaddress` is touched. A byte past the file's end arrives as 0xFF. A
+// read that fails gives 0 with the same status, memory holding what arrived
+// and `loadaddress` untouched.
 std::int32_t readBinary(const char* path, std::int32_t& loadaddress);
 
-// Creates (or empties) `path` and writes the low byte and bits 8 to 15 of
-// start, then the bytes of start .. end - 1 in ascending order. Returns
-// end - start (0 or less when end is not above start: the file then holds the
-// two address bytes alone). A file that cannot be created, and one whose
-// bytes could not all be written and closed, give 0 with myStatus set to
-// "error writing file:" followed by the path; a file that was created stays
-// as far as it was written.
+// Writes `path` anew: the low byte and bits 8 to 15 of start, then the bytes
+// of start .. end - 1 in ascending order. Returns end - start (0 or less when
+// end is not above start: the file then holds the two address bytes alone).
+// The file is replaced whole (platform_replace_open of platform/files.h): a
+// file that cannot be created, and one whose bytes could not all be written,
+// flushed, closed and renamed into place, give 0 with myStatus set to
+// "error writing file:" followed by the path, and leave `path` byte for byte
+// as it was, with no fresh file beside it.
 std::int32_t writeBinary(const char* path, std::int32_t start, std::int32_t end);
 
 // The bytes of the instruction at source line n as "XX " groups: the line's

@@ -333,11 +333,11 @@ bool write_lines(std::FILE* file) {
   for (std::int32_t j = 0; j <= mySource.lastLine && j < SOURCE_LINES; ++j) {
     used += written_line(block + used, mySourceLines[j]);
     if (used > sizeof block - kLineRoom) {
-      if (std::fwrite(block, 1, used, file) != used) return false;
+      if (platform_fwrite(block, 1, used, file) != used) return false;
       used = 0;
     }
   }
-  return std::fwrite(block, 1, used, file) == used;
+  return platform_fwrite(block, 1, used, file) == used;
 }
 
 }  // namespace
@@ -354,7 +354,7 @@ std::int32_t readAscii(const char* path, std::int32_t n) {
   int length = 0;
   static char chunk[65536];
   for (;;) {
-    const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
+    const std::size_t got = platform_fread(chunk, 1, sizeof chunk, file.get());
     const char* p = chunk;
     const char* const end = chunk + got;
     while (p < end) {
@@ -378,9 +378,10 @@ std::int32_t readAscii(const char* path, std::int32_t n) {
       length = 0;
       p = feed + 1;
     }
-    if (got < sizeof chunk) break;  // the end, or a read error, which counts as one
+    if (got < sizeof chunk) break;  // the end, or a read error
   }
   if (!store_line(line, length, n)) set_status("too many lines in ascii-file:", path);
+  if (platform_ferror(file.get())) set_status("error reading file:", path);
   return n;
 }
 

@@ -29,7 +29,8 @@ constexpr int WRITE_COMMENTLINEWIDTH = 80;  // a line that is all comment
 // Reads the file at `path` (binary; a line feed ends a line, every character
 // that is not graphic, 33 to 126, becomes a space; only the first 256
 // characters of a line count, the rest up to its line feed is dropped; a read
-// error counts as the end). Each line is trimmed, opened with editorInsertLine
+// error ends the file there, the lines before it stay, and myStatus then says
+// "error reading file:" and the path). Each line is trimmed, opened with editorInsertLine
 // after the line before and filled by parseMakeLine; currentLine is left at
 // the last line filled. Whatever follows the last line feed is a line too, so
 // an empty file gives one blank line.

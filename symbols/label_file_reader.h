@@ -21,5 +21,7 @@
 // not null) to the number of lines that were neither labels nor blank.
 // Returns -1, appending nothing and with *skipped 0, when the file cannot be
 // opened; it is opened through platform_fopen_read, so a directory or device
-// counts as such. Prints nothing; malformed lines never end the program.
+// counts as such. Returns -2 when a read fails (errno tells why): the labels
+// before the failure are then appended, and *skipped is 0. Prints nothing;
+// malformed lines never end the program.
 int labels_readfile(const char* path, SymbolFile* file, int* skipped);

@@ -24,15 +24,15 @@ constexpr std::string_view kAddressMark = "H'";
 // line. The count stored; kEndOfFile when no byte was left; kCutLine when
 // the file ends before the line's end.
 int read_whole_line(std::FILE* file, char (&line)[kLineMax + 1]) {
-  int c = std::fgetc(file);
+  int c = platform_fgetc(file);
   if (c == EOF) return kEndOfFile;
   int count = 0;
-  for (; c != '\n' && c != '\r'; c = std::fgetc(file)) {
+  for (; c != '\n' && c != '\r'; c = platform_fgetc(file)) {
     if (c == EOF) return kCutLine;
     if (count < kLineMax) line[count++] = static_cast<char>(c);
   }
   if (c == '\r') {
-    int after = std::fgetc(file);
+    int after = platform_fgetc(file);
     if (after != '\n' && after != EOF) std::ungetc(after, file);
   }
   line[count] = '\0';
@@ -134,6 +134,8 @@ int sym_katanamap_readfile(SymbolFile* file, const char* path) {
     symbols_addsym(file, address, 0, name, "[auto]", 0);
   }
   if (page == PageEnd::kCutLine) fail(in, "error in MAP file!\n");
+  // A read that failed looks like the end of the file to the line reader.
+  if (platform_ferror(in.get())) fail(in, "error reading MAP file!\n");
   in.reset();
   return 0;
 }

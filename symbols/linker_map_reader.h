@@ -43,5 +43,6 @@ int symtab_read_page(std::FILE* file);
 // A first line without the editor's name prints "Not a Katana MAP file!\n",
 // an entry without H' and a number, or a file that ends inside a line,
 // "error in MAP file!\n" on standard error, and the program ends; the
-// symbols read before stay added.
+// symbols read before stay added. A read that fails ends it the same way
+// with "error reading MAP file!\n".
 int sym_katanamap_readfile(SymbolFile* file, const char* path);

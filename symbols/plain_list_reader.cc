@@ -16,10 +16,10 @@ constexpr int kCutLine = -2;
 // The line reader proper: kCutLine when the file ends inside a line, so that
 // the reader that owns the file can close it before the program ends.
 int read_line(std::FILE* file, char* line, int maxcount) {
-  if (std::fgetc(file) == EOF) return 0;
+  if (platform_fgetc(file) == EOF) return 0;
   int count = 0;
   while (count < maxcount) {
-    int c = std::fgetc(file);
+    int c = platform_fgetc(file);
     if (c == EOF) return kCutLine;
     if (c == '\r' || c == '\n') return count;
     line[count++] = static_cast<char>(c);
@@ -48,6 +48,12 @@ int sym_vemo_readfile(SymbolFile* file, const char* path) {
   char line[kLineMax + 1];
   for (;;) {
     int length = read_line(in.get(), line, kLineMax);
+    // A read that failed looks like the end of the file to the line reader.
+    if (platform_ferror(in.get())) {
+      in.reset();
+      std::fprintf(stderr, "error reading MAP file!\n");
+      platform_exit(-1);
+    }
     if (length == kCutLine) {
       in.reset();
       map_error();

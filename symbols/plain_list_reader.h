@@ -32,5 +32,6 @@ int vemo_symtab_read_line(std::FILE* file, char* line, int maxcount);
 // nothing printed, when the file cannot be opened (a directory, a FIFO or a
 // device cannot).
 // Malformed input ends the program through vemo_symtab_read_line, keeping the
-// entries added before it.
+// entries added before it; a read that fails prints "error reading MAP
+// file!\n" on standard error and ends it the same way.
 int sym_vemo_readfile(SymbolFile* file, const char* path);

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "redod/frontend/settings.h"
+#include "redod/platform/files.h"
 #include "redod/target/memory_simulator.h"
 
 TargetControlRecord target_lastcontrol;
@@ -35,8 +36,8 @@ void note_control(TargetControl request, std::uint32_t address) {
 // the zeros such addresses read. The file still moves in order, byte for
 // byte as the byte path moves it.
 
-void target_sendfchunk(std::FILE* file, std::uint32_t start, std::uint32_t end, long offset) {
-  if (!simulator_selected()) return;
+bool target_sendfchunk(std::FILE* file, std::uint32_t start, std::uint32_t end, long offset) {
+  if (!simulator_selected()) return true;
   std::fseek(file, offset, SEEK_SET);
   std::uint32_t address = start;
   std::uint64_t remaining = end > start ? end - start : 0;
@@ -48,19 +49,20 @@ void target_sendfchunk(std::FILE* file, std::uint32_t start, std::uint32_t end, 
       // A read past the end of the file yields the end-of-file marker, whose
       // low 8 bits are 0xFF; the stream's end-of-file state keeps every later
       // read short too, exactly as single-byte reads would behave.
-      const std::size_t got = std::fread(at, 1, static_cast<std::size_t>(length), file);
+      const std::size_t got = platform_fread(at, 1, static_cast<std::size_t>(length), file);
       std::fill(at + got, at + length, std::uint8_t{0xFF});
     } else {
       for (std::uint64_t left = length; left > 0;) {  // read, and kept nowhere
         const std::size_t piece =
             static_cast<std::size_t>(std::min<std::uint64_t>(left, CHUNK_BLOCKSIZE));
-        std::fread(chunk_block.data(), 1, piece, file);
+        platform_fread(chunk_block.data(), 1, piece, file);
         left -= piece;
       }
     }
     address += static_cast<std::uint32_t>(length);
     remaining -= length;
   }
+  return !platform_ferror(file);
 }
 
 void target_getfchunk(std::FILE* file, std::uint32_t start, std::uint32_t end) {
@@ -71,13 +73,13 @@ void target_getfchunk(std::FILE* file, std::uint32_t start, std::uint32_t end) {
     const SimulatorRun run = simulator_run(address);
     const std::uint64_t length = std::min(remaining, run.length);
     if (run.buffer != nullptr) {
-      std::fwrite(run.buffer + run.offset, 1, static_cast<std::size_t>(length), file);
+      platform_fwrite(run.buffer + run.offset, 1, static_cast<std::size_t>(length), file);
     } else {
       std::fill(chunk_block.begin(), chunk_block.end(), std::uint8_t{0});
       for (std::uint64_t left = length; left > 0;) {  // what unserved addresses read
         const std::size_t piece =
             static_cast<std::size_t>(std::min<std::uint64_t>(left, CHUNK_BLOCKSIZE));
-        std::fwrite(chunk_block.data(), 1, piece, file);
+        platform_fwrite(chunk_block.data(), 1, piece, file);
         left -= piece;
       }
     }

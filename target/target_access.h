@@ -31,8 +31,10 @@
 // to start .. end-1 in ascending order. A byte past the end of the file
 // arrives as 0xFF (the low 8 bits of the end-of-file marker). The file is
 // read in blocks, straight into the simulator's buffers; what lands in memory
-// is exactly what a byte-by-byte read gives.
-void target_sendfchunk(std::FILE* file, std::uint32_t start, std::uint32_t end, long offset);
+// is exactly what a byte-by-byte read gives. True; false when a read failed
+// (platform_ferror of platform/files.h, as against the file's end): the
+// bytes from the failure on arrive as 0xFF.
+bool target_sendfchunk(std::FILE* file, std::uint32_t start, std::uint32_t end, long offset);
 
 // Writes the bytes of start .. end-1, in ascending order, to `file` at its
 // current position (no seek), in blocks, straight from the simulator's

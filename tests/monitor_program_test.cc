@@ -150,15 +150,16 @@ TEST(MonitorProgram, ReadmeExamples) {
     if (example && in_block) lines.push_back(line.substr(4));
     in_block = example;
   }
-  ASSERT_EQ(lines.size(), 6u);
+  ASSERT_EQ(lines.size(), 8u);
 
   TempDir tree;
   fs::create_directories(tree.path() / "build/default");
   fs::copy_file(REDOD_MON_BINARY, tree.path() / "build/default/redod-mon");
+  fs::copy_file(REDOD_ASM_BINARY, tree.path() / "build/default/redod-asm");
   fs::copy_file(kSource / "frontend/qv.ini", tree.path() / "build/default/qv.ini");
   const std::vector<std::string> fixtures = {
       "source/testdata/program/demo.prg", "source/testdata/program/demo.lbl",
-      "monitor/testdata/tune.sid", "cpu/testdata/control.bin"};
+      "monitor/testdata/tune.sid", "cpu/testdata/control.bin", "asm/testdata/golden/raster.s"};
   for (const std::string& fixture : fixtures) {
     fs::create_directories((tree.path() / fixture).parent_path());
     fs::copy_file(kSource / fixture, tree.path() / fixture);
@@ -192,6 +193,9 @@ TEST(MonitorProgram, ReadmeExamples) {
   // call and sid: as ReadmeRunControlExamples checks them in full.
   EXPECT_TRUE(runs[4].out.ends_with("CYC=11622\nrun: 11622 cycles\n")) << runs[4].out;
   EXPECT_TRUE(runs[5].out.ends_with("CYC=135\nrun: 117 cycles\n")) << runs[5].out;
+  // The assembled program disassembles from its labels.
+  EXPECT_EQ(runs[6].out, "raster.prg: 53 bytes, $0801-$0835, 2 passes\n");
+  EXPECT_TRUE(runs[7].out.starts_with("start:\n")) << runs[7].out;
   for (const std::string& fixture : fixtures) {
     const fs::path folder = (tree.path() / fixture).parent_path();
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()),
@@ -393,8 +397,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"sid_play_with_two_counts", "sid play 1 2\n", "usage: sid play [N]"},
         BadInput{"alias_with_too_many_words", "m 1000 1001 1002\n", "usage: m [START [END]]"},
         BadInput{"x_with_an_address", "x 1000\n", "usage: x"},
-        BadInput{"assembler_alias", "a 1000 lda #$00\n",
-                 "a stands for assemble, which this redod-mon does not have"},
         BadInput{"device_word_not_0_or_8", "s out.prg 9 1000 1010\n", "usage: s FILE START END"},
         BadInput{"expression_cut_short", "mem 1000+\n",
                  "'1000+' is not a value: a value is missing after '+'"},

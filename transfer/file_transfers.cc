@@ -3,6 +3,7 @@
 #include <array>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 #include "redod/frontend/settings.h"
 #include "redod/platform/clock.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr const char* STATISTICS_FORMAT = " (%ld bytes/sec, %ld baud, %ld%% of %ld baud)\n\r";
 constexpr const char* TOOSHORT_FORMAT = "Input file '%s' too short for its header\n";
 constexpr const char* WRITEFAILED_FORMAT = "Failed to write output file '%s'\n";
+constexpr const char* READFAILED_FORMAT = "Failed to read input file '%s'\n";
 
 // What each kind of transfer says: the message when its file cannot be
 // opened (standard error), the warning for an end above 0xFFFF and the
@@ -51,11 +53,6 @@ struct TransferRange {
 std::uint32_t length_of(std::FILE* file) {
   const long length = platform_filelength(file);
   return length < 0 ? 0 : static_cast<std::uint32_t>(static_cast<unsigned long>(length));
-}
-
-long length_long(std::FILE* file) {
-  const long length = platform_filelength(file);
-  return length < 0 ? 0 : length;
 }
 
 // Offsets past the two header bytes; a caller's offset near the top of the
@@ -100,12 +97,21 @@ void announce(const TransferKind& kind, const char* path, const TransferRange& r
 }
 
 // The statistics time the bytes' journey alone, not the opening or the
-// announcement.
-void send_timed(std::FILE* file, const TransferRange& range) {
+// announcement. False, with the read failure printed after the statistics,
+// when the file could not be read.
+bool send_timed(std::FILE* file, const char* path, const TransferRange& range) {
   const PlatformTime t0 = platform_timeofday();
-  target_sendfchunk(file, range.start, range.end, range.offset);
+  const bool read = target_sendfchunk(file, range.start, range.end, range.offset);
   const PlatformTime t1 = platform_timeofday();
   if (console_silent == 0) print_statistics(range.size, t0, t1);
+  if (!read) std::fprintf(stderr, READFAILED_FORMAT, path);
+  return read;
+}
+
+// The message for a header that could not be read: a read failure, or a
+// file too short for it.
+void header_unread(std::FILE* file, const char* path) {
+  std::fprintf(stderr, platform_ferror(file) ? READFAILED_FORMAT : TOOSHORT_FORMAT, path);
 }
 
 void cut_path(char* path, std::size_t pathsize) {
@@ -120,21 +126,23 @@ void cut_path(char* path, std::size_t pathsize) {
   path[pathsize - 1] = '\0';
 }
 
-// Writes init and play address to TRANSFER_SIDDATANAME; false (with its
-// message printed) when the file could not be created or written in full.
-bool write_siddata(std::uint32_t init, std::uint32_t play) {
-  FileHandle out(platform_fopen_write(TRANSFER_SIDDATANAME, "wb"));
-  if (!out) {
+// Writes init and play address into a replacement of TRANSFER_SIDDATANAME,
+// flushed, so that a full disk shows before the tune is sent; the replacement
+// is committed once the tune is in memory, and abandoned (the old file kept)
+// when it cannot be sent. False, with the message printed, when the file
+// could not be created or written.
+bool prepare_siddata(FileReplacement& replacement, std::uint32_t init, std::uint32_t play) {
+  std::FILE* out = platform_replace_open(replacement, TRANSFER_SIDDATANAME);
+  if (out == nullptr) {
     std::fprintf(stderr, "Failed to open output file '%s'\n", TRANSFER_SIDDATANAME);
     return false;
   }
   const std::array<unsigned char, 4> bytes{
       static_cast<unsigned char>(init & 0xFF), static_cast<unsigned char>((init >> 8) & 0xFF),
       static_cast<unsigned char>(play & 0xFF), static_cast<unsigned char>((play >> 8) & 0xFF)};
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
-  if (close_checked(out) != 0 || !written) {
+  if (platform_fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() ||
+      platform_fflush(out) != 0) {
     std::fprintf(stderr, WRITEFAILED_FORMAT, TRANSFER_SIDDATANAME);
-    std::remove(TRANSFER_SIDDATANAME);
     return false;
   }
   return true;
@@ -156,10 +164,49 @@ FileHandle open_input(const TransferKind& kind, const char* path) {
 FileHandle open_loadfile(const TransferKind& kind, const char* path, std::uint32_t& header) {
   FileHandle file = open_input(kind, path);
   if (file && !target_readloadaddress(file.get(), 0, header)) {
+    header_unread(file.get(), path);
     file.reset();
-    std::fprintf(stderr, TOOSHORT_FORMAT, path);
   }
   return file;
+}
+
+std::uint64_t length_u64(std::FILE* file) {
+  const long length = platform_filelength(file);
+  return length < 0 ? 0 : static_cast<std::uint64_t>(length);
+}
+
+// The PSID fields of `file`, whatever its first four bytes say.
+int probe_tune(std::FILE* file, TransferProbe* probe) {
+  const bool tune = probe->tune;
+  *probe = TransferProbe{};
+  probe->tune = tune;
+  probe->length = length_u64(file);
+  if (probe->length < static_cast<std::uint64_t>(SID_FIELDSEND)) return TRANSFER_NOHEADER;
+  const std::size_t wanted =
+      static_cast<std::size_t>(std::min<std::uint64_t>(probe->length, probe->header.size()));
+  if (std::fseek(file, 0, SEEK_SET) != 0 ||
+      platform_fread(probe->header.data(), 1, wanted, file) != wanted)
+    return platform_ferror(file) ? TRANSFER_UNREADABLE : TRANSFER_NOHEADER;
+  const std::uint8_t* fields = probe->header.data() + SID_FIELDSOFFSET;
+  probe->tuneoffset = big_endian16(&fields[0]);
+  probe->headerload = big_endian16(&fields[2]);
+  probe->init = big_endian16(&fields[4]);
+  probe->play = big_endian16(&fields[6]);
+  probe->load = probe->headerload;
+  probe->dataoffset = probe->tuneoffset;
+  // The data, and where the header leaves it there the load address in front
+  // of it, must lie inside the file: a size worked out from a shorter file
+  // would come out negative and wrap.
+  if (probe->headerload == 0) {
+    if (probe->length < std::uint64_t{probe->tuneoffset} + 2) return TRANSFER_NOLOADADDRESS;
+    if (!target_readloadaddress(file, static_cast<long>(probe->tuneoffset), probe->load))
+      return platform_ferror(file) ? TRANSFER_UNREADABLE : TRANSFER_NOLOADADDRESS;
+    probe->dataoffset = probe->tuneoffset + 2;
+  } else if (probe->length < probe->tuneoffset) {
+    return TRANSFER_NODATA;
+  }
+  probe->data = probe->length - probe->dataoffset;
+  return TRANSFER_PROBED;
 }
 
 }  // namespace
@@ -180,7 +227,7 @@ std::uint32_t core_sendbinfile(const char* path, std::uint32_t start, std::uint3
     range.size = end - start;
   }
   announce(kBinaryTransfer, path, range);
-  send_timed(file.get(), range);
+  if (!send_timed(file.get(), path, range)) return 0;
   file.reset();
   return range.size;
 }
@@ -192,10 +239,19 @@ std::uint32_t ss_sendfile(char* path, std::size_t pathsize, std::uint32_t start,
     return 0;
   }
   cut_path(path, pathsize);
-  std::uint32_t header = 0;
-  FileHandle file = open_loadfile(kExecTransfer, path, header);
+  FileHandle file = open_input(kExecTransfer, path);
   if (!file) return 0;
-  const std::uint32_t data = length_of(file.get()) - 2;
+  return ss_sendopen(file.get(), path, start, end, offset);
+}
+
+std::uint32_t ss_sendopen(std::FILE* file, const char* path, std::uint32_t start, std::uint32_t end,
+                          long offset) {
+  std::uint32_t header = 0;
+  if (!target_readloadaddress(file, 0, header)) {
+    header_unread(file, path);
+    return 0;
+  }
+  const std::uint32_t data = length_of(file) - 2;
   TransferRange range{start, end, data, past_header(offset)};
   if (start == 0) {
     range.start = header;
@@ -206,8 +262,7 @@ std::uint32_t ss_sendfile(char* path, std::size_t pathsize, std::uint32_t start,
     range.size = end - start;
   }
   announce(kExecTransfer, path, range);
-  send_timed(file.get(), range);
-  file.reset();
+  if (!send_timed(file, path, range)) return 0;
   return range.size;
 }
 
@@ -218,7 +273,8 @@ std::uint32_t core_execfile(const char* path, std::uint32_t runaddress) {
   const std::uint32_t data = length_of(file.get()) - 2;
   const TransferRange range{load, load + data, data, 2};
   announce(kRunTransfer, path, range);
-  send_timed(file.get(), range);
+  // A program that did not arrive whole is not started.
+  if (!send_timed(file.get(), path, range)) return 0;
   file.reset();
   if (runaddress != 0)
     core_setpc(runaddress);
@@ -232,60 +288,70 @@ std::uint32_t core_execfile(const char* path, std::uint32_t runaddress) {
 std::uint32_t core_sendsidfile(const char* path) {
   FileHandle file = open_input(kTuneTransfer, path);
   if (!file) return 0;
-  const long length = length_long(file.get());
-  std::array<unsigned char, SID_FIELDSEND - SID_FIELDSOFFSET> fields{};
-  bool complete = length >= SID_FIELDSEND &&
-                  std::fseek(file.get(), SID_FIELDSOFFSET, SEEK_SET) == 0 &&
-                  std::fread(fields.data(), 1, fields.size(), file.get()) == fields.size();
-  const std::uint32_t dataoffset = big_endian16(&fields[0]);
-  const std::uint32_t headerload = big_endian16(&fields[2]);
-  const std::uint32_t init = big_endian16(&fields[4]);
-  const std::uint32_t play = big_endian16(&fields[6]);
-  // The data, and where the header leaves it there the load address in front
-  // of it, must lie inside the file: a size worked out from a shorter file
-  // would come out negative and wrap.
-  if (complete) complete = length >= static_cast<long>(dataoffset + (headerload == 0 ? 2 : 0));
-  if (!complete) {
-    file.reset();
-    std::fprintf(stderr, TOOSHORT_FORMAT, path);
+  TransferProbe probe;
+  if (probe_tune(file.get(), &probe) != TRANSFER_PROBED) {
+    header_unread(file.get(), path);
     return 0;
   }
-  if (!write_siddata(init, play)) return 0;
+  return core_sendtune(file.get(), path, probe);
+}
 
-  const std::uint32_t size = static_cast<std::uint32_t>(length) - dataoffset;
-  TransferRange range{headerload, headerload + size, size, static_cast<long>(dataoffset)};
-  if (headerload == 0) {
-    if (!target_readloadaddress(file.get(), static_cast<long>(dataoffset), range.start)) {
-      file.reset();
-      std::fprintf(stderr, TOOSHORT_FORMAT, path);
-      return 0;
-    }
-    range.end = range.start + size - 2;
-    range.offset = static_cast<long>(dataoffset) + 2;
+std::uint32_t core_sendtune(std::FILE* file, const char* path, const TransferProbe& probe) {
+  FileReplacement siddata;
+  if (!prepare_siddata(siddata, probe.init, probe.play)) return 0;
+  // The size counts the load address in front of the data where the header
+  // leaves it there, as the range's end does not.
+  const auto size = static_cast<std::uint32_t>(probe.length - probe.tuneoffset);
+  const TransferRange range{probe.load, probe.load + static_cast<std::uint32_t>(probe.data), size,
+                            static_cast<long>(probe.dataoffset)};
+  announce(kTuneTransfer, path, range, probe.init, probe.play);
+  if (!send_timed(file, path, range)) return 0;
+  if (platform_replace_commit(siddata) != 0) {
+    std::fprintf(stderr, WRITEFAILED_FORMAT, TRANSFER_SIDDATANAME);
+    return 0;
   }
-  announce(kTuneTransfer, path, range, init, play);
-  send_timed(file.get(), range);
-  file.reset();
   return range.size;
 }
 
+int transfer_probe(std::FILE* file, TransferProbe* probe) {
+  *probe = TransferProbe{};
+  probe->length = length_u64(file);
+  std::array<unsigned char, 4> magic{};
+  if (probe->length >= magic.size()) {
+    if (std::fseek(file, 0, SEEK_SET) != 0 ||
+        platform_fread(magic.data(), 1, magic.size(), file) != magic.size())
+      return TRANSFER_UNREADABLE;
+    probe->tune =
+        std::memcmp(magic.data(), "PSID", 4) == 0 || std::memcmp(magic.data(), "RSID", 4) == 0;
+  }
+  if (probe->tune) return probe_tune(file, probe);
+  if (probe->length < 2) return TRANSFER_NOHEADER;
+  if (!target_readloadaddress(file, 0, probe->load))
+    return platform_ferror(file) ? TRANSFER_UNREADABLE : TRANSFER_NOHEADER;
+  probe->dataoffset = 2;
+  probe->data = probe->length - 2;
+  return TRANSFER_PROBED;
+}
+
 std::uint32_t ss_getfile(const char* path, std::uint32_t start, std::uint32_t end) {
-  FileHandle file(platform_fopen_write(path, "wb"));
-  if (!file) {
-    std::fprintf(stderr, kGetTransfer.open_failure, path);
+  // The fetch goes to a fresh file that takes the old one's place only when
+  // complete, so a full disk never costs the user the file being replaced.
+  FileReplacement replacement;
+  std::FILE* file = path != nullptr ? platform_replace_open(replacement, path) : nullptr;
+  if (file == nullptr) {
+    std::fprintf(stderr, kGetTransfer.open_failure, path != nullptr ? path : "");
     return 0;
   }
   const std::uint32_t size = end - start;
   announce(kGetTransfer, path, TransferRange{start, end, size, 0});
   const PlatformTime t0 = platform_timeofday();
-  target_writeloadaddress(file.get(), start);  // a failure shows in the error flag below
-  target_getfchunk(file.get(), start, end);
+  target_writeloadaddress(file, start);  // a failure shows in the error flag below
+  target_getfchunk(file, start, end);
   const PlatformTime t1 = platform_timeofday();
   if (console_silent == 0) print_statistics(size, t0, t1);
   // A full disk or a size limit often shows only when the buffered data is
-  // flushed, so the close counts as much as the writes.
-  const bool written = std::ferror(file.get()) == 0;
-  if (close_checked(file) != 0 || !written) {
+  // flushed, so the commit's flush and close count as much as the writes.
+  if (platform_replace_commit(replacement) != 0) {
     std::fprintf(stderr, WRITEFAILED_FORMAT, path);
     return 0;
   }

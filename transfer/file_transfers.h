@@ -31,11 +31,19 @@
 // than 14 bytes, or shorter than its data offset (plus the two load-address
 // bytes where the header's load address is 0).
 //
+// A file that cannot be read (a read failing, as against the file's end) is
+// reported on standard error as "Failed to read input file '%s'\n" and gives
+// a result of 0: in place of the too-short message when the header could not
+// be read, after the statistics when the data could not. Memory then holds
+// what arrived, and core_execfile requests nothing.
+//
 // The operations keep no state between calls; they are not re-entrant.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // The name under which core_sendsidfile leaves a tune's init and play
 // addresses, in the current working directory.
@@ -83,18 +91,76 @@ std::uint32_t core_execfile(const char* path, std::uint32_t runaddress);
 // size). Returns the size; 0 when the file cannot be opened ("Failed to open
 // input file '%s'\n"), is too short for its header, or when the tune's
 // addresses cannot be kept: TRANSFER_SIDDATANAME that cannot be created
-// ("Failed to open output file '%s'\n") or written and closed in full
-// ("Failed to write output file '%s'\n", and the incomplete file is removed).
-// Such a tune is not sent, so memory never holds a tune whose addresses are
-// missing or left over from an earlier one.
+// ("Failed to open output file '%s'\n") or written and flushed in full
+// ("Failed to write output file '%s'\n"). Such a tune is not sent, so memory
+// never holds a tune whose addresses are missing or left over from an earlier
+// one. TRANSFER_SIDDATANAME is replaced whole (platform_replace_open) only
+// once the tune's data has been read: a tune whose data cannot be read leaves
+// an earlier one as it was, and a close or renaming that fails after the data
+// was sent gives "Failed to write output file '%s'\n" and a result of 0.
 std::uint32_t core_sendsidfile(const char* path);
 
-// Creates (or empties) the load-address file `path` and writes the low and
-// high byte of start, then the bytes of start .. end - 1. Returns the size,
-// end - start (modulo 2^32); 0 when the file cannot be created ("Failed to
-// open output file '%s'\n"), and 0 as well when a write or the close fails:
-// the statistics line is completed and "Failed to write output file '%s'\n"
-// follows on standard error; the incomplete file is left as it is.
+// What the header of a file to be loaded says, read from the open file by
+// transfer_probe, so that a caller can check where the data goes before any
+// byte moves and then send from the same open file.
+constexpr std::size_t TRANSFER_SIDHEADERSIZE = 0x7C;
+
+struct TransferProbe {
+  std::uint64_t length = 0;      // the file's length in bytes
+  bool tune = false;             // it begins with "PSID" or "RSID"
+  std::uint32_t load = 0;        // where the data goes (see transfer_probe)
+  std::uint32_t dataoffset = 0;  // where in the file the bytes for `load` begin
+  std::uint64_t data = 0;        // the bytes that reach memory: length - dataoffset
+  // A tune's header fields (big-endian in the file); 0 for any other file.
+  std::uint32_t tuneoffset = 0;  // the header's data offset
+  std::uint32_t headerload = 0;  // the header's load address
+  std::uint32_t init = 0;
+  std::uint32_t play = 0;
+  // A tune's first bytes, as far as a version 2 header reaches or the file
+  // ends; zeros beyond.
+  std::array<std::uint8_t, TRANSFER_SIDHEADERSIZE> header{};
+};
+
+// transfer_probe's results.
+constexpr int TRANSFER_PROBED = 0;
+constexpr int TRANSFER_UNREADABLE = -1;    // a read failed
+constexpr int TRANSFER_NOHEADER = 1;       // too short for its header
+constexpr int TRANSFER_NOLOADADDRESS = 2;  // a tune that ends before the load address of its data
+constexpr int TRANSFER_NODATA = 3;         // a tune that ends before its data offset
+
+// Reads the header of the open `file` into *probe. A file of at least four
+// bytes that begins with "PSID" or "RSID" is a tune: its fields as
+// core_sendsidfile reads them, `load` the header's load address or, where
+// that is 0, the little-endian two bytes at its data offset (then
+// dataoffset is the data offset + 2). Any other file is a load-address file:
+// `load` its first two bytes, little-endian, and dataoffset 2. Returns
+// TRANSFER_PROBED or the reason it could not; prints nothing. The file's
+// position is left anywhere.
+int transfer_probe(std::FILE* file, TransferProbe* probe);
+
+// ss_sendfile from the open load-address `file` (whose name `path` is shown
+// as given, not cut): the same ranges, announcement, statistics, results and
+// messages, after the open.
+std::uint32_t ss_sendopen(std::FILE* file, const char* path, std::uint32_t start, std::uint32_t end,
+                          long offset);
+
+// core_sendsidfile from the open tune `file`, whose header transfer_probe
+// read into `probe` (TRANSFER_PROBED): the same TRANSFER_SIDDATANAME,
+// announcement, statistics, results and messages, after the header checks.
+std::uint32_t core_sendtune(std::FILE* file, const char* path, const TransferProbe& probe);
+
+// Writes the load-address file `path`: the low and high byte of start, then
+// the bytes of start .. end - 1. The file is replaced whole (platform/files.h,
+// platform_replace_open): the bytes go to a fresh file in the same folder,
+// which takes the place of `path` (of the file its symbolic links name) with
+// that file's permissions only once every byte is written, flushed and
+// closed. Returns the size, end - start (modulo 2^32); 0 when the file cannot
+// be created ("Failed to open output file '%s'\n": a directory, FIFO or
+// device, or a folder that cannot hold the fresh file), and 0 as well when a
+// write, the flush, the close or the renaming fails: the statistics line is
+// completed and "Failed to write output file '%s'\n" follows on standard
+// error. On any failure the fresh file is removed and `path` is left byte
+// for byte as it was.
 std::uint32_t ss_getfile(const char* path, std::uint32_t start, std::uint32_t end);
 
 // Fills start .. end (inclusive) with the low 8 bits of `value`; nothing when

@@ -15,6 +15,7 @@
 #include "redod/frontend/settings.h"
 #include "redod/platform/clock.h"
 #include "redod/platform/console.h"
+#include "redod/platform/files.h"
 #include "redod/platform/textcopy.h"
 #include "redod/source/image_files.h"
 #include "redod/source/source_store.h"
@@ -521,6 +522,7 @@ int with_file_limit(std::uint64_t limit, std::string& errors, const std::functio
 
 TEST_F(TransferTest, FailingWritesAreReported) {
   std::string errors;
+  dir.write("big.prg", pattern(300));
   EXPECT_EQ(with_file_limit(1000, errors,
                             [] {
                               console_silent = 1;
@@ -528,7 +530,7 @@ TEST_F(TransferTest, FailingWritesAreReported) {
                             }),
             0);
   EXPECT_EQ(errors, "Failed to write output file 'big.prg'\n");
-  EXPECT_LE(std::filesystem::file_size(dir.file("big.prg")), 1000u);
+  EXPECT_EQ(dir.read("big.prg"), pattern(300));  // the user's file, not a part of the new one
 
   dir.write("tune.sid", psid(0x1000, 0x1000, 0x1003, pattern(64)));
   EXPECT_EQ(with_file_limit(2, errors, [] { return core_sendsidfile("tune.sid") == 0 ? 0 : 1; }),
@@ -536,6 +538,7 @@ TEST_F(TransferTest, FailingWritesAreReported) {
   EXPECT_EQ(errors, "Failed to write output file 'qv.dat'\n");
   EXPECT_FALSE(std::filesystem::exists(dir.file("qv.dat")));
 
+  dir.write("big.bin", pattern(20));
   EXPECT_EQ(with_file_limit(1000, errors,
                             [] {
                               const bool refused = writeBinary("big.bin", 0, 0x8000) == 0;
@@ -544,6 +547,54 @@ TEST_F(TransferTest, FailingWritesAreReported) {
                               return refused && status ? 0 : 1;
                             }),
             0);
+  EXPECT_EQ(dir.read("big.bin"), pattern(20));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".redod-")) << entry.path();
+}
+
+// What the probe reads of a file's header, and why it could not.
+TEST_F(TransferTest, TheProbeReadsTheHeaderOfALoadAddressFileOrATune) {
+  struct Case {
+    const char* name;
+    std::string content;
+    int result;
+    bool tune;
+    std::uint32_t load;
+    std::uint32_t dataoffset;
+    std::uint64_t data;
+  };
+  std::string rsid = psid(0x1000, 0x1000, 0x1003, pattern(4));
+  rsid[0] = 'R';
+  const Case cases[] = {
+      {"empty", "", TRANSFER_NOHEADER, false, 0, 0, 0},
+      {"one_byte", bytes({0x01}), TRANSFER_NOHEADER, false, 0, 0, 0},
+      {"load_address_alone", load_file(0x0801, ""), TRANSFER_PROBED, false, 0x0801, 2, 0},
+      {"program", load_file(0xC000, pattern(300)), TRANSFER_PROBED, false, 0xC000, 2, 300},
+      {"psid", psid(0x1000, 0x1000, 0x1003, pattern(4)), TRANSFER_PROBED, true, 0x1000, 0x7C, 4},
+      {"rsid", rsid, TRANSFER_PROBED, true, 0x1000, 0x7C, 4},
+      {"load_in_the_data", psid(0, 0x1000, 0x1003, load_file(0x2000, pattern(3))), TRANSFER_PROBED,
+       true, 0x2000, 0x7E, 3},
+      {"psid_cut_in_its_fields", std::string("PSID\0\2\0\x7C", 8), TRANSFER_NOHEADER, true, 0, 0,
+       0},
+      {"no_room_for_the_load_address", psid(0, 0x1000, 0x1003, "") + "x", TRANSFER_NOLOADADDRESS,
+       true, 0, 0, 0},
+      {"data_offset_past_the_end", psid(0x1000, 0, 0, "", 0x200), TRANSFER_NODATA, true, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write("probed", c.content);
+    FileHandle file(platform_fopen_read("probed", "rb"));
+    ASSERT_NE(file, nullptr);
+    TransferProbe probe;
+    EXPECT_EQ(transfer_probe(file.get(), &probe), c.result);
+    EXPECT_EQ(probe.length, c.content.size());
+    EXPECT_EQ(probe.tune, c.tune);
+    if (c.result != TRANSFER_PROBED) continue;
+    EXPECT_EQ(probe.load, c.load);
+    EXPECT_EQ(probe.dataoffset, c.dataoffset);
+    EXPECT_EQ(probe.data, c.data);
+  }
+  EXPECT_EQ(capture.take(), "");  // the probe prints nothing
 }
 
 }  // namespace

@@ -1,0 +1,837 @@
+#include "redod/asm/asm_assemble.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "redod/asm/asm_diag.h"
+#include "redod/asm/asm_directives.h"
+#include "redod/asm/asm_expr.h"
+#include "redod/asm/asm_instruction.h"
+#include "redod/asm/asm_reader.h"
+#include "redod/asm/asm_symbols.h"
+
+namespace {
+std::string hex4(std::uint32_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "$%04X", value & 0xFFFFu);
+  return text;
+}
+
+bool reserved_name(std::string_view name) {
+  return name.size() == 1 && (name[0] == 'a' || name[0] == 'x' || name[0] == 'y' ||
+                              name[0] == 'A' || name[0] == 'X' || name[0] == 'Y');
+}
+
+bool is_mnemonic(std::string_view word) {
+  AsmMnemonic m;
+  return asm_findmnemonic(word, &m);
+}
+
+}  // namespace
+
+int asm_emit(AsmState& state, const AsmLine& line, std::size_t column, std::uint8_t byte) {
+  if (state.pc > 0xFFFF) {
+    if (!state.pastEnd) {
+      state.pastEnd = true;
+      asm_error(state, line, column, "code past $FFFF");
+    }
+    return -1;
+  }
+  const auto at = static_cast<std::size_t>(state.pc);
+  if (state.written[at] != 0) {
+    asm_error(state, line, column, "overlap at " + hex4(static_cast<std::uint32_t>(at)));
+    ++state.pc;
+    return -1;
+  }
+  state.written[at] = 1;
+  state.image[at] = byte;
+  ++state.pc;
+  if (state.options.listing) state.lineBytes.push_back(static_cast<char>(byte));
+  return 0;
+}
+
+int asm_labelhead(AsmState& state, const AsmLine& line, std::string_view code, AsmLineHead* head) {
+  *head = AsmLineHead{};
+  std::size_t pos = 0;
+  if (code.empty()) return 0;
+  const char c = code[0];
+  if (asm_namestart(c)) {
+    std::size_t end = 1;
+    while (end < code.size() && asm_namechar(code[end])) ++end;
+    const std::string_view word = code.substr(0, end);
+    if (is_mnemonic(word) && (end >= code.size() || code[end] != ':')) {
+      head->rest = 0;
+      return 0;
+    }
+    head->label = word;
+    head->labelColumn = 0;
+    pos = end;
+    if (pos < code.size() && code[pos] == ':') {
+      ++pos;
+      if (pos < code.size() && code[pos] == ':')
+        return asm_error(state, line, pos, "general syntax: '::' after a label");
+    }
+    if (pos < code.size() && !asm_space(code[pos]) && code[pos] != '=' && code[pos] != ';')
+      return asm_error(state, line, pos, "general syntax");
+    if (reserved_name(word))
+      return asm_error(state, line, 0, "'" + std::string(word) + "' is a register name");
+    if (is_mnemonic(word))
+      return asm_error(state, line, 0, "'" + std::string(word) + "' is a mnemonic");
+  } else if (c == '_') {
+    return asm_error(state, line, 0, "names may not start with '_'");
+  } else if (c == '-' || c == '+') {
+    return asm_error(state, line, 0, "anonymous labels do not exist in this dialect");
+  } else if (!asm_space(c) && c != '.' && c != '#' && c != '*') {
+    return asm_error(state, line, 0, "general syntax");
+  }
+  while (pos < code.size() && asm_space(code[pos])) ++pos;
+  head->rest = pos;
+  return 0;
+}
+
+namespace {
+enum ExecResult { EXEC_OK, EXEC_END, EXEC_STOP, EXEC_GOTO };
+
+ExecResult exec_range(AsmState& state, const AsmSeq& seq, std::int32_t begin, std::int32_t end);
+
+int define_label(AsmState& state, const AsmLine& line, const AsmLineHead& head) {
+  if (head.label.empty()) return 0;
+  const AsmValue value{static_cast<std::uint16_t>(state.pc), ASM_WIDTH_ADDRESS, true};
+  return asm_define(state, line, head.labelColumn, head.label, ASM_SYM_LABEL, value) < 0 ? -1 : 0;
+}
+
+// The directive word after the head: its name and the position after it.
+std::string_view directive_word(std::string_view code, std::size_t rest, std::size_t* after) {
+  std::size_t pos = rest + 1;
+  while (pos < code.size() && asm_namechar(code[pos])) ++pos;
+  *after = pos;
+  return code.substr(rest + 1, pos - rest - 1);
+}
+
+// The register after the ',' at the cursor: 'x' or 'y', the cursor after
+// it; 0 with the cursor where the register should be.
+char index_register(AsmCursor& c) {
+  ++c.pos;
+  asm_skipspace(c);
+  const std::size_t at = c.pos;
+  const std::string_view reg = asm_readname(c);
+  if (asm_sameword(reg, "x")) return 'x';
+  if (asm_sameword(reg, "y")) return 'y';
+  c.pos = at;
+  return 0;
+}
+
+int instruction(AsmState& state, const AsmLine& line, std::string_view code, std::size_t at) {
+  AsmCursor c{state, line, code, at};
+  const std::string_view word = asm_readname(c);
+  AsmMnemonic mnemonic;
+  if (!asm_findmnemonic(word, &mnemonic)) {
+    if (!state.scopes.empty() || at > 0)
+      return asm_error(state, line, at, "'" + std::string(word) + "' is not a mnemonic");
+    return asm_error(state, line, at, "general syntax");
+  }
+  if (c.pos < code.size() && !asm_space(code[c.pos]))
+    return asm_error(state, line, c.pos, "general syntax");
+  asm_skipspace(c);
+  const std::size_t operandAt = c.pos;
+  AsmOperand op;
+  AsmValue value;
+  bool unary = false;
+  if (asm_atend(c)) {
+    op.form = FORM_NONE;
+  } else if (code[c.pos] == '#') {
+    ++c.pos;
+    asm_skipspace(c);
+    if (asm_expr(c, &value) != 0) return -1;
+    op.form = FORM_IMMEDIATE;
+    asm_skipspace(c);
+    if (!asm_atend(c) && code[c.pos] == ',')
+      return asm_error(state, line, operandAt, "an immediate value takes no index");
+  } else if (code[c.pos] == '(') {
+    ++c.pos;
+    if (asm_expr_nounary(c, &value) != 0) return -1;
+    asm_skipspace(c);
+    if (!asm_atend(c) && code[c.pos] == ',') {
+      ++c.pos;
+      if (c.pos + 1 < code.size() && (code[c.pos] == 'x' || code[c.pos] == 'X') &&
+          code[c.pos + 1] == ')') {
+        c.pos += 2;
+        op.form = FORM_INDIRECT_X;
+      } else {
+        return asm_error(state, line, c.pos, "',x)' expected");
+      }
+    } else if (!asm_atend(c) && code[c.pos] == ')') {
+      ++c.pos;
+      asm_skipspace(c);
+      if (!asm_atend(c) && code[c.pos] == ',') {
+        if (index_register(c) != 'y') return asm_error(state, line, c.pos, "',y' expected");
+        op.form = FORM_INDIRECT_Y;
+      } else {
+        op.form = FORM_INDIRECT;
+      }
+    } else {
+      return asm_error(state, line, operandAt, "')' expected");
+    }
+  } else {
+    AsmCursor probe = c;
+    const std::string_view name = asm_readname(probe);
+    asm_skipspace(probe);
+    if (asm_sameword(name, "a") && asm_atend(probe)) {
+      op.form = FORM_ACCUMULATOR;
+      c.pos = probe.pos;
+    } else {
+      if (code[c.pos] == '!') {
+        op.force16 = true;
+        ++c.pos;
+      }
+      unary = c.pos < code.size() && (code[c.pos] == '<' || code[c.pos] == '>');
+      if (asm_expr(c, &value) != 0) return -1;
+      op.form = FORM_PLAIN;
+      asm_skipspace(c);
+      if (!asm_atend(c) && code[c.pos] == ',') {
+        const char reg = index_register(c);
+        if (reg == 0) return asm_error(state, line, c.pos, "'x' or 'y' expected");
+        op.form = reg == 'x' ? FORM_X : FORM_Y;
+        if (unary) return asm_error(state, line, operandAt, "'<' or '>' with an index");
+      }
+    }
+  }
+  asm_skipspace(c);
+  if (!asm_atend(c)) return asm_error(state, line, c.pos, "unexpected text in the operand");
+  op.value = value.value;
+  op.known = value.known;
+  std::uint8_t bytes[3];
+  std::string problem;
+  const int length =
+      asm_encode(mnemonic, op, static_cast<std::uint16_t>(state.pc), bytes, &problem);
+  if (length < 0) return asm_error(state, line, operandAt, problem);
+  if (bytes[0] == 0x6C && op.known && (op.value & 0xFF) == 0xFF)
+    asm_warning(state, line, operandAt, "possible jmp ($xxff) bug");
+  for (int i = 0; i < length; ++i) asm_emit(state, line, at, bytes[i]);
+  return 0;
+}
+
+int origin(AsmState& state, const AsmLine& line, std::string_view code, std::size_t at) {
+  AsmCursor c{state, line, code, at + 1};
+  asm_skipspace(c);
+  if (asm_atend(c) || code[c.pos] != '=') return asm_error(state, line, c.pos, "'=' expected");
+  ++c.pos;
+  AsmValue value;
+  if (asm_expr(c, &value) != 0) return -1;
+  asm_skipspace(c);
+  if (!asm_atend(c)) return asm_error(state, line, c.pos, "unexpected text after the origin");
+  state.pc = value.value;
+  return 0;
+}
+
+int assignment(AsmState& state, const AsmLine& line, std::string_view code,
+               const AsmLineHead& head) {
+  if (head.label.empty()) return asm_error(state, line, head.rest, "label required");
+  AsmCursor c{state, line, code, head.rest + 1};
+  AsmValue value;
+  if (asm_expr(c, &value) != 0) return -1;
+  asm_skipspace(c);
+  if (!asm_atend(c)) return asm_error(state, line, c.pos, "unexpected text after the value");
+  value.known = true;
+  return asm_define(state, line, head.labelColumn, head.label, ASM_SYM_CONST, value) < 0 ? -1 : 0;
+}
+
+// The arguments of a macro call, split at commas outside quotes and
+// brackets, without the white space around them.
+struct Argument {
+  std::string_view text;
+  std::size_t column;
+};
+
+std::vector<Argument> split_arguments(std::string_view code, std::size_t pos) {
+  std::vector<Argument> args;
+  while (pos < code.size() && asm_space(code[pos])) ++pos;
+  if (pos >= code.size()) return args;
+  int depth = 0;
+  char quote = 0;
+  std::size_t start = pos;
+  for (std::size_t i = pos; i <= code.size(); ++i) {
+    const char ch = i < code.size() ? code[i] : ',';
+    if (quote != 0) {
+      if (ch == quote) quote = 0;
+      if (i < code.size()) continue;
+    }
+    if (ch == '"' || ch == '\'') {
+      quote = ch;
+    } else if (ch == '(' || ch == '[' || ch == '{') {
+      ++depth;
+    } else if ((ch == ')' || ch == ']' || ch == '}') && depth > 0) {
+      --depth;
+    } else if (ch == ',' && (depth == 0 || i == code.size())) {
+      std::size_t a = start;
+      std::size_t b = i;
+      while (a < b && asm_space(code[a])) ++a;
+      while (b > a && asm_space(code[b - 1])) --b;
+      args.push_back(Argument{code.substr(a, b - a), a});
+      start = i + 1;
+    }
+  }
+  return args;
+}
+
+const char* ordinal_suffix(int n) { return n == 1 ? "st" : n == 2 ? "nd" : n == 3 ? "rd" : "th"; }
+
+int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
+               const AsmLineHead& head) {
+  AsmCursor c{state, line, code, head.rest + 1};
+  asm_skipspace(c);
+  const std::size_t nameAt = c.pos;
+  const std::string_view name = asm_readname(c);
+  if (name.empty()) return asm_error(state, line, nameAt, "a macro name is expected");
+  if (define_label(state, line, head) != 0) return -1;
+  const std::int32_t index = asm_findsymbol(state, name);
+  if (index < 0 || state.symbols[static_cast<std::size_t>(index)].kind != ASM_SYM_MACRO ||
+      !asm_symbolknown(state, state.symbols[static_cast<std::size_t>(index)])) {
+    ++state.unknownUses;
+    return asm_error(state, line, nameAt, "not defined macro '" + std::string(name) + "'");
+  }
+  if (state.symbols[static_cast<std::size_t>(index)].definedPass != state.pass)
+    state.forwardUses.emplace_back(index, AsmValue{});
+  if (state.macroDepth >= ASM_MAXMACRODEPTH) {
+    asm_error(state, line, nameAt, "macro recursion too deep");
+    state.fatal = true;
+    return -1;
+  }
+  const std::shared_ptr<AsmMacro> macro = state.symbols[static_cast<std::size_t>(index)].macro;
+  const std::vector<Argument> args = split_arguments(code, c.pos);
+  state.expansions.emplace_back();
+  AsmSeq& seq = state.expansions.back();
+  // Two rounds: the first sizes the storage, so the views of the second stay put.
+  int highest = 0;
+  struct Piece {
+    std::size_t line;
+    std::size_t from;
+    std::size_t to;
+    std::size_t arg;
+  };
+  std::vector<std::string> texts(macro->lines.size());
+  std::vector<std::vector<AsmPaste>> pastes(macro->lines.size());
+  for (std::size_t l = 0; l < macro->lines.size(); ++l) {
+    const std::string& body = macro->lines[l];
+    std::string& out = texts[l];
+    bool quoted = false;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+      const char ch = body[i];
+      if (ch == '"') quoted = !quoted;
+      const bool paste = i + 1 < body.size() && body[i + 1] >= '1' && body[i + 1] <= '9' &&
+                         ((ch == '\\' && !quoted) || ch == '@');
+      if (!paste) {
+        out.push_back(ch);
+        continue;
+      }
+      const int n = body[i + 1] - '0';
+      highest = std::max(highest, n);
+      ++i;
+      if (static_cast<std::size_t>(n) > args.size()) {
+        return asm_error(state, line, nameAt,
+                         std::to_string(n) + ordinal_suffix(n) + " argument is missing");
+      }
+      std::string_view text = args[static_cast<std::size_t>(n - 1)].text;
+      if (ch == '@' && text.size() >= 2 && text.front() == '"' &&
+          asm_stringlength(text, 0) == text.size())
+        text = text.substr(1, text.size() - 2);
+      state.expansionBytes += text.size();
+      if (state.expansionBytes > state.options.maxExpansion) {
+        asm_error(state, line, nameAt, "macro expansions too large");
+        state.fatal = true;
+        return -2;
+      }
+      AsmPaste p;
+      p.from = static_cast<int>(out.size());
+      out.append(text);
+      p.to = static_cast<int>(out.size());
+      p.origin = asm_place(line, args[static_cast<std::size_t>(n - 1)].column);
+      if (p.to > p.from) pastes[l].push_back(p);
+    }
+  }
+  if (static_cast<std::size_t>(highest) < args.size())
+    return asm_error(state, line, nameAt,
+                     "too many arguments for macro '" + std::string(name) + "'");
+  std::size_t total = 0;
+  for (const std::string& t : texts) total += t.size();
+  seq.storage.reserve(total);
+  std::size_t pasteTotal = 0;
+  for (const std::vector<AsmPaste>& p : pastes) pasteTotal += p.size();
+  seq.pastes.reserve(pasteTotal);
+  for (std::size_t l = 0; l < texts.size(); ++l) {
+    const std::size_t from = seq.storage.size();
+    seq.storage.append(texts[l]);
+    AsmLine out;
+    out.text = std::string_view(seq.storage).substr(from, texts[l].size());
+    out.file = macro->locs[l].file;
+    out.line = macro->locs[l].line;
+    const std::size_t first = seq.pastes.size();
+    seq.pastes.insert(seq.pastes.end(), pastes[l].begin(), pastes[l].end());
+    out.pastes = seq.pastes.data() + first;
+    out.pasteCount = static_cast<std::uint32_t>(pastes[l].size());
+    seq.lines.push_back(out);
+  }
+  asm_findblocks(seq);
+  const int savedBlocks = state.blockDepth;
+  const int savedLoops = state.loopDepth;
+  state.blockDepth = 0;
+  state.loopDepth = 0;
+  state.scopes.push_back(++state.nextScope);
+  ++state.macroDepth;
+  const ExecResult r = exec_range(state, seq, 0, static_cast<std::int32_t>(seq.lines.size()));
+  --state.macroDepth;
+  state.scopes.pop_back();
+  state.blockDepth = savedBlocks;
+  state.loopDepth = savedLoops;
+  if (r == EXEC_STOP) return -2;
+  if (r == EXEC_GOTO) return asm_error(state, line, nameAt, ".goto out of a macro");
+  return 0;
+}
+
+void list_row(AsmState& state, const AsmLine& line, std::int32_t address) {
+  if (!state.options.listing) return;
+  AsmListRow row;
+  row.loc = AsmLoc{line.file, line.line, 1};
+  row.address = state.lineBytes.empty() ? -1 : address;
+  row.bytes = std::move(state.lineBytes);
+  row.source = line.text;
+  state.listing.push_back(std::move(row));
+  state.lineBytes.clear();
+}
+
+// One line that is no block keyword. EXEC_END after .end.
+ExecResult statement(AsmState& state, const AsmSeq& seq, std::int32_t index) {
+  const AsmLine& line = seq.lines[static_cast<std::size_t>(index)];
+  const std::string_view code = asm_code(line.text);
+  const std::int32_t startPc = state.pc;
+  state.lineBytes.clear();
+  AsmLineHead head;
+  if (asm_labelhead(state, line, code, &head) != 0) return EXEC_OK;
+  const std::size_t at = head.rest;
+  ExecResult result = EXEC_OK;
+  if (at >= code.size()) {
+    define_label(state, line, head);
+  } else if (code[at] == '=') {
+    assignment(state, line, code, head);
+  } else if (code[at] == '*') {
+    if (!head.label.empty())
+      asm_error(state, line, head.labelColumn, "a label on an origin line");
+    else
+      origin(state, line, code, at);
+  } else if (code[at] == '#') {
+    // The call's row comes before the rows of its expansion.
+    list_row(state, line, startPc);
+    return macro_call(state, line, code, head) == -2 ? EXEC_STOP : EXEC_OK;
+  } else if (code[at] == '.') {
+    std::size_t after;
+    const std::string_view word = directive_word(code, at, &after);
+    const AsmDirective* directive = asm_finddirective(word);
+    if (directive == nullptr) {
+      asm_error(state, line, at, "unknown directive '." + std::string(word) + "'");
+    } else {
+      AsmDirectiveCall call{state, line, code, head, at, after, seq, index};
+      if (directive->defines != DEFINES_ITSELF && define_label(state, line, head) != 0) {
+        list_row(state, line, startPc);
+        return EXEC_OK;
+      }
+      const int r = directive->run(call);
+      if (r == DIRECTIVE_END) result = EXEC_END;
+      if (r == DIRECTIVE_GOTO) result = EXEC_GOTO;
+      if (state.fatal) result = EXEC_STOP;
+    }
+  } else if (asm_namestart(code[at])) {
+    if (define_label(state, line, head) == 0) instruction(state, line, code, at);
+  } else {
+    asm_error(state, line, at, "general syntax");
+  }
+  list_row(state, line, startPc);
+  return result;
+}
+
+// The label of a block line, defined at the program counter.
+std::size_t block_head(AsmState& state, const AsmLine& line, std::string_view code, bool define) {
+  AsmLineHead head;
+  if (asm_labelhead(state, line, code, &head) != 0) return code.size();
+  if (define) define_label(state, line, head);
+  std::size_t after;
+  directive_word(code, head.rest, &after);
+  return after;
+}
+
+int block_value(AsmState& state, const AsmLine& line, std::string_view code, std::size_t pos,
+                AsmValue* value) {
+  AsmCursor c{state, line, code, pos};
+  if (asm_expr(c, value) != 0) return -1;
+  asm_skipspace(c);
+  if (!asm_atend(c)) return asm_error(state, line, c.pos, "unexpected text after the value");
+  return 0;
+}
+
+// A loop's iteration past the limit ends the loop with an error.
+bool too_many(AsmState& state, const AsmLine& line, std::uint32_t count) {
+  if (count < ASM_MAXITERATIONS) return false;
+  asm_error(state, line, 0, "more than 65536 iterations");
+  return true;
+}
+
+// .for v=start,cond,v=next: its three parts.
+struct ForParts {
+  std::size_t from[3];
+  std::size_t to[3];
+};
+
+int for_parts(AsmState& state, const AsmLine& line, std::string_view code, std::size_t pos,
+              ForParts* parts) {
+  int n = 0;
+  int depth = 0;
+  bool quoted = false;
+  std::size_t start = pos;
+  for (std::size_t i = pos; i <= code.size(); ++i) {
+    const char ch = i < code.size() ? code[i] : ',';
+    if (quoted) {
+      if (ch == '"') quoted = false;
+      if (i < code.size()) continue;
+    }
+    if (ch == '"') quoted = true;
+    if (ch == '(') ++depth;
+    if (ch == ')' && depth > 0) --depth;
+    if (ch == ',' && (depth == 0 || i == code.size())) {
+      if (n == 3) return asm_error(state, line, i, "'.for' takes three parts");
+      parts->from[n] = start;
+      parts->to[n] = i;
+      ++n;
+      start = i + 1;
+    }
+  }
+  if (n != 3) return asm_error(state, line, pos, "'.for' takes three parts");
+  return 0;
+}
+
+// "name = value" between from and to, as a .var.
+int for_assign(AsmState& state, const AsmLine& line, std::string_view code, std::size_t from,
+               std::size_t to) {
+  const std::string_view part = code.substr(0, to);
+  AsmCursor c{state, line, part, from};
+  asm_skipspace(c);
+  const std::size_t nameAt = c.pos;
+  const std::string_view name = asm_readname(c);
+  asm_skipspace(c);
+  if (name.empty() || asm_atend(c) || part[c.pos] != '=')
+    return asm_error(state, line, c.pos, "'=' expected");
+  ++c.pos;
+  AsmValue value;
+  if (asm_expr(c, &value) != 0) return -1;
+  asm_skipspace(c);
+  if (!asm_atend(c)) return asm_error(state, line, c.pos, "unexpected text in '.for'");
+  if (reserved_name(name)) return asm_error(state, line, nameAt, "a register name");
+  return asm_define(state, line, nameAt, name, ASM_SYM_VAR, value) < 0 ? -1 : 0;
+}
+
+// A .goto that travels through a block comes back as EXEC_GOTO.
+bool passes_on(ExecResult r) { return r != EXEC_OK; }
+
+ExecResult exec_loop(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int32_t end,
+                     std::int32_t* resume) {
+  const AsmLine& line = seq.lines[static_cast<std::size_t>(i)];
+  const std::string_view code = asm_code(line.text);
+  const std::int32_t closer = line.match;
+  const std::int32_t bodyEnd = closer < 0 ? end : closer;
+  *resume = closer < 0 ? end : closer + 1;
+  const std::size_t after = block_head(state, line, code, true);
+  ExecResult r = EXEC_OK;
+  ++state.blockDepth;
+  ++state.loopDepth;
+  state.openBlocks.push_back(asm_place(line, 0));
+  if (line.block == BLOCK_REPT) {
+    AsmValue count;
+    if (block_value(state, line, code, after, &count) == 0 && count.known) {
+      for (std::uint32_t n = 0; n < count.value; ++n) {
+        r = exec_range(state, seq, i + 1, bodyEnd);
+        if (passes_on(r)) break;
+      }
+    }
+  } else {
+    ForParts parts;
+    if (for_parts(state, line, code, after, &parts) == 0 &&
+        for_assign(state, line, code, parts.from[0], parts.to[0]) == 0) {
+      for (std::uint32_t n = 0;; ++n) {
+        AsmValue cond;
+        AsmCursor c{state, line, code.substr(0, parts.to[1]), parts.from[1]};
+        if (asm_expr(c, &cond) != 0 || !cond.known || cond.value == 0) break;
+        asm_skipspace(c);
+        if (!asm_atend(c)) {
+          asm_error(state, line, c.pos, "unexpected text in '.for'");
+          break;
+        }
+        if (too_many(state, line, n)) break;
+        r = exec_range(state, seq, i + 1, bodyEnd);
+        if (passes_on(r)) break;
+        if (for_assign(state, line, code, parts.from[2], parts.to[2]) != 0) break;
+      }
+    }
+  }
+  --state.loopDepth;
+  --state.blockDepth;
+  state.openBlocks.pop_back();
+  if (closer < 0 && r != EXEC_END) asm_error(state, line, 0, "closing directive '.next' not found");
+  return r;
+}
+
+bool condition_holds(std::string_view word, std::uint16_t value) {
+  if (asm_sameword(word, "ifeq")) return value == 0;
+  if (asm_sameword(word, "ifpl")) return (value & 0x8000) == 0;
+  if (asm_sameword(word, "ifmi")) return (value & 0x8000) != 0;
+  return value != 0;
+}
+
+ExecResult exec_if(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int32_t end,
+                   std::int32_t* resume) {
+  const AsmLine& opener = seq.lines[static_cast<std::size_t>(i)];
+  const std::int32_t closer = opener.match;
+  *resume = closer < 0 ? end : closer + 1;
+  bool taken = false;
+  bool lastTaken = false;
+  bool sawElse = false;
+  ExecResult r = EXEC_OK;
+  ++state.blockDepth;
+  state.openBlocks.push_back(asm_place(opener, 0));
+  std::int32_t branch = i;
+  while (branch >= 0 && branch < end) {
+    const AsmLine& line = seq.lines[static_cast<std::size_t>(branch)];
+    const std::string_view code = asm_code(line.text);
+    if (branch != i && sawElse) {
+      asm_error(state, line, 0, "'.endif' expected");
+      break;
+    }
+    AsmLineHead head;
+    asm_labelhead(state, line, code, &head);
+    std::size_t after;
+    const std::string_view word = directive_word(code, head.rest, &after);
+    bool run = false;
+    if (line.block == BLOCK_ELSE) {
+      sawElse = true;
+      run = !taken;
+    } else if (!taken) {
+      if (branch == i) define_label(state, line, head);
+      AsmValue value;
+      if (block_value(state, line, code, after, &value) == 0 && value.known)
+        run = condition_holds(word, value.value);
+    }
+    const std::int32_t next = line.next < 0 ? end : line.next;
+    lastTaken = run;
+    if (run) {
+      taken = true;
+      r = exec_range(state, seq, branch + 1, next);
+      if (passes_on(r)) break;
+    }
+    if (line.next < 0 || next == closer) break;
+    branch = next;
+  }
+  --state.blockDepth;
+  state.openBlocks.pop_back();
+  if (closer < 0) {
+    if (r != EXEC_END) asm_error(state, opener, 0, "closing directive '.endif' not found");
+  } else if (lastTaken && r == EXEC_OK) {
+    const AsmLine& line = seq.lines[static_cast<std::size_t>(closer)];
+    block_head(state, line, asm_code(line.text), true);
+  }
+  return r;
+}
+
+void exec_macro(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int32_t end,
+                std::int32_t* resume) {
+  const AsmLine& line = seq.lines[static_cast<std::size_t>(i)];
+  const std::string_view code = asm_code(line.text);
+  const std::int32_t closer = line.match;
+  *resume = closer < 0 ? end : closer + 1;
+  AsmLineHead head;
+  if (asm_labelhead(state, line, code, &head) != 0) return;
+  if (closer < 0) {
+    asm_error(state, line, 0, "closing directive '.endm' not found");
+    return;
+  }
+  if (head.label.empty()) {
+    asm_error(state, line, head.rest, "label required");
+    return;
+  }
+  const std::int32_t index =
+      asm_define(state, line, head.labelColumn, head.label, ASM_SYM_MACRO, AsmValue{});
+  if (index < 0) return;
+  auto macro = std::make_shared<AsmMacro>();
+  for (std::int32_t l = i + 1; l < closer; ++l) {
+    const AsmLine& body = seq.lines[static_cast<std::size_t>(l)];
+    macro->lines.emplace_back(body.text);
+    macro->locs.push_back(AsmLoc{body.file, body.line, 1});
+  }
+  state.symbols[static_cast<std::size_t>(index)].macro = std::move(macro);
+}
+
+ExecResult exec_range(AsmState& state, const AsmSeq& seq, std::int32_t begin, std::int32_t end) {
+  std::int32_t i = begin;
+  while (i < end) {
+    const AsmLine& line = seq.lines[static_cast<std::size_t>(i)];
+    if (++state.linesRun > state.options.maxLines) {
+      asm_error(state, line, 0, "too many lines assembled in one pass");
+      state.fatal = true;
+      return EXEC_STOP;
+    }
+    ExecResult r = EXEC_OK;
+    std::int32_t resume = i + 1;
+    switch (line.block) {
+      case BLOCK_NONE:
+        r = statement(state, seq, i);
+        break;
+      case BLOCK_REPT:
+      case BLOCK_FOR:
+        r = exec_loop(state, seq, i, end, &resume);
+        break;
+      case BLOCK_IF:
+        r = exec_if(state, seq, i, end, &resume);
+        break;
+      case BLOCK_MACRO:
+        exec_macro(state, seq, i, end, &resume);
+        break;
+      case BLOCK_ELSIF:
+      case BLOCK_ELSE:
+      case BLOCK_ENDIF:
+        asm_error(state, line, 0, "opening directive '.if' not found");
+        break;
+      case BLOCK_NEXT:
+        asm_error(state, line, 0, "opening directive '.rept' or '.for' not found");
+        break;
+      case BLOCK_ENDM:
+        asm_error(state, line, 0, "opening directive '.macro' not found");
+        break;
+    }
+    if (state.fatal) return EXEC_STOP;
+    if (r == EXEC_GOTO) {
+      if (state.gotoSeq == &seq && state.gotoLine >= begin && state.gotoLine < end) {
+        i = state.gotoLine + 1;
+        continue;
+      }
+      return r;
+    }
+    if (r != EXEC_OK) return r;
+    i = resume;
+  }
+  return EXEC_OK;
+}
+
+void start_pass(AsmState& state) {
+  ++state.pass;
+  state.pc = 0;
+  state.image.assign(0x10000, 0);
+  state.written.assign(0x10000, 0);
+  state.diags.clear();
+  state.failed = false;
+  state.fatal = false;
+  state.changed = false;
+  state.lastChanged.clear();
+  state.forwardUses.clear();
+  state.unknownUses = 0;
+  state.openBlocks.clear();
+  state.scopes.clear();
+  state.nextScope = 0;
+  state.macroDepth = 0;
+  state.includeStack.clear();
+  state.expansions.clear();
+  state.listing.clear();
+  state.pastEnd = false;
+  state.blockDepth = 0;
+  state.loopDepth = 0;
+  state.gotoSeq = nullptr;
+  state.linesRun = 0;
+  state.expansionBytes = 0;
+}
+
+// A pass is the last one when every value it used ahead of its definition
+// is the value defined later in the pass, and names it used without a value
+// stay undefined (no definition is new or moved, so another pass would see
+// the same).
+bool settled(const AsmState& state) {
+  for (const auto& [index, used] : state.forwardUses) {
+    const AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
+    if (symbol.definedPass != state.pass || symbol.value.value != used.value ||
+        symbol.value.width != used.width)
+      return false;
+  }
+  return state.unknownUses == 0 || !state.changed;
+}
+
+int run_passes(AsmState& state, int file) {
+  const AsmSeq& seq = *state.files[static_cast<std::size_t>(file)].seq;
+  // About one line in four of a source defines a name.
+  asm_reservesymbols(state, seq.lines.size() / 4);
+  state.pass = 0;
+  for (int pass = 1; pass <= ASM_MAXPASSES; ++pass) {
+    start_pass(state);
+    static const AsmLine kCommandLine{};
+    for (const auto& [name, value] : state.options.defines)
+      asm_define(state, kCommandLine, 0, name, ASM_SYM_CONST, AsmValue{value, ASM_WIDTH_INT, true});
+    state.includeStack.push_back(file);
+    const ExecResult r = exec_range(state, seq, 0, static_cast<std::int32_t>(seq.lines.size()));
+    if (r == EXEC_GOTO) asm_error_at(state, AsmLoc{file, 0, 1}, ".goto target not found");
+    state.passes = pass;
+    if (state.fatal || settled(state)) return state.failed ? -1 : 0;
+  }
+  // The first value used ahead of its definition that the definition
+  // contradicts is the one that keeps moving.
+  std::string name = state.lastChanged;
+  AsmLoc loc = state.lastChangedLoc;
+  for (const auto& [index, used] : state.forwardUses) {
+    const AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
+    if (symbol.definedPass == state.pass && symbol.value.value != used.value) {
+      name = symbol.name;
+      loc = symbol.loc;
+      break;
+    }
+  }
+  state.diags.clear();
+  asm_error_at(state, loc, "can't calculate stable value '" + name + "'");
+  return -1;
+}
+}  // namespace
+
+int asm_include(AsmState& state, const AsmLine& line, std::size_t column, int file) {
+  if (std::find(state.includeStack.begin(), state.includeStack.end(), file) !=
+      state.includeStack.end())
+    return asm_error(state, line, column, "the file includes itself");
+  if (state.includeStack.size() >= static_cast<std::size_t>(ASM_MAXINCLUDEDEPTH))
+    return asm_error(state, line, column, "files included too deeply");
+  const AsmSeq& seq = *state.files[static_cast<std::size_t>(file)].seq;
+  state.includeStack.push_back(file);
+  const int savedBlocks = state.blockDepth;
+  std::vector<AsmLoc> savedOpen;
+  savedOpen.swap(state.openBlocks);
+  state.blockDepth = 0;
+  const ExecResult r = exec_range(state, seq, 0, static_cast<std::int32_t>(seq.lines.size()));
+  state.blockDepth = savedBlocks;
+  state.openBlocks.swap(savedOpen);
+  state.includeStack.pop_back();
+  if (r == EXEC_GOTO) return asm_error(state, line, column, ".goto out of an included file");
+  return 0;
+}
+
+int asm_assemblefile(AsmState& state, const std::string& path) {
+  std::string problem;
+  const int file = asm_readfile(state, path, path, true, &problem);
+  if (file < 0) {
+    state.files.push_back(AsmFile{path, path, {}, nullptr});
+    state.diags.clear();
+    asm_error_at(state, AsmLoc{static_cast<int>(state.files.size() - 1), 0, 0},
+                 "can't open file: " + problem);
+    return -1;
+  }
+  state.dependencies.assign(1, path);
+  return run_passes(state, file);
+}
+
+int asm_assembletext(AsmState& state, const std::string& name, std::string text) {
+  const int file = asm_addfile(state, name, name, std::move(text), true);
+  state.dependencies.assign(1, name);
+  return run_passes(state, file);
+}

@@ -1,0 +1,210 @@
+#include "redod/asm/asm_instruction.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "redod/isa/mnemonic_index.h"
+
+namespace {
+// Names beyond the opcode table: another name of a whole mnemonic, or one
+// more mode of one.
+struct AliasRow {
+  char name[4];
+  char target[4];  // the table's name; empty for a single opcode
+  std::uint8_t mode;
+  std::int16_t opcode;
+};
+
+// clang-format off
+constexpr AliasRow kAliases[] = {
+  {"LDS", "LAE", AM_NONE,      -1},
+  {"LAS", "LAE", AM_NONE,      -1},
+  {"AHX", "SHA", AM_NONE,      -1},
+  {"ALR", "ASR", AM_NONE,      -1},
+  {"AXS", "SBX", AM_NONE,      -1},
+  {"DCM", "DCP", AM_NONE,      -1},
+  {"INS", "ISB", AM_NONE,      -1},
+  {"ISC", "ISB", AM_NONE,      -1},
+  {"TAS", "SHS", AM_NONE,      -1},
+  {"XAA", "ANE", AM_NONE,      -1},
+  {"LAX", "",    AM_IMMEDIATE, 0xAB},
+  {"JAM", "",    AM_IMPLIED,   0x02},
+};
+// clang-format on
+
+bool from_index(const char* name, AsmMnemonic* out) {
+  const MnemonicInfo* info = isa_findmnemonic(name);
+  if (info == nullptr) return false;
+  for (std::size_t m = 0; m < ADRMODE_COUNT; ++m) out->best[m] = info->best[m];
+  return true;
+}
+
+bool word_equal(const char* a, const char* b) {
+  for (; *a != '\0' && *a == *b; ++a, ++b) {
+  }
+  return *a == *b;
+}
+}  // namespace
+
+namespace {
+// Every three-letter word, as (letter - 'A') * 676 + ..., indexes the
+// mnemonics found for it; built once from the opcode table and the aliases.
+struct MnemonicTable {
+  std::vector<AsmMnemonic> mnemonics;
+  std::vector<std::int16_t> byWord;  // 26^3 entries; -1 for no mnemonic
+
+  // The names are those of the opcode table and of the aliases, each
+  // looked up once.
+  MnemonicTable() : byWord(26 * 26 * 26, -1) {
+    for (const OpcodeEntry& entry : myOpcodes) add(entry.mnemonic);
+    for (const AliasRow& row : kAliases) add(row.name);
+  }
+
+  void add(const char* name) {
+    int index = 0;
+    for (int i = 0; i < 3; ++i) {
+      if (name[i] < 'A' || name[i] > 'Z') return;
+      index = index * 26 + (name[i] - 'A');
+    }
+    if (name[3] != '\0' || byWord[static_cast<std::size_t>(index)] >= 0) return;
+    AsmMnemonic m;
+    if (!lookup(name, &m)) return;
+    byWord[static_cast<std::size_t>(index)] = static_cast<std::int16_t>(mnemonics.size());
+    mnemonics.push_back(m);
+  }
+
+  static bool lookup(const char* name, AsmMnemonic* out) {
+    bool found = from_index(name, out);
+    for (const AliasRow& row : kAliases) {
+      if (!word_equal(row.name, name)) continue;
+      if (row.target[0] != '\0') return from_index(row.target, out);
+      if (!found) {
+        for (std::int16_t& b : out->best) b = -1;
+        found = true;
+      }
+      out->best[row.mode] = row.opcode;
+    }
+    return found;
+  }
+};
+
+int letter(char c) {
+  if (c >= 'a' && c <= 'z') return c - 'a';
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  return -1;
+}
+}  // namespace
+
+bool asm_findmnemonic(std::string_view word, AsmMnemonic* out) {
+  if (word.size() != 3) return false;
+  const int a = letter(word[0]);
+  const int b = letter(word[1]);
+  const int c = letter(word[2]);
+  if (a < 0 || b < 0 || c < 0) return false;
+  static const MnemonicTable table;
+  const std::int16_t index = table.byWord[static_cast<std::size_t>((a * 26 + b) * 26 + c)];
+  if (index < 0) return false;
+  *out = table.mnemonics[static_cast<std::size_t>(index)];
+  return true;
+}
+
+namespace {
+int pick(const AsmMnemonic& m, const AsmOperand& op, std::uint8_t zpMode, std::uint8_t absMode,
+         std::string* problem) {
+  const bool hasZp = zpMode != AM_NONE && m.best[zpMode] >= 0;
+  const bool hasAbs = absMode != AM_NONE && m.best[absMode] >= 0;
+  if (op.force16) {
+    if (!hasAbs) {
+      *problem = "no 16-bit addressing mode for this operand";
+      return -1;
+    }
+    return absMode;
+  }
+  if (hasZp && (!hasAbs || (op.known && op.value < 0x100))) {
+    if (op.known && op.value >= 0x100) {
+      *problem = "address not in zero page";
+      return -1;
+    }
+    return zpMode;
+  }
+  if (hasAbs) return absMode;
+  *problem = "no addressing mode for this operand";
+  return -1;
+}
+}  // namespace
+
+int asm_encode(const AsmMnemonic& m, const AsmOperand& op, std::uint16_t pc, std::uint8_t out[3],
+               std::string* problem) {
+  int mode = -1;
+  switch (op.form) {
+    case FORM_NONE:
+      mode = m.best[AM_IMPLIED] >= 0 ? AM_IMPLIED : AM_ACCUMULATOR;
+      break;
+    case FORM_ACCUMULATOR:
+      mode = AM_ACCUMULATOR;
+      break;
+    case FORM_IMMEDIATE:
+      mode = AM_IMMEDIATE;
+      if (op.known && op.value > 0xFF && m.best[mode] >= 0) {
+        *problem = "the immediate value is larger than a byte";
+        return -1;
+      }
+      break;
+    case FORM_PLAIN:
+      if (m.best[AM_RELATIVE] >= 0) {
+        if (op.force16) {
+          *problem = "no 16-bit addressing mode for a branch";
+          return -1;
+        }
+        mode = AM_RELATIVE;
+      } else {
+        mode = pick(m, op, AM_ZEROPAGE, AM_ABSOLUTE, problem);
+      }
+      break;
+    case FORM_X:
+      mode = pick(m, op, AM_ZEROPAGE_X, AM_ABSOLUTE_X, problem);
+      break;
+    case FORM_Y:
+      mode = pick(m, op, AM_ZEROPAGE_Y, AM_ABSOLUTE_Y, problem);
+      break;
+    case FORM_INDIRECT:
+      mode = op.force16 || m.best[AM_INDIRECT] >= 0 ? AM_INDIRECT : -1;
+      break;
+    case FORM_INDIRECT_X:
+      mode = AM_INDIRECT_X;
+      break;
+    case FORM_INDIRECT_Y:
+      mode = AM_INDIRECT_Y;
+      break;
+  }
+  if (mode < 0) {
+    if (problem->empty()) *problem = "no addressing mode for this operand";
+    return -1;
+  }
+  if (m.best[mode] < 0) {
+    *problem = "no addressing mode for this operand";
+    return -1;
+  }
+  if ((mode == AM_INDIRECT_X || mode == AM_INDIRECT_Y) && op.known && op.value > 0xFF) {
+    *problem = "not a zero page address";
+    return -1;
+  }
+  out[0] = static_cast<std::uint8_t>(m.best[mode]);
+  const std::uint8_t width = myAdrmodes[mode].width;
+  if (mode == AM_RELATIVE) {
+    const std::uint16_t offset = static_cast<std::uint16_t>(op.value - (pc + 2));
+    if (op.known && offset >= 0x80 && offset < 0xFF80) {
+      const int excess = offset < 0x8000 ? offset - 0x7F : 0x10000 - offset - 0x80;
+      *problem = "branch too far by " + std::string(offset < 0x8000 ? "+" : "-") +
+                 std::to_string(excess) + " bytes";
+      return -1;
+    }
+    out[1] = static_cast<std::uint8_t>(offset);
+    return 2;
+  }
+  if (width == 0) return 1;
+  out[1] = static_cast<std::uint8_t>(op.value);
+  if (width == 8) return 2;
+  out[2] = static_cast<std::uint8_t>(op.value >> 8);
+  return 3;
+}

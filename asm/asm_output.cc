@@ -1,0 +1,113 @@
+#include "redod/asm/asm_output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "redod/platform/files.h"
+
+bool asm_rawbytes(const AsmState& state, std::string* out, unsigned* loadAddress) {
+  out->clear();
+  std::size_t low = 0x10000;
+  std::size_t high = 0;
+  for (std::size_t i = 0; i < state.written.size(); ++i) {
+    if (state.written[i] == 0) continue;
+    if (low == 0x10000) low = i;
+    high = i;
+  }
+  *loadAddress = 0;
+  if (low == 0x10000) return false;
+  out->assign(reinterpret_cast<const char*>(state.image.data()) + low, high - low + 1);
+  *loadAddress = static_cast<unsigned>(low);
+  return true;
+}
+
+namespace {
+template <typename Row>
+void each_label(const AsmState& state, Row row) {
+  for (const AsmSymbol& symbol : state.symbols) {
+    if (symbol.scope == 0 && symbol.kind == ASM_SYM_LABEL && symbol.definedPass == state.pass)
+      row(symbol);
+  }
+}
+
+std::string hex(unsigned value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*x", digits, value);
+  return text;
+}
+}  // namespace
+
+std::string asm_labelfile(const AsmState& state) {
+  std::string out;
+  each_label(state, [&](const AsmSymbol& s) {
+    out += "al C:" + hex(s.value.value, 4) + " ." + s.name + "\n";
+  });
+  return out;
+}
+
+std::string asm_symbolfile(const AsmState& state) {
+  std::string entries;
+  int count = 0;
+  each_label(state, [&](const AsmSymbol& s) {
+    entries +=
+        "n" + std::to_string(count++) + "=0,0x" + hex(s.value.value, 4) + "," + s.name + ",\n";
+  });
+  return "[labels]\nnum=" + std::to_string(count) + "\n" + entries +
+         "\n[registers]\nnum=0\n\n[datazones]\nnum=0\n\n[syscalls]\nnum=0\n";
+}
+
+std::string asm_listingtext(const AsmState& state) {
+  std::string out;
+  for (const AsmListRow& row : state.listing) {
+    std::string left = row.address < 0 ? "     " : hex(static_cast<unsigned>(row.address), 4) + " ";
+    for (std::size_t i = 0; i < row.bytes.size(); ++i)
+      left += " " + hex(static_cast<std::uint8_t>(row.bytes[i]), 2);
+    if (left.size() < 16) left.resize(16, ' ');
+    out += left + "  " + std::string(row.source) + "\n";
+  }
+  return out;
+}
+
+namespace {
+std::string make_escape(const std::string& name) {
+  std::string out;
+  for (const char c : name) {
+    if (c == ' ' || c == '\\' || c == '#' || c == ':') out += '\\';
+    if (c == '$') out += '$';
+    out += c;
+  }
+  return out;
+}
+}  // namespace
+
+std::string asm_dependencies(const AsmState& state, const std::string& target) {
+  std::string out = make_escape(target) + ":";
+  for (const std::string& dep : state.dependencies) out += " " + make_escape(dep);
+  return out + "\n";
+}
+
+int asm_writefiles(const std::vector<AsmOutputFile>& files, std::string* problem) {
+  std::vector<std::unique_ptr<FileReplacement>> open;
+  for (const AsmOutputFile& file : files) {
+    auto replacement = std::make_unique<FileReplacement>();
+    errno = 0;
+    std::FILE* stream = platform_replace_open(*replacement, file.path.c_str());
+    if (stream == nullptr ||
+        std::fwrite(file.content.data(), 1, file.content.size(), stream) != file.content.size() ||
+        std::fflush(stream) != 0) {
+      *problem = "cannot write '" + file.path +
+                 "': " + (errno != 0 ? std::strerror(errno) : "not a regular file");
+      return -1;
+    }
+    open.push_back(std::move(replacement));
+  }
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    if (platform_replace_commit(*open[i]) != 0) {
+      *problem = "cannot write '" + files[i].path + "'";
+      return -1;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,36 @@
+// What an assembly gives: the program (raw or behind its load address),
+// the label file, the INI symbol file, the listing and the dependency list,
+// and writing them all or none.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "redod/asm/asm_state.h"
+
+// The bytes from the lowest to the highest written address, gaps zero. False
+// when nothing was written.
+bool asm_rawbytes(const AsmState& state, std::string* out, unsigned* loadAddress);
+
+// "al C:1000 .name" for every global label, in order of definition.
+std::string asm_labelfile(const AsmState& state);
+
+// The global labels as an INI-format symbol file (sections labels,
+// registers, datazones, syscalls; the last three empty).
+std::string asm_symbolfile(const AsmState& state);
+
+// One row per assembled line: address, bytes, source line.
+std::string asm_listingtext(const AsmState& state);
+
+// "TARGET: SOURCE INCLUDED...", with blanks in names escaped.
+std::string asm_dependencies(const AsmState& state, const std::string& target);
+
+struct AsmOutputFile {
+  std::string path;
+  std::string content;
+};
+
+// Writes every file to a fresh file beside its target and puts them all in
+// place only when every one was written whole. 0; -1 with the path and
+// reason in `problem`, and then no target is touched.
+int asm_writefiles(const std::vector<AsmOutputFile>& files, std::string* problem);

@@ -1,0 +1,185 @@
+// The record of one assembly: options, the files read, the symbols, the
+// 64 KiB image with its written mask, and the diagnostics of the pass.
+//
+// Every operation of the assembler takes the AsmState it works on; two
+// states never share anything, so several assemblies may run side by side.
+// Texts handed in are copied; the views inside the record point into texts
+// the record owns and stay valid as long as the record.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A value of an expression: 16 bits, and how many bytes a text directive
+// gives for it. ASM_WIDTH_INT: a computed number (one byte, at most 255);
+// ASM_WIDTH_ADDRESS: an address (one or two bytes, as many as it needs);
+// 1 to 4: a literal with that many bytes of digits.
+constexpr std::uint8_t ASM_WIDTH_INT = 0;
+constexpr std::uint8_t ASM_WIDTH_ADDRESS = 255;
+
+struct AsmValue {
+  std::uint16_t value = 0;
+  std::uint8_t width = ASM_WIDTH_INT;
+  bool known = true;  // false: a symbol not defined yet; the value is 0
+};
+
+// Where a text came from: an index into AsmState::files, a line (1-based)
+// and a byte column (1-based).
+struct AsmLoc {
+  int file = 0;
+  int line = 0;
+  int column = 1;
+};
+
+// A part of a macro body line that an argument was pasted into: columns
+// [from, to) of the expanded line came from `origin`.
+struct AsmPaste {
+  int from = 0;
+  int to = 0;
+  AsmLoc origin;
+};
+
+// Block keywords of a line, found without assembling it.
+enum AsmBlock : std::uint8_t {
+  BLOCK_NONE,
+  BLOCK_REPT,
+  BLOCK_FOR,
+  BLOCK_NEXT,  // .next and .endrept
+  BLOCK_IF,    // .if .ifeq .ifne .ifpl .ifmi
+  BLOCK_ELSIF,
+  BLOCK_ELSE,
+  BLOCK_ENDIF,
+  BLOCK_MACRO,
+  BLOCK_ENDM,  // .endm and .endmacro
+};
+
+struct AsmLine {
+  std::string_view text;  // without its line end
+  int file = 0;           // index into AsmState::files
+  int line = 0;           // 1-based
+  // Pastes of an expansion line: pasteCount entries from pastes, owned by
+  // the line's AsmSeq.
+  const AsmPaste* pastes = nullptr;
+  std::uint32_t pasteCount = 0;
+  std::int32_t match = -1;  // opener: index of its closer; -1 none
+  std::int32_t next = -1;   // .if/.elsif/.else: the next branch line or the closer
+  AsmBlock block = BLOCK_NONE;
+};
+
+// A sequence of lines: a file, or one expansion of a macro.
+struct AsmSeq {
+  std::string storage;  // owned text of an expansion
+  std::vector<AsmPaste> pastes;
+  std::vector<AsmLine> lines;
+};
+
+struct AsmFile {
+  std::string name;  // as named in diagnostics
+  std::string path;  // as opened
+  std::string text;
+  std::unique_ptr<AsmSeq> seq;  // lines of the file; null for a .binary
+};
+
+enum AsmSymKind : std::uint8_t {
+  ASM_SYM_LABEL,
+  ASM_SYM_CONST,
+  ASM_SYM_VAR,
+  ASM_SYM_LBL,
+  ASM_SYM_MACRO
+};
+
+struct AsmMacro {
+  std::vector<std::string> lines;
+  std::vector<AsmLoc> locs;
+};
+
+struct AsmSymbol {
+  std::string name;  // without its scope
+  AsmSymKind kind = ASM_SYM_LABEL;
+  AsmValue value;
+  int definedPass = 0;  // the pass that last defined it; 0 never
+  AsmLoc loc;           // where that pass defined it
+  int scope = 0;        // 0 global, else the macro expansion
+  // .lbl: the sequence and line to go on from; its count of jumps.
+  const AsmSeq* seq = nullptr;
+  std::int32_t lineIndex = 0;
+  std::uint32_t jumps = 0;
+  std::shared_ptr<AsmMacro> macro;
+  int reportedPass = 0;  // the pass that reported it as not defined
+};
+
+struct AsmDiag {
+  AsmLoc loc;
+  bool warning = false;
+  std::string text;
+};
+
+struct AsmListRow {
+  AsmLoc loc;
+  std::int32_t address = -1;  // -1: nothing assembled
+  std::string bytes;
+  std::string_view source;
+};
+
+struct AsmOptions {
+  bool petscii = false;                                        // -a
+  std::vector<std::string> includes;                           // -I folders, in order
+  std::vector<std::pair<std::string, std::uint16_t>> defines;  // -D
+  bool listing = false;                                        // keep listing rows
+  // Bounds of one pass, so that no source runs for ever: lines assembled
+  // (loop bodies counted each time) and bytes of macro expansions.
+  std::uint64_t maxLines = std::uint64_t{1} << 24;
+  std::uint64_t maxExpansion = std::uint64_t{1} << 26;
+};
+
+struct AsmState {
+  AsmOptions options;
+  std::deque<AsmFile> files;  // index = AsmLoc::file; never shrinks
+
+  std::deque<AsmSymbol> symbols;  // grows without moving its records
+  // Open addressing over (scope, name): indexes into symbols with their hashes;
+  // the size is a power of two, at most half full.
+  struct SymbolSlot {
+    std::int32_t index;  // -1 free
+    std::uint32_t hash;
+  };
+  std::vector<SymbolSlot> symbolSlots;
+
+  // The pass in progress.
+  int pass = 0;
+  std::int32_t pc = 0;  // may reach 0x10000 after the last byte
+  std::vector<std::uint8_t> image;
+  std::vector<std::uint8_t> written;
+  std::vector<AsmDiag> diags;
+  bool failed = false;   // an error in this pass
+  bool fatal = false;    // the pass stopped
+  bool changed = false;  // a symbol differs from the last pass
+  std::string lastChanged;
+  // Symbols used before their definition in this pass, with the value used.
+  std::vector<std::pair<std::int32_t, AsmValue>> forwardUses;
+  std::uint32_t unknownUses = 0;   // uses of names without a value
+  std::vector<AsmLoc> openBlocks;  // opening lines of the blocks being assembled
+  AsmLoc lastChangedLoc;
+  std::vector<std::int32_t> scopes;  // macro expansions open, innermost last
+  int nextScope = 0;
+  int macroDepth = 0;
+  std::vector<int> includeStack;  // files being assembled
+  std::deque<AsmSeq> expansions;  // expansions of this pass
+  std::vector<AsmListRow> listing;
+  bool pastEnd = false;             // code went beyond $FFFF in this pass
+  int blockDepth = 0;               // open .if/.rept/.for blocks of the file being read
+  int loopDepth = 0;                // open .rept/.for bodies outside any expansion
+  const AsmSeq* gotoSeq = nullptr;  // a .goto's target, while it travels out
+  std::int32_t gotoLine = 0;
+  std::string lineBytes;  // bytes of the statement being assembled
+  std::uint64_t linesRun = 0;
+  std::uint64_t expansionBytes = 0;
+
+  // After the last pass.
+  std::vector<std::string> dependencies;  // files read, the source first
+  int passes = 0;
+};

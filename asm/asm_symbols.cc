@@ -1,0 +1,138 @@
+#include "redod/asm/asm_symbols.h"
+
+#include <algorithm>
+#include <string>
+
+#include "redod/asm/asm_diag.h"
+
+namespace {
+std::uint32_t hash_of(std::int32_t scope, std::string_view name) {
+  std::uint32_t h = 2166136261u ^ static_cast<std::uint32_t>(scope);
+  for (const char c : name) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+  return h;
+}
+
+// The slot of (scope, name): the one holding it, or the free one where it
+// belongs.
+std::size_t slot_of(const AsmState& state, std::int32_t scope, std::string_view name,
+                    std::uint32_t hash) {
+  const std::size_t mask = state.symbolSlots.size() - 1;
+  std::size_t slot = hash & mask;
+  for (;;) {
+    const AsmState::SymbolSlot& entry = state.symbolSlots[slot];
+    if (entry.index < 0) return slot;
+    if (entry.hash == hash) {
+      const AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(entry.index)];
+      if (symbol.scope == scope && symbol.name == name) return slot;
+    }
+    slot = (slot + 1) & mask;
+  }
+}
+
+std::int32_t find_in(const AsmState& state, std::int32_t scope, std::string_view name) {
+  if (state.symbolSlots.empty()) return -1;
+  return state.symbolSlots[slot_of(state, scope, name, hash_of(scope, name))].index;
+}
+
+void grow(AsmState& state) {
+  std::vector<AsmState::SymbolSlot> old;
+  old.swap(state.symbolSlots);
+  state.symbolSlots.assign(old.empty() ? 1024 : old.size() * 2, AsmState::SymbolSlot{-1, 0});
+  for (const AsmState::SymbolSlot& entry : old) {
+    if (entry.index < 0) continue;
+    const AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(entry.index)];
+    state.symbolSlots[slot_of(state, symbol.scope, symbol.name, entry.hash)] = entry;
+  }
+}
+}  // namespace
+
+void asm_reservesymbols(AsmState& state, std::size_t count) {
+  std::size_t size = 1024;
+  while (size < count * 2) size *= 2;
+  if (size <= state.symbolSlots.size()) return;
+  while (state.symbolSlots.size() < size) grow(state);
+}
+
+std::int32_t asm_findsymbol(const AsmState& state, std::string_view name) {
+  for (auto it = state.scopes.rbegin(); it != state.scopes.rend(); ++it) {
+    const std::int32_t found = find_in(state, *it, name);
+    if (found >= 0 && state.symbols[static_cast<std::size_t>(found)].definedPass > 0) return found;
+  }
+  return find_in(state, 0, name);
+}
+
+bool asm_symbolknown(const AsmState& state, const AsmSymbol& symbol) {
+  return symbol.definedPass == state.pass || (symbol.definedPass == state.pass - 1 &&
+                                              symbol.kind != ASM_SYM_VAR && symbol.definedPass > 0);
+}
+
+std::int32_t asm_define(AsmState& state, const AsmLine& line, std::size_t column,
+                        std::string_view name, AsmSymKind kind, AsmValue value) {
+  const std::int32_t scope = state.scopes.empty() ? 0 : state.scopes.back();
+  if ((state.symbols.size() + 1) * 2 > state.symbolSlots.size()) grow(state);
+  const std::uint32_t hash = hash_of(scope, name);
+  const std::size_t slot = slot_of(state, scope, name, hash);
+  std::int32_t index = state.symbolSlots[slot].index;
+  if (index < 0) {
+    index = static_cast<std::int32_t>(state.symbols.size());
+    AsmSymbol symbol;
+    symbol.name = std::string(name);
+    symbol.scope = scope;
+    state.symbols.push_back(std::move(symbol));
+    state.symbolSlots[slot] = AsmState::SymbolSlot{index, hash};
+  }
+  AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
+  if (symbol.definedPass == state.pass && !(kind == ASM_SYM_VAR && symbol.kind == ASM_SYM_VAR))
+    return asm_error(state, line, column, "duplicate definition '" + std::string(name) + "'");
+  const bool stable = symbol.definedPass == state.pass - 1 && symbol.kind == kind &&
+                      symbol.value.value == value.value && symbol.value.known;
+  if ((kind == ASM_SYM_LABEL || kind == ASM_SYM_CONST || kind == ASM_SYM_MACRO) &&
+      (!stable || !value.known)) {
+    state.changed = true;
+    state.lastChanged = symbol.name;
+    state.lastChangedLoc = asm_place(line, column);
+  }
+  symbol.kind = kind;
+  symbol.value = value;
+  symbol.definedPass = state.pass;
+  symbol.loc = asm_place(line, column);
+  return index;
+}
+
+int asm_usesymbol(AsmState& state, const AsmLine& line, std::size_t column, std::string_view name,
+                  AsmValue* out) {
+  *out = AsmValue{0, ASM_WIDTH_INT, false};
+  const std::int32_t index = asm_findsymbol(state, name);
+  if (index >= 0) {
+    const AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
+    if (symbol.kind == ASM_SYM_LBL && symbol.definedPass == state.pass)
+      return asm_error(state, line, column, "'" + symbol.name + "' is a .lbl, not a value");
+    if (symbol.kind == ASM_SYM_MACRO && asm_symbolknown(state, symbol))
+      return asm_error(state, line, column, "'" + symbol.name + "' is a macro, not a value");
+    if (asm_symbolknown(state, symbol) && symbol.kind != ASM_SYM_LBL) {
+      *out = symbol.value;
+      if (symbol.definedPass != state.pass) state.forwardUses.emplace_back(index, symbol.value);
+      return 0;
+    }
+  }
+  ++state.unknownUses;
+  // A name never seen gets a record of the global scope, so that it is
+  // reported once a pass.
+  std::int32_t record = index;
+  if (record < 0) {
+    if ((state.symbols.size() + 1) * 2 > state.symbolSlots.size()) grow(state);
+    const std::uint32_t hash = hash_of(0, name);
+    const std::size_t slot = slot_of(state, 0, name, hash);
+    record = static_cast<std::int32_t>(state.symbols.size());
+    AsmSymbol symbol;
+    symbol.name = std::string(name);
+    state.symbols.push_back(std::move(symbol));
+    state.symbolSlots[slot] = AsmState::SymbolSlot{record, hash};
+  }
+  AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(record)];
+  if (symbol.reportedPass != state.pass) {
+    symbol.reportedPass = state.pass;
+    asm_error(state, line, column, "not defined symbol '" + std::string(name) + "'");
+  }
+  return 0;
+}

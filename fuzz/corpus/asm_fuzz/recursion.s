@@ -1,0 +1,6 @@
+m .macro
+ #m \1\1
+ .endm
+ #m x
+ .if 1 .else
+ .endif

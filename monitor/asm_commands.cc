@@ -1,0 +1,91 @@
+#include "redod/monitor/asm_commands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "redod/asm/asm_assemble.h"
+#include "redod/asm/asm_diag.h"
+#include "redod/asm/asm_line.h"
+#include "redod/asm/asm_output.h"
+#include "redod/symbols/symbol_store.h"
+#include "redod/target/target_access.h"
+
+namespace {
+std::string hex(unsigned value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*X", digits, value);
+  return text;
+}
+}  // namespace
+
+int monitor_cmd_assemble(MonitorState& state, MonitorWords args) {
+  std::uint32_t address = 0;
+  if (monitor_address(state, args[0], &address) != MONITOR_OK) return MONITOR_ERROR;
+  if (args.size() < 2)
+    return monitor_error(state,
+                         "assemble needs the instruction on its line: assemble ADDR INSTRUCTION");
+  if (address > 0xFFFF)
+    return monitor_error(state, "assemble needs an address of the c64 (0 to FFFF)");
+  std::string text;
+  for (const MonitorWord& word : args.subspan(1)) {
+    if (!text.empty()) text += ' ';
+    text += word.text;
+  }
+  const AsmValueReader reader = [&state](std::string_view value, std::uint32_t* out) {
+    return monitor_address(state, MonitorWord{std::string(value), false}, out) == MONITOR_OK ? 0
+                                                                                             : -1;
+  };
+  std::uint8_t bytes[3];
+  std::string problem;
+  const int length =
+      asm_assembleinstruction(text, static_cast<std::uint16_t>(address), reader, bytes, &problem);
+  if (length < 0) {
+    if (problem.empty()) return MONITOR_ERROR;
+    return monitor_error(state, "%s: %s", monitor_shown(text).c_str(), problem.c_str());
+  }
+  if (monitor_fits(state, address, static_cast<std::uint64_t>(length), "the instruction") !=
+      MONITOR_OK)
+    return MONITOR_ERROR;
+  std::string line = hex(address, 4) + " ";
+  for (int i = 0; i < length; ++i) {
+    target_writebyte(address + static_cast<std::uint32_t>(i), bytes[i]);
+    line += " " + hex(bytes[i], 2);
+  }
+  monitor_write(state, line + "\n");
+  return MONITOR_OK;
+}
+
+int monitor_cmd_asm(MonitorState& state, MonitorWords args) {
+  AsmState assembly;
+  const int result = asm_assemblefile(assembly, args[0].text);
+  if (!assembly.diags.empty()) {
+    std::fflush(state.out);
+    for (const AsmDiag& diag : assembly.diags)
+      std::fputs(asm_formatdiag(assembly, diag).c_str(), state.err);
+  }
+  if (result != 0)
+    return monitor_error(state, "'%s' did not assemble; memory is unchanged",
+                         monitor_shown(args[0].text).c_str());
+  std::uint32_t count = 0;
+  std::uint32_t low = 0x10000;
+  std::uint32_t high = 0;
+  for (std::uint32_t a = 0; a < 0x10000; ++a) {
+    if (assembly.written[a] == 0) continue;
+    target_writebyte(a, assembly.image[a]);
+    low = std::min(low, a);
+    high = a;
+    ++count;
+  }
+  int labels = 0;
+  for (const AsmSymbol& symbol : assembly.symbols) {
+    if (symbol.scope != 0 || symbol.kind != ASM_SYM_LABEL || symbol.definedPass != assembly.pass)
+      continue;
+    symbols_addsym(state.symbols, symbol.value.value, 0, symbol.name.c_str(), "", SYM_LABEL);
+    ++labels;
+  }
+  std::string line = std::to_string(count) + " bytes";
+  if (count > 0) line += " in " + hex(low, 4) + "-" + hex(high, 4);
+  monitor_write(state, line + ", " + std::to_string(labels) + " labels\n");
+  return MONITOR_OK;
+}
