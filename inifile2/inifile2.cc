@@ -68,16 +68,22 @@ std::string_view node_name(const IniItem& item) { return text_view(item.key); }
 
 // The index of a numbered list's key: "n" and the index in decimal, without
 // leading zeros, at most nine digits; -1 for any other name.
-std::int64_t list_index(std::string_view name) {
-  if (name.size() < 2 || name.size() > 10 || name[0] != 'n' || (name[1] == '0' && name.size() > 2))
-    return -1;
-  std::int64_t index = 0;
-  for (std::size_t i = 1; i < name.size(); ++i) {
-    const unsigned digit = static_cast<unsigned char>(name[i]) - unsigned{'0'};
+// A number in decimal without leading zeros, at most nine digits; -1 for any
+// other text.
+std::int64_t decimal_count(std::string_view digits) {
+  if (digits.empty() || digits.size() > 9 || (digits[0] == '0' && digits.size() > 1)) return -1;
+  std::int64_t count = 0;
+  for (char c : digits) {
+    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
     if (digit > 9) return -1;
-    index = index * 10 + digit;
+    count = count * 10 + digit;
   }
-  return index;
+  return count;
+}
+
+std::int64_t list_index(std::string_view name) {
+  if (name.empty() || name[0] != 'n') return -1;
+  return decimal_count(name.substr(1));
 }
 
 // The keys of a numbered list hash to twice their index: a list is read and
@@ -641,15 +647,83 @@ struct ValuesSink {
 };
 }  // namespace
 
-IniValues* INI_ReadValues(const char* filename) {
-  std::unique_ptr<ContentBuffer> buffer = read_content(filename);
-  if (!buffer) return nullptr;
+namespace {
+IniValues* values_of(const char* filename, std::unique_ptr<ContentBuffer> buffer) {
   auto values = std::make_unique<IniValues>();
   text_copy(values->filename, filename);
   values->content = std::move(buffer);
   ValuesSink sink{*values, nullptr};
   parse_content(values->content->text(), sink);
   return values.release();
+}
+
+// Walks `content` for INI_WalkLists: false where it is laid out otherwise.
+// The steps are parse_content's, so a file walked reads as it parses.
+bool walk_lists(std::string_view content, std::span<const IniList> lists, IniListTake take,
+                void* context) {
+  std::size_t list = 0;     // lists begun
+  std::int64_t count = -1;  // entries of the current list; none before its "num"
+  std::int64_t next = 0;    // index of its next entry
+  std::string_view elements[INI_LIST_ELEMENTS];
+  std::size_t pos = 0;
+  while (pos < content.size()) {
+    while (pos < content.size() &&
+           (content[pos] == '\r' || content[pos] == '\n' || content[pos] == ' '))
+      ++pos;
+    if (pos >= content.size()) break;
+    const char c = content[pos];
+    if (c == ';') {
+      pos = skip_to_line_end(content, pos);
+      continue;
+    }
+    if (c == '[') {
+      if (list == lists.size() || (list > 0 && next != count)) return false;
+      const std::size_t close = content.find(']', pos + 1);
+      if (close == std::string_view::npos ||
+          content.substr(pos + 1, close - pos - 1) != lists[list].section)
+        return false;
+      ++list;
+      count = -1;
+      next = 0;
+      pos = skip_to_line_end(content, close);
+      continue;
+    }
+    const std::size_t equals = content.find('=', pos);
+    if (equals == std::string_view::npos || list == 0) return false;
+    const std::string_view key = content.substr(pos, equals - pos);
+    const std::size_t end = printable_run_end(content, equals + 1, INI_TEXTSIZE - 1);
+    const std::string_view value = content.substr(equals + 1, end - equals - 1);
+    pos = skip_to_line_end(content, end);
+    if (count < 0) {
+      if (key != "num") return false;
+      count = decimal_count(value);
+      if (count < 0) return false;
+      continue;
+    }
+    if (next == count || list_index(key) != next) return false;
+    const int taken = std::clamp(lists[list - 1].elements, 0, INI_LIST_ELEMENTS);
+    for (int i = 0; i < taken; ++i) elements[i] = {};
+    ini_split(value, taken, [&](int at, std::string_view element) { elements[at] = element; });
+    take(context, list - 1, elements);
+    ++next;
+  }
+  return list == lists.size() && next == count;
+}
+}  // namespace
+
+IniValues* INI_ReadValues(const char* filename) {
+  std::unique_ptr<ContentBuffer> buffer = read_content(filename);
+  if (!buffer) return nullptr;
+  return values_of(filename, std::move(buffer));
+}
+
+int INI_WalkLists(const char* filename, std::span<const IniList> lists, IniListTake take,
+                  void* context, IniValues** general) {
+  std::unique_ptr<ContentBuffer> buffer = read_content(filename);
+  if (!buffer) return -1;
+  if (walk_lists(buffer->text(), lists, take, context)) return 1;
+  *general = values_of(filename, std::move(buffer));
+  return 0;
 }
 
 void INI_ReleaseValues(IniValues* values) { delete values; }

@@ -9,12 +9,11 @@
 // Each text field is an owned, NUL-terminated copy of unlimited length (the
 // setters copy the caller's text; the caller keeps its own). Records, and
 // the texts they are added with, live in blocks of memory that belong to the
-// SymbolFile that made them; a text a setter gives is a heap copy of its
-// own. Memory that cannot be obtained ends the program with the platform
-// layer's allocation error. Records live until symbols_releasefile releases
-// the SymbolFile that made them; the program itself never releases the root.
-// Nothing here prints anything. Texts passed in must not be null (an empty
-// text is fine).
+// SymbolFile that made them (or that symbols_movefile moved them to); a text a setter gives is a
+// heap copy of its own. Memory that cannot be obtained ends the program with the platform layer's
+// allocation error. Records live until symbols_releasefile releases the SymbolFile that holds them;
+// the program itself never releases the root. Nothing here prints anything. Texts passed in must
+// not be null (an empty text is fine).
 #pragma once
 
 #include <cstddef>
@@ -103,6 +102,11 @@ void symbols_releasefile(SymbolFile* file);
 // `to`, in their order; `from` keeps its own records, so the caller may
 // release it afterwards. Null texts become empty ones in the copies.
 void symbols_appendfile(SymbolFile* to, const SymbolFile* from);
+
+// Moves every Symbol and DataZone of `from` behind the newest of `to`, in
+// their order, together with the memory they live in, so they live until
+// `to` is released; `from` is left empty.
+void symbols_movefile(SymbolFile* to, SymbolFile* from);
 
 // The newest Symbol at `address`; with a non-zero `tag` its tag must equal it
 // too (a Symbol with tag 0 does not match then). Any type is found. Null when
