@@ -657,6 +657,83 @@ IniValues* values_of(const char* filename, std::unique_ptr<ContentBuffer> buffer
   return values.release();
 }
 
+// The value that begins at `start`, cut as parse_content cuts it, split as
+// ini_split splits it into at most `maxcount` elements, in one pass that
+// finds its end and its commas 16 bytes at a time where the machine can.
+// Returns the value's end.
+std::size_t split_value(std::string_view content, std::size_t start, int maxcount,
+                        std::string_view* elements) {
+  const std::size_t stop = std::min(content.size(), start + INI_TEXTSIZE - 1);
+  int count = 0;
+  std::size_t field = start;  // where the element being read begins
+  auto cut = [&](std::size_t at) {
+    std::size_t from = field;
+    while (from < at && !is_graphic(content[from])) ++from;
+    elements[count++] = content.substr(from, at - from);
+  };
+  // A comma ends an element; the value's end ends the last one, which is
+  // there when something follows the last comma.
+  auto comma = [&](std::size_t at) {
+    if (count < maxcount) cut(at);
+    field = at + 1;
+  };
+  std::size_t end = start;
+#ifdef __SSE2__
+  const __m128i below = _mm_set1_epi8(0x1F);
+  const __m128i above = _mm_set1_epi8(0x7F);
+  const __m128i commas = _mm_set1_epi8(',');
+  for (; end + 16 <= stop; end += 16) {
+    // Signed bytes, as in printable_run_end.
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(content.data() + end));
+    const __m128i printable =
+        _mm_and_si128(_mm_cmpgt_epi8(bytes, below), _mm_cmplt_epi8(bytes, above));
+    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(printable)) & 0xFFFFu;
+    unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, commas)));
+    if (others != 0) found &= (1u << __builtin_ctz(others)) - 1;
+    for (; found != 0; found &= found - 1)
+      comma(end + static_cast<std::size_t>(__builtin_ctz(found)));
+    if (others != 0) {
+      end += static_cast<std::size_t>(__builtin_ctz(others));
+      if (count < maxcount && field < end) cut(end);
+      return end;
+    }
+  }
+#endif
+  for (; end < stop && is_printable(content[end]); ++end) {
+    if (content[end] == ',') comma(end);
+  }
+  if (count < maxcount && field < end) cut(end);
+  return end;
+}
+
+// The key of a list's next entry with its '=', as a file writes it: "n", the
+// index in decimal, "=".
+struct NextKey {
+  char text[16] = "n0=";
+  std::size_t size = 3;
+  void advance() {
+    std::size_t at = size - 2;  // the last digit
+    while (at > 0 && text[at] == '9') text[at--] = '0';
+    if (at == 0) {
+      // All nines: one digit more, a 1 in front of the zeros.
+      text[1] = '1';
+      text[size - 1] = '0';
+      text[size++] = '=';
+      return;
+    }
+    ++text[at];
+  }
+  // Whether `content` holds the key at `pos`; keys are short, so a loop
+  // beats a library comparison.
+  bool at(std::string_view content, std::size_t pos) const {
+    if (content.size() - pos < size) return false;
+    for (std::size_t i = 0; i < size; ++i) {
+      if (content[pos + i] != text[i]) return false;
+    }
+    return true;
+  }
+};
+
 // Walks `content` for INI_WalkLists: false where it is laid out otherwise.
 // The steps are parse_content's, so a file walked reads as it parses.
 bool walk_lists(std::string_view content, std::span<const IniList> lists, IniListTake take,
@@ -664,6 +741,7 @@ bool walk_lists(std::string_view content, std::span<const IniList> lists, IniLis
   std::size_t list = 0;     // lists begun
   std::int64_t count = -1;  // entries of the current list; none before its "num"
   std::int64_t next = 0;    // index of its next entry
+  NextKey key;
   std::string_view elements[INI_LIST_ELEMENTS];
   std::size_t pos = 0;
   while (pos < content.size()) {
@@ -688,24 +766,25 @@ bool walk_lists(std::string_view content, std::span<const IniList> lists, IniLis
       pos = skip_to_line_end(content, close);
       continue;
     }
-    const std::size_t equals = content.find('=', pos);
-    if (equals == std::string_view::npos || list == 0) return false;
-    const std::string_view key = content.substr(pos, equals - pos);
-    const std::size_t end = printable_run_end(content, equals + 1, INI_TEXTSIZE - 1);
-    const std::string_view value = content.substr(equals + 1, end - equals - 1);
-    pos = skip_to_line_end(content, end);
+    if (list == 0) return false;
     if (count < 0) {
-      if (key != "num") return false;
-      count = decimal_count(value);
+      // The first key of a list is its count.
+      if (content.substr(pos, 4) != "num=") return false;
+      const std::size_t end = printable_run_end(content, pos + 4, INI_TEXTSIZE - 1);
+      count = decimal_count(content.substr(pos + 4, end - pos - 4));
       if (count < 0) return false;
+      key = NextKey{};
+      pos = skip_to_line_end(content, end);
       continue;
     }
-    if (next == count || list_index(key) != next) return false;
+    // The key ends at the first '=' of the line: the one behind the index.
+    if (next == count || !key.at(content, pos)) return false;
     const int taken = std::clamp(lists[list - 1].elements, 0, INI_LIST_ELEMENTS);
     for (int i = 0; i < taken; ++i) elements[i] = {};
-    ini_split(value, taken, [&](int at, std::string_view element) { elements[at] = element; });
+    pos = skip_to_line_end(content, split_value(content, pos + key.size, taken, elements));
     take(context, list - 1, elements);
     ++next;
+    key.advance();
   }
   return list == lists.size() && next == count;
 }

@@ -585,6 +585,16 @@ TEST(IniWalkLists, WalksFilesOfTheListsAloneAndHandsTheRestToTheGeneralReader) {
       {"[a]\nnum=2\nn0=x, y ,z,w\nn1=\n[b]\nnum=1\nn0=p,q,r\n", 1},
       {"; made by hand\r\n[a]\r\n num=1\r\n\r\nn0=one\r\n[b] tail\r\nnum=0\r\n; end\r\n", 1},
       {"[a]\nnum=1\nn0=" + std::string(300, 'v') + "\x01,rest\n[b]\nnum=0\n", 1},
+      {"[a]\nnum=3\nn0=" + std::string(20, 'a') + ",  " + std::string(20, 'b') +
+           "\t,after\nn1=a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q\nn2= , ,,\n[b]\nnum=2\nn0=x,\nn1=,\n",
+       1},
+      {[] {
+         std::string text = "[a]\nnum=0\n[b]\nnum=1001\n";
+         for (int i = 0; i <= 1000; ++i)
+           text += "n" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+         return text;
+       }(),
+       1},
       // Each of these is read the general way.
       {"[b]\nnum=0\n[a]\nnum=0\n", 0},              // out of order
       {"[a]\nnum=2\nn0=x\n[b]\nnum=0\n", 0},        // fewer entries than counted

@@ -94,16 +94,17 @@ void add_lists(SymbolFile* file, IniValues& symbol_ini) {
 int sym_ini_readfile(SymbolFile* file, const char* path) {
   // Read for its lists alone: a file of 47,000 entries would take 24 MB as a
   // store of fixed fields. A file as the tools write it, its lists in order,
-  // is read in one pass into a file of its own, which joins `file` whole; a
-  // walk that meets another layout leaves `file` as it was.
+  // is read in one pass, its records added as they are read; what a walk
+  // that meets another layout added goes again before the file is read the
+  // general way.
+  Symbol* const symbols = file->symbols;
+  DataZone* const zones = file->zones;
   IniValues* general = nullptr;
-  SymbolFile* walked = symbols_makefile(nullptr);
-  const int result = INI_WalkLists(path, kLists, take_entry, walked, &general);
-  if (result == 1) symbols_movefile(file, walked);
-  symbols_releasefile(walked);
+  const int result = INI_WalkLists(path, kLists, take_entry, file, &general);
   if (result < 0) return -1;
   if (result == 0) {
     std::unique_ptr<IniValues, decltype(&INI_ReleaseValues)> values(general, INI_ReleaseValues);
+    symbols_dropnewer(file, symbols, zones);
     add_lists(file, *values);
   }
   return 0;

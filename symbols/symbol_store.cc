@@ -131,16 +131,6 @@ Record* append_named(const SymbolFile* file, Record*& tail, std::string_view nam
   return record;
 }
 
-template <typename Record>
-void splice(Record*& to_tail, Record*& from_tail) {
-  if (from_tail == nullptr) return;
-  Record* oldest = from_tail;
-  while (oldest->prev != nullptr) oldest = oldest->prev;
-  oldest->prev = to_tail;
-  if (to_tail != nullptr) to_tail->next = oldest;
-  to_tail = from_tail;
-  from_tail = nullptr;
-}
 }  // namespace
 
 SymbolFile* symbols_makefile(SymbolFile* behind) {
@@ -188,23 +178,27 @@ DataZone* symbols_addzone(SymbolFile* file, std::uint32_t start, std::uint32_t e
   return zone;
 }
 
+namespace {
+// Releases the records of a list from its tail back to `keep`, which becomes
+// the tail. Iterative: a list of a million records must not cost a deep
+// stack.
+template <typename Record>
+void drop_newer(Record*& tail, Record* keep) {
+  while (tail != nullptr && tail != keep) {
+    Record* older = tail->prev;
+    release_text(tail->name);
+    release_text(tail->comment);
+    release_record(tail);
+    tail = older;
+  }
+  if (tail != nullptr) tail->next = nullptr;
+}
+}  // namespace
+
 void symbols_releasefile(SymbolFile* file) {
   if (file == nullptr) return;
-  // Iterative walks: a list of a million records must not cost a deep stack.
-  for (Symbol* sym = file->symbols; sym != nullptr;) {
-    Symbol* older = sym->prev;
-    release_text(sym->name);
-    release_text(sym->comment);
-    release_record(sym);
-    sym = older;
-  }
-  for (DataZone* zone = file->zones; zone != nullptr;) {
-    DataZone* older = zone->prev;
-    release_text(zone->name);
-    release_text(zone->comment);
-    release_record(zone);
-    zone = older;
-  }
+  drop_newer(file->symbols, static_cast<Symbol*>(nullptr));
+  drop_newer(file->zones, static_cast<DataZone*>(nullptr));
   release_pool(file);
   if (file->prev != nullptr) file->prev->next = file->next;
   if (file->next != nullptr) file->next->prev = file->prev;
@@ -212,21 +206,9 @@ void symbols_releasefile(SymbolFile* file) {
   delete file;
 }
 
-void symbols_movefile(SymbolFile* to, SymbolFile* from) {
-  splice(to->symbols, from->symbols);
-  splice(to->zones, from->zones);
-  auto found = pools.find(from);
-  if (found == pools.end()) return;
-  PlatformPool moved = std::move(found->second);
-  if (&found->second == last_pool) last_pool = nullptr;
-  pools.erase(found);
-  PlatformPool& into = pools[to];
-  if (into.blocks.empty()) {
-    into = std::move(moved);
-  } else {
-    // The block `to` takes from stays its last one.
-    into.blocks.insert(into.blocks.end() - 1, moved.blocks.begin(), moved.blocks.end());
-  }
+void symbols_dropnewer(SymbolFile* file, Symbol* symbols, DataZone* zones) {
+  drop_newer(file->symbols, symbols);
+  drop_newer(file->zones, zones);
 }
 
 Symbol* symbol_lookupsymbol(SymbolFile* file, std::uint32_t address, std::uint32_t tag) {

@@ -348,41 +348,35 @@ TEST(SymbolStore, AppendedCopiesKeepTheirOrderBehindTheNewest) {
 
 }  // namespace
 
-TEST(SymbolStore, MovedRecordsJoinBehindTheNewestAndLiveWithTheirNewFile) {
-  SymbolFile* to = symbols_makefile(nullptr);
-  SymbolFile* from = symbols_makefile(nullptr);
-  Symbol* a = symbols_addsym(to, 1, 0, "a", "", SYM_LABEL);
-  DataZone* y = symbols_addzone(to, 0, 3, 0, "y", "", SYM_ZONE);
-  // Enough records for blocks of every size.
+TEST(SymbolStore, DroppedRecordsLeaveTheTailsAsTheyWere) {
+  SymbolFile* file = symbols_makefile(nullptr);
+  Symbol* a = symbols_addsym(file, 1, 0, "a", "", SYM_LABEL);
+  // Enough records for blocks of every size, and ones from the heap.
   for (std::uint32_t i = 0; i < 60000; ++i)
-    symbols_addsym(from, i + 2, 0, "s" + std::to_string(i), "moved", SYM_LABEL);
-  symbols_addzone(from, 0, 9, 0, "z", "zone", SYM_ZONE);
-  symbols_movefile(to, from);
-  EXPECT_EQ(from->symbols, nullptr);
-  EXPECT_EQ(from->zones, nullptr);
-  symbols_releasefile(from);
-  // `to` still takes records from its own block, and the moved ones stay.
-  symbols_addsym(to, 70000, 0, "last", "", SYM_LABEL);
+    symbols_addsym(file, i + 2, 0, "s" + std::to_string(i), "dropped", SYM_LABEL);
+  symbols_symsetname(symbols_makesym(file), "made");
+  symbols_addzone(file, 0, 9, 0, "z", "zone", SYM_ZONE);
+  symbols_dropnewer(file, a, nullptr);
+  EXPECT_EQ(file->symbols, a);
+  EXPECT_EQ(a->next, nullptr);
+  EXPECT_EQ(file->zones, nullptr);
   char out[32];
-  EXPECT_EQ(symbol_addr2symstr(to, 59001, 0, out), 0);
-  EXPECT_STREQ(out, "s58999");
-  EXPECT_EQ(symbol_addr2comment(to, 59001, 0, out), 0);
-  EXPECT_STREQ(out, "moved");
-  EXPECT_EQ(symbol_addr2symstr(to, 70000, 0, out), 0);
+  EXPECT_EQ(symbol_addr2symstr(file, 59001, 0, out), -1);
+  // The file takes records again behind its tails.
+  DataZone* y = symbols_addzone(file, 0, 3, 0, "y", "", SYM_ZONE);
+  symbols_addsym(file, 70000, 0, "last", "", SYM_LABEL);
+  EXPECT_EQ(symbol_addr2symstr(file, 70000, 0, out), 0);
   EXPECT_STREQ(out, "last");
-  const Symbol* oldest_moved = a->next;
-  ASSERT_NE(oldest_moved, nullptr);
-  EXPECT_STREQ(oldest_moved->name, "s0");
-  EXPECT_EQ(oldest_moved->prev, a);
-  ASSERT_NE(y->next, nullptr);
-  EXPECT_STREQ(to->zones->name, "z");
-  EXPECT_EQ(to->zones->prev, y);
-  // Moving into an empty file, and from one, moves the whole lists.
-  SymbolFile* empty = symbols_makefile(nullptr);
-  symbols_movefile(empty, to);
-  symbols_movefile(empty, to);
-  EXPECT_EQ(symbol_addr2symstr(empty, 1, 0, out), 0);
+  EXPECT_EQ(file->symbols->prev, a);
+  EXPECT_EQ(symbol_addr2symstr(file, 2, 0, out), 0);
+  EXPECT_STREQ(out, "y+$0002");
+  // Nothing newer: nothing goes.
+  symbols_dropnewer(file, file->symbols, y);
+  EXPECT_EQ(file->zones, y);
+  EXPECT_EQ(symbol_addr2symstr(file, 1, 0, out), 0);
   EXPECT_STREQ(out, "a");
-  symbols_releasefile(to);
-  symbols_releasefile(empty);
+  symbols_dropnewer(file, nullptr, nullptr);
+  EXPECT_EQ(file->symbols, nullptr);
+  EXPECT_EQ(file->zones, nullptr);
+  symbols_releasefile(file);
 }
