@@ -315,6 +315,26 @@ std::size_t skip_to_line_end(std::string_view content, std::size_t pos) {
   return pos;
 }
 
+// Line ends and blanks before a line's first character go unread.
+std::size_t skip_line_starts(std::string_view content, std::size_t pos) {
+  while (pos < content.size() &&
+         (content[pos] == '\r' || content[pos] == '\n' || content[pos] == ' '))
+    ++pos;
+  return pos;
+}
+
+#ifdef __SSE2__
+// The bytes of the 16 at `at` that are not printable, a bit each.
+unsigned unprintable_bytes(const char* at) {
+  // Signed bytes: 0x20..0x7E are above 0x1F and below 0x7F, 0x80 and up
+  // are negative.
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F)),
+                                          _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x7F)));
+  return ~static_cast<unsigned>(_mm_movemask_epi8(printable)) & 0xFFFFu;
+}
+#endif
+
 // The end of the run of printable bytes from `start`, at most `limit` long:
 // the value of an entry. A file of symbols is mostly such runs, so they are
 // scanned 16 bytes at a time where the machine can.
@@ -322,15 +342,8 @@ std::size_t printable_run_end(std::string_view content, std::size_t start, std::
   const std::size_t stop = std::min(content.size(), start + limit);
   std::size_t end = start;
 #ifdef __SSE2__
-  const __m128i below = _mm_set1_epi8(0x1F);
-  const __m128i above = _mm_set1_epi8(0x7F);
   for (; end + 16 <= stop; end += 16) {
-    // Signed bytes: 0x20..0x7E are above 0x1F and below 0x7F, 0x80 and up
-    // are negative.
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(content.data() + end));
-    const __m128i printable =
-        _mm_and_si128(_mm_cmpgt_epi8(bytes, below), _mm_cmplt_epi8(bytes, above));
-    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(printable)) & 0xFFFFu;
+    const unsigned others = unprintable_bytes(content.data() + end);
     if (others != 0) return end + static_cast<std::size_t>(__builtin_ctz(others));
   }
 #endif
@@ -488,9 +501,7 @@ std::int32_t parse_content(std::string_view content, Sink& sink) {
   std::int32_t entries = 0;
   std::size_t pos = 0;
   while (pos < content.size()) {
-    while (pos < content.size() &&
-           (content[pos] == '\r' || content[pos] == '\n' || content[pos] == ' '))
-      ++pos;
+    pos = skip_line_starts(content, pos);
     if (pos >= content.size()) break;
     char c = content[pos];
     if (c == ';') {
@@ -679,16 +690,11 @@ std::size_t split_value(std::string_view content, std::size_t start, int maxcoun
   };
   std::size_t end = start;
 #ifdef __SSE2__
-  const __m128i below = _mm_set1_epi8(0x1F);
-  const __m128i above = _mm_set1_epi8(0x7F);
-  const __m128i commas = _mm_set1_epi8(',');
   for (; end + 16 <= stop; end += 16) {
-    // Signed bytes, as in printable_run_end.
+    const unsigned others = unprintable_bytes(content.data() + end);
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(content.data() + end));
-    const __m128i printable =
-        _mm_and_si128(_mm_cmpgt_epi8(bytes, below), _mm_cmplt_epi8(bytes, above));
-    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(printable)) & 0xFFFFu;
-    unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, commas)));
+    unsigned found =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))));
     if (others != 0) found &= (1u << __builtin_ctz(others)) - 1;
     for (; found != 0; found &= found - 1)
       comma(end + static_cast<std::size_t>(__builtin_ctz(found)));
@@ -745,9 +751,7 @@ bool walk_lists(std::string_view content, std::span<const IniList> lists, IniLis
   std::string_view elements[INI_LIST_ELEMENTS];
   std::size_t pos = 0;
   while (pos < content.size()) {
-    while (pos < content.size() &&
-           (content[pos] == '\r' || content[pos] == '\n' || content[pos] == ' '))
-      ++pos;
+    pos = skip_line_starts(content, pos);
     if (pos >= content.size()) break;
     const char c = content[pos];
     if (c == ';') {
