@@ -44,6 +44,33 @@ int next_word(int p, const char* text, char* dest, std::size_t size, const WordS
   return p;
 }
 
+// The longest operand a line keeps (trimString's `max` for operands).
+constexpr int kOperandMax = static_cast<int>(SOURCE_OPERANDSIZE - 1);
+
+// next_word into a slot, then trimString(slot, PARSE_SLOTSIZE, kOperandMax).
+// A word no longer than kOperandMax is trimmed where it lies in the line and
+// then copied: the slot gets the same bytes, from one fixed-size clear and one
+// short copy, where a copy, a scan of the copy and a clear of its rest cost
+// far more.
+int next_operand(int p, const char* text, char* slot, const WordStops& stops) {
+  const int start = p;
+  while (!stops.stops_at(text[p])) ++p;
+  const int length = p - start;
+  if (length > kOperandMax) {
+    text_copy(slot, PARSE_SLOTSIZE,
+              std::string_view(text + start, static_cast<std::size_t>(length)));
+    trimString(slot, PARSE_SLOTSIZE, kOperandMax);
+    return p;
+  }
+  int first = start;
+  int last = p;
+  while (first < last && !is_graphic(text[first])) ++first;
+  while (last > first && !is_graphic(text[last - 1])) --last;
+  std::memset(slot, 0, static_cast<std::size_t>(kOperandMax) + 1);
+  if (last > first) std::memcpy(slot, text + first, static_cast<std::size_t>(last - first));
+  return p;
+}
+
 // A line reads at most four tokens, so slots wrap only on a malformed call
 // sequence; the modulo keeps even that inside the slots.
 char* next_slot() {
@@ -68,10 +95,31 @@ void finish_line() {
   myParseline.done = 1;
 }
 
+// parseMakeOpcode1 and parseMakeOpcode2 with the index entry of the
+// mnemonic word (null for none) handed from the one to the other, so that
+// parseMakeLine looks each word up once.
+int make_opcode1(int p, const char* text, const MnemonicInfo*& info) {
+  char* word = next_slot();
+  p = next_word(p, text, word, PARSE_SLOTSIZE, kMnemonicStops);
+  info = parseCollectMnemonic(word, myParseline.modes);
+  myParseline.isOpcode = info != nullptr ? 1 : 0;
+  if (myParseline.isOpcode == 1) myParseline.pending = 0;
+  return p;
+}
+
+int make_opcode2(int p, const char* text, std::int32_t n, const MnemonicInfo* info) {
+  myParseline.isOpcode = 0;
+  char* operand = next_slot();
+  p = next_operand(p, text, operand, kOperandStops);
+  int mode = parseFindAdrMode2(operand, PARSE_SLOTSIZE, myParseline.modes);
+  myParseline.pending = static_cast<std::uint8_t>(parseCreateOpcodeFor(n, info, operand, mode));
+  return p;
+}
+
 // A word: a mnemonic, or at the line's start the label when it is none.
 template <bool kFirst>
-int parse_word(int p, const char* text, std::int32_t n) {
-  p = parseMakeOpcode1(p, text, n);
+int parse_word(int p, const char* text, std::int32_t n, const MnemonicInfo*& info) {
+  p = make_opcode1(p, text, info);
   if (kFirst && myParseline.isOpcode == 0) p = parseMakeLabel(p, text, n);
   return p;
 }
@@ -82,7 +130,7 @@ int parse_word(int p, const char* text, std::int32_t n) {
 // '=' as the label's assignment. (A template, so that each position is
 // compiled into the parser's loop on its own.)
 template <bool kFirst>
-int parse_position(int p, const char* text, std::int32_t n) {
+int parse_position(int p, const char* text, std::int32_t n, const MnemonicInfo*& info) {
   switch (text[p]) {
     case '\0':
       finish_line();
@@ -92,13 +140,13 @@ int parse_position(int p, const char* text, std::int32_t n) {
     case '#':
       return p;
     case ':':
-      return kFirst ? parseMakeLabel2(p, text, n) : parse_word<kFirst>(p, text, n);
+      return kFirst ? parseMakeLabel2(p, text, n) : parse_word<kFirst>(p, text, n, info);
     case ';':
       return parseMakeComment(p, text, n, kFirst ? KIND_COMMENT : 0);
     case '=':
-      return kFirst ? parse_word<kFirst>(p, text, n) : parseMakeSetLabel(p, text, n);
+      return kFirst ? parse_word<kFirst>(p, text, n, info) : parseMakeSetLabel(p, text, n);
     default:
-      return parse_word<kFirst>(p, text, n);
+      return parse_word<kFirst>(p, text, n, info);
   }
 }
 
@@ -123,7 +171,8 @@ int parseMakeLine(const char* text, std::int32_t n) {
   myParseline.pending = 1;
 
   // First position.
-  int p = parse_position<true>(parseSkipBlank(0, text), text, n);
+  const MnemonicInfo* mnemonic = nullptr;
+  int p = parse_position<true>(parseSkipBlank(0, text), text, n, mnemonic);
 
   // Second and third positions: an operand still due; otherwise, second,
   // whatever may follow a label, and third, only the end or the comment.
@@ -135,11 +184,11 @@ int parseMakeLine(const char* text, std::int32_t n) {
     myParseline.pending = 1;
     p = parseSkipBlank(p, text);
     if (myParseline.isOpcode != 0) {
-      p = parseMakeOpcode2(p, text, n);
+      p = make_opcode2(p, text, n, mnemonic);
     } else if (myParseline.pseudoKind != 0) {
       p = parseMakePseudoOp2(p, text, n);
     } else if (position == 2) {
-      p = parse_position<false>(p, text, n);
+      p = parse_position<false>(p, text, n, mnemonic);
     } else if (text[p] == '\0') {
       finish_line();
     } else if (text[p] == ';') {
@@ -187,8 +236,10 @@ int parseMakeLabel2(int p, const char* text, std::int32_t n) {
 
 int parseMakeSetLabel(int p, const char* text, std::int32_t n) {
   char* value = next_slot();
-  p = next_word(p + 1, text, value, PARSE_SLOTSIZE, kOperandStops);
   SourceLine* line = line_at(n);
+  // Without a line to fill the value stays in its slot untrimmed.
+  p = line != nullptr ? next_operand(p + 1, text, value, kOperandStops)
+                      : next_word(p + 1, text, value, PARSE_SLOTSIZE, kOperandStops);
   if (line != nullptr) {
     if (std::strcmp(previous_slot(), "*") == 0) {
       line->kind = KIND_ORIGIN;
@@ -196,7 +247,6 @@ int parseMakeSetLabel(int p, const char* text, std::int32_t n) {
     } else {
       line->kind = KIND_ASSIGN;
     }
-    trimString(value, PARSE_SLOTSIZE, static_cast<int>(SOURCE_OPERANDSIZE - 1));
     text_copy(line->operand, slot_text(value));
   }
   myParseline.pending = 0;
@@ -204,22 +254,15 @@ int parseMakeSetLabel(int p, const char* text, std::int32_t n) {
 }
 
 int parseMakeOpcode1(int p, const char* text, std::int32_t) {
-  char* word = next_slot();
-  p = next_word(p, text, word, PARSE_SLOTSIZE, kMnemonicStops);
-  myParseline.isOpcode = static_cast<std::uint8_t>(parseCollectAdrModes(word, myParseline.modes));
-  if (myParseline.isOpcode == 1) myParseline.pending = 0;
-  return p;
+  const MnemonicInfo* info = nullptr;
+  return make_opcode1(p, text, info);
 }
 
 int parseMakeOpcode2(int p, const char* text, std::int32_t n) {
-  myParseline.isOpcode = 0;
-  char* operand = next_slot();
-  p = next_word(p, text, operand, PARSE_SLOTSIZE, kOperandStops);
-  trimString(operand, PARSE_SLOTSIZE, static_cast<int>(SOURCE_OPERANDSIZE - 1));
-  int mode = parseFindAdrMode2(operand, PARSE_SLOTSIZE, myParseline.modes);
-  myParseline.pending =
-      static_cast<std::uint8_t>(parseCreateOpcode(n, previous_slot(), operand, mode));
-  return p;
+  // The mnemonic is the word in the slot before the one the operand takes.
+  const auto operand_slot = static_cast<std::uint8_t>(myParseline.current + 1);
+  const char* mnemonic = myParseline.slots[(operand_slot + PARSE_SLOTS - 1) % PARSE_SLOTS];
+  return make_opcode2(p, text, n, isa_findmnemonic(mnemonic));
 }
 
 int parseMakePseudoOp1(int p, const char* text, std::int32_t n) {
@@ -238,8 +281,7 @@ int parseMakePseudoOp2(int p, const char* text, std::int32_t n) {
   std::int32_t kind = myParseline.pseudoKind;
   if (kind >= KIND_NONE && kind <= KIND_VAR && myPseudoOps[kind - KIND_NONE].hasOperand != 0) {
     char* operand = next_slot();
-    p = next_word(p, text, operand, PARSE_SLOTSIZE, kOperandStops);
-    trimString(operand, PARSE_SLOTSIZE, static_cast<int>(SOURCE_OPERANDSIZE - 1));
+    p = next_operand(p, text, operand, kOperandStops);
     parseCreatePseudoOp(n, kind, operand);
   }
   myParseline.pending = 0;

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "redod/platform/charclass.h"
-#include "redod/platform/textcopy.h"
 #include "redod/isa/instruction_tables.h"
 #include "redod/isa/mnemonic_index.h"
+#include "redod/platform/charclass.h"
+#include "redod/platform/textcopy.h"
 #include "redod/source/source_store.h"
 
 namespace {
@@ -30,14 +30,19 @@ std::array<DecorationLengths, ADRMODE_COUNT> decoration_lengths() {
 
 }  // namespace
 
-int parseCollectAdrModes(const char* mnemonic, std::uint8_t (&modes)[PARSE_MODEFLAGS]) {
+const MnemonicInfo* parseCollectMnemonic(const char* mnemonic,
+                                         std::uint8_t (&modes)[PARSE_MODEFLAGS]) {
   const MnemonicInfo* info = isa_findmnemonic(mnemonic);
   if (info == nullptr) {
     std::fill(std::begin(modes), std::end(modes), std::uint8_t{0});
-    return 0;
+  } else {
+    std::copy(std::begin(info->modes), std::end(info->modes), std::begin(modes));
   }
-  std::copy(std::begin(info->modes), std::end(info->modes), std::begin(modes));
-  return 1;
+  return info;
+}
+
+int parseCollectAdrModes(const char* mnemonic, std::uint8_t (&modes)[PARSE_MODEFLAGS]) {
+  return parseCollectMnemonic(mnemonic, modes) != nullptr ? 1 : 0;
 }
 
 int parseFindAdrMode2(char* operand, std::size_t size,
@@ -79,7 +84,12 @@ int parseFindAdrMode2(char* operand, std::size_t size,
 int parseCreateOpcode(std::int32_t n, const char* mnemonic, const char* operand, int mode) {
   if (mode <= AM_NONE || mode >= static_cast<int>(ADRMODE_COUNT)) return 1;
   if (mySourceLines == nullptr || n < 0 || n >= SOURCE_LINES) return 1;
-  const MnemonicInfo* info = isa_findmnemonic(mnemonic);
+  return parseCreateOpcodeFor(n, isa_findmnemonic(mnemonic), operand, mode);
+}
+
+int parseCreateOpcodeFor(std::int32_t n, const MnemonicInfo* info, const char* operand, int mode) {
+  if (mode <= AM_NONE || mode >= static_cast<int>(ADRMODE_COUNT)) return 1;
+  if (mySourceLines == nullptr || n < 0 || n >= SOURCE_LINES) return 1;
   if (info == nullptr || info->best[mode] < 0) return 1;
   SourceLine& line = mySourceLines[n];
   line.kind = info->best[mode];

@@ -26,6 +26,10 @@ constexpr std::size_t PARSE_MODEFLAGS = ISA_MODEFLAGS;
 // each mode in which the mnemonic has an opcode to 1. Returns 1 when the word
 // is a mnemonic of myOpcodes, 0 otherwise (all flags 0).
 int parseCollectAdrModes(const char* mnemonic, std::uint8_t (&modes)[PARSE_MODEFLAGS]);
+// The same, giving the mnemonic's index entry (null for no mnemonic) for
+// parseCreateOpcodeFor, so that a parser asks the index once per word.
+const MnemonicInfo* parseCollectMnemonic(const char* mnemonic,
+                                         std::uint8_t (&modes)[PARSE_MODEFLAGS]);
 
 // Finds the first flagged mode (1 to 13, in this order) whose decoration the
 // operand carries, judged on an upper-case view of it:
@@ -52,6 +56,9 @@ int parseFindAdrMode2(char (&operand)[N], const std::uint8_t (&modes)[PARSE_MODE
 // When there is none (always so for mode 0), or n lies outside the store,
 // nothing changes and the result is 1.
 int parseCreateOpcode(std::int32_t n, const char* mnemonic, const char* operand, int mode);
+// parseCreateOpcode for the mnemonic whose index entry is `info` (as
+// isa_findmnemonic gives it; null for a word that is no mnemonic).
+int parseCreateOpcodeFor(std::int32_t n, const MnemonicInfo* info, const char* operand, int mode);
 
 // The mode of width 0 (AM_IMPLIED or AM_ACCUMULATOR) in which the mnemonic has
 // an opcode, the last such in opcode order; 0 when it has none or the word is

@@ -321,13 +321,10 @@ std::size_t written_line(char* out, const SourceLine& line) {
 }
 
 bool write_lines(std::FILE* file) {
-  // glibc takes a size for setvbuf only together with a buffer; without one
-  // the stream writes in 4 KiB pieces. The stream is closed before the next
-  // writeAscii can use the buffer again.
-  static char stream_buffer[0x10000];
-  std::setvbuf(file, stream_buffer, _IOFBF, sizeof stream_buffer);
-  // Lines are gathered into blocks of 64 KiB, so the stream sees one write
-  // per block instead of one per line.
+  // Lines are gathered into blocks of 64 KiB, and an unbuffered stream hands
+  // each block to the system in one write, where a buffered one would first
+  // copy it into its own buffer.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   static char block[0x10000 + kLineRoom];
   std::size_t used = 0;
   for (std::int32_t j = 0; j <= mySource.lastLine && j < SOURCE_LINES; ++j) {
