@@ -4,8 +4,9 @@
 // bytes for each byte of memory the input brings, so that a short input lists
 // a few instructions, not 64 K of them. The next eight bytes give a label and
 // a zone, the rest lands in memory from address 0. Inputs whose size is a
-// multiple of eight are written as source as well: writing source clears the
-// whole 64 K-line store first, which would otherwise take most of the time.
+// multiple of eight are written as source as well, and the lines written must
+// be as many as disasm_sourcelines counts: writing source clears the whole
+// 64 K-line store first, which would otherwise take most of the time.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -59,7 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   disasm_listing(start, end, &map, &listing);
   if (size % 8 == 0) {
     const std::string path = fuzz_scratch_path("disassembler_fuzz.s");
-    disasm_writesource(path.c_str(), start, end, &map);
+    // The monitor refuses a range by the count of lines before it writes.
+    if (disasm_writesource(path.c_str(), start, end, &map) == 0)
+      FUZZ_CHECK(disasm_sourcelines(start, end, &map) ==
+                 static_cast<std::uint64_t>(mySource.lastLine) + 1);
     std::remove(path.c_str());
   }
   addrmap_release(&map);

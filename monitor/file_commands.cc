@@ -218,20 +218,17 @@ int monitor_cmd_src(MonitorState& state, MonitorWords args) {
     return monitor_error(state, "src ends at FFFF at most, the reach of a source line's address");
   if (monitor_checkoutput(state, path) != MONITOR_OK) return MONITOR_ERROR;
   if (mySourceLines == nullptr) SrcFileInit();
-  // The origin line and one line for each instruction: a range that needs
-  // more than the store holds is refused before anything is written.
-  std::uint64_t lines = 1;
-  for (std::uint64_t pc = first; pc <= last; ++lines) {
-    DisasmInsn insn;
-    disasm_decode(static_cast<std::uint32_t>(pc), &insn);
-    pc += insn.length;
-  }
-  if (lines > static_cast<std::uint64_t>(SOURCE_LINES))
+  SymbolAddressMap names;
+  addrmap_build(&names, state.symbols);
+  // A range that needs more lines than the store holds is refused before
+  // anything is written.
+  const std::uint64_t lines = disasm_sourcelines(first, last, &names);
+  if (lines > static_cast<std::uint64_t>(SOURCE_LINES)) {
+    addrmap_release(&names);
     return monitor_error(state, "src %s-%s needs %llu source lines, more than the store's %ld",
                          monitor_hexaddress(first).c_str(), monitor_hexaddress(last).c_str(),
                          static_cast<unsigned long long>(lines), static_cast<long>(SOURCE_LINES));
-  SymbolAddressMap names;
-  addrmap_build(&names, state.symbols);
+  }
   errno = 0;
   const int written = disasm_writesource(path.c_str(), first, last, &names);
   const int reason = errno != 0 ? errno : EIO;

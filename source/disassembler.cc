@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "redod/platform/textcopy.h"
 #include "redod/isa/instruction_tables.h"
+#include "redod/platform/textcopy.h"
 #include "redod/source/source_store.h"
 #include "redod/source/source_text.h"
 #include "redod/target/target_access.h"
@@ -140,6 +140,53 @@ void disasm_listing(std::uint32_t start, std::uint32_t end, SymbolAddressMap* na
   }
 }
 
+namespace {
+
+// A symbol that gets an assignment line in front of the code rather than a
+// label on an instruction's line: one inside an instruction's or a .BYTE
+// line's bytes, which has no line of its own, and one in zero page, because
+// an assembler sizes an operand that names a later label as absolute on its
+// first pass and may settle on that size.
+bool defined_by_assignment(std::uint32_t address, bool startsLine) {
+  return !startsLine || address < 0x100;
+}
+
+// Calls `visit` (symbol entry, starts a line) for each exact symbol of
+// `names` in start .. end, in ascending address, from one walk of the lines.
+template <typename Visit>
+void walk_symbols(std::uint32_t start, std::uint32_t end, const SymbolAddressMap* names,
+                  Visit visit) {
+  if (names == nullptr) return;
+  auto sym = names->symbols.begin();
+  while (sym != names->symbols.end() && sym->address < start) ++sym;
+  for (std::uint64_t pc = start; pc <= end && sym != names->symbols.end();) {
+    DisasmInsn insn;
+    disasm_decode(static_cast<std::uint32_t>(pc), &insn);
+    const std::uint64_t next = pc + insn.length;
+    for (; sym != names->symbols.end() && sym->address < next && sym->address <= end; ++sym)
+      visit(*sym, sym->address == pc);
+    pc = next;
+  }
+}
+
+bool named(const Symbol* symbol) { return symbol->name != nullptr && symbol->name[0] != '\0'; }
+
+}  // namespace
+
+std::uint64_t disasm_sourcelines(std::uint32_t start, std::uint32_t end,
+                                 const SymbolAddressMap* names) {
+  std::uint64_t lines = 1;
+  for (std::uint64_t pc = start; pc <= end; ++lines) {
+    DisasmInsn insn;
+    disasm_decode(static_cast<std::uint32_t>(pc), &insn);
+    pc += insn.length;
+  }
+  walk_symbols(start, end, names, [&](const AddressMapSymbol& sym, bool startsLine) {
+    if (named(sym.symbol) && defined_by_assignment(sym.address, startsLine)) ++lines;
+  });
+  return lines;
+}
+
 int disasm_writesource(const char* path, std::uint32_t start, std::uint32_t end,
                        SymbolAddressMap* names) {
   SrcFileClear();
@@ -151,38 +198,58 @@ int disasm_writesource(const char* path, std::uint32_t start, std::uint32_t end,
   text_copy(origin.operand, text);
 
   std::int32_t n = 0;
-  for (std::uint64_t pc = start; pc <= end;) {
-    DisasmInsn insn;
-    disasm_decode(static_cast<std::uint32_t>(pc), &insn);
+  bool full = false;
+  auto open_line = [&](std::uint32_t address) -> SourceLine* {
     n = editorInsertLine(n);
     if (n == EDITOR_REFUSED) {
-      text_copy(myStatus, "too many lines in ascii-file:");
-      text_append(myStatus, path);
-      return -1;
+      full = true;
+      return nullptr;
     }
     SourceLine& line = mySourceLines[n];
-    line.address = static_cast<std::uint16_t>(insn.address);
+    line.address = static_cast<std::uint16_t>(address);
     line.label[0] = '\0';
     line.comment[0] = '\0';
-    if (names != nullptr) {
+    return &line;
+  };
+  walk_symbols(start, end, names, [&](const AddressMapSymbol& sym, bool startsLine) {
+    if (full || !named(sym.symbol) || !defined_by_assignment(sym.address, startsLine)) return;
+    SourceLine* line = open_line(start);
+    if (line == nullptr) return;
+    line->kind = KIND_ASSIGN;
+    text_copy(line->label, sym.symbol->name);
+    text.assign(1, '$');
+    append_address(sym.address, &text);
+    text_copy(line->operand, text);
+  });
+  for (std::uint64_t pc = start; pc <= end && !full;) {
+    DisasmInsn insn;
+    disasm_decode(static_cast<std::uint32_t>(pc), &insn);
+    SourceLine* line = open_line(insn.address);
+    if (line == nullptr) break;
+    if (names != nullptr && !defined_by_assignment(insn.address, true)) {
       if (const Symbol* sym = addrmap_symbol(names, insn.address); sym != nullptr) {
-        text_copy(line.label, sym->name != nullptr ? sym->name : "");
+        text_copy(line->label, sym->name != nullptr ? sym->name : "");
       }
     }
     text.clear();
     std::uint64_t left = end - pc + 1;
     if (left < insn.length) {
-      line.kind = KIND_BYTE;
+      line->kind = KIND_BYTE;
       append_byte_list(insn.bytes, static_cast<std::size_t>(left), &text);
     } else if (encodes_differently(insn)) {
-      line.kind = KIND_BYTE;
+      line->kind = KIND_BYTE;
       append_byte_list(insn.bytes, insn.length, &text);
     } else {
-      line.kind = insn.opcode;
+      line->kind = insn.opcode;
       append_bare_operand(insn, names, &text);
     }
-    text_copy(line.operand, text);
+    text_copy(line->operand, text);
     pc += insn.length;
+  }
+  if (full) {
+    text_copy(myStatus, "too many lines in ascii-file:");
+    text_append(myStatus, path);
+    return -1;
   }
   return writeAscii(path);
 }

@@ -44,20 +44,31 @@ void disasm_listing(std::uint32_t start, std::uint32_t end, SymbolAddressMap* na
 // Disassembles start .. end into the source store and writes it to `path`
 // with writeAscii. The store is cleared first (SrcFileClear); line 0 becomes
 // the origin line for `start` (operand "$" and the address as disasm_listing
-// prints it), then one line per instruction follows: its kind the opcode, its
-// address (the low 16 bits: the store's lines are 16-bit), its operand the
-// bare operand value as disasm_listing shows it without the mode's decoration
-// (empty for implied and accumulator), its label the exact symbol at its
-// address; texts are cut to their fields. An instruction that an assembler
-// would encode differently becomes a .BYTE line of its bytes ("$AD,$10,$00"),
-// with its label: an undocumented or jam opcode, and an absolute, absolute X
-// or absolute Y instruction whose operand is below $100 where the mnemonic
-// has the zero-page form with the same index. An instruction that would reach
-// past `end` gives a .BYTE line of its bytes up to `end`. `names` may be null.
-// The store must have been set up by SrcFileInit. Returns writeAscii's
-// result: 0, or -1 with myStatus set. When the lines do not fit the store
-// (65536 with the origin line, so 64 KiB of one-byte instructions do not),
-// nothing is written, the result is -1 and myStatus is "too many lines in
-// ascii-file:" and the path.
+// prints it). Then each exact symbol (addrmap_symbol) with a non-empty name
+// at an address in start .. end that does not get a label below, in
+// ascending address, is defined by a KIND_ASSIGN line: its name and "$" and
+// its address as the origin line's. Then one line per instruction follows:
+// its kind the opcode, its address (the low 16 bits: the store's lines are
+// 16-bit), its operand the bare operand value as disasm_listing shows it
+// without the mode's decoration (empty for implied and accumulator), its
+// label the exact symbol at its address when that address is $100 or above.
+// So a symbol inside an instruction's bytes, and one in zero page (whose
+// value an operand before its line would need to be sized right on an
+// assembler's first pass), is an assignment; texts are cut to their fields.
+// An instruction that an assembler would encode differently becomes a .BYTE
+// line of its bytes ("$AD,$10,$00"), with its label: an undocumented or jam
+// opcode, and an absolute, absolute X or absolute Y instruction whose operand
+// is below $100 where the mnemonic has the zero-page form with the same
+// index. An instruction that would reach past `end` gives a .BYTE line of its
+// bytes up to `end`. `names` may be null. The store must have been set up by
+// SrcFileInit. Returns writeAscii's result: 0, or -1 with myStatus set. When
+// the lines do not fit the store (65536 with the origin line, so 64 KiB of
+// one-byte instructions do not), nothing is written, the result is -1 and
+// myStatus is "too many lines in ascii-file:" and the path.
 int disasm_writesource(const char* path, std::uint32_t start, std::uint32_t end,
                        SymbolAddressMap* names);
+
+// The number of source lines disasm_writesource(path, start, end, names)
+// fills, the origin line and the assignment lines included.
+std::uint64_t disasm_sourcelines(std::uint32_t start, std::uint32_t end,
+                                 const SymbolAddressMap* names);

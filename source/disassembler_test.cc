@@ -267,6 +267,39 @@ TEST_F(SourceOutputTest, WritesWhatAnAssemblerWouldEncodeDifferentlyAsBytes) {
   EXPECT_EQ(mySourceLines[14].address, 0x081D);
 }
 
+// A symbol that no instruction's line can carry, and one in zero page, which
+// an operand before its line would need for its size, are assignments in
+// front of the code.
+TEST_F(SourceOutputTest, DefinesSymbolsWithoutALineOfTheirOwnByAssignments) {
+  poke(0x00FD, {0xA5, 0xFF,        // lda zpl: zpl starts the next line
+                0x4C, 0x01, 0x01,  // jmp inner: inner is this instruction's last byte
+                0x07, 0x02,        // slo: a .BYTE line with data inside it
+                0x60});            // rts
+  ScopedSymbolFile f;
+  symbols_addsym(f.file, 0x00FF, 0, "zpl", "", SYM_LABEL);
+  symbols_addsym(f.file, 0x0101, 0, "inner", "", SYM_LABEL);
+  symbols_addsym(f.file, 0x0103, 0, "data", "", SYM_LABEL);
+  symbols_addsym(f.file, 0x0104, 0, "done", "", SYM_LABEL);
+  symbols_addsym(f.file, 0x0105, 0, "after", "", SYM_LABEL);
+  SymbolAddressMap map;
+  addrmap_build(&map, f.file);
+  std::string path = dir.file("out.s");
+  ASSERT_EQ(disasm_writesource(path.c_str(), 0x00FD, 0x0104, &map), 0);
+  // 64tass and redod-asm assemble this text back to the same bytes.
+  EXPECT_EQ(read_file(path),
+            "                    *= $00FD                                    \n"
+            "zpl                 = $00FF                                    \n"
+            "inner               = $0101                                    \n"
+            "data                = $0103                                    \n"
+            "                   lda zpl                                      \n"
+            "                   jmp inner                                    \n"
+            "                 .byte $07,$02                                  \n"
+            "done:              rts                                          \n");
+  EXPECT_EQ(disasm_sourcelines(0x00FD, 0x0104, &map),
+            static_cast<std::uint64_t>(mySource.lastLine) + 1);
+  EXPECT_EQ(disasm_sourcelines(0x00FD, 0x0104, nullptr), 5u);
+}
+
 // The 64tass-built program of testdata/src (build.sh there); src_check.sh
 // checks that 64tass assembles the committed source back to its bytes.
 TEST_F(SourceOutputTest, RealProgramBecomesSourceThatAssemblesBack) {

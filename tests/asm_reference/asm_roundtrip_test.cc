@@ -1,8 +1,9 @@
 // Round trips through the monitor's source output: random memory, with no
 // symbols or with a table of valid labels of the dialect inside the range,
 // written by `src` and assembled again by redod-asm, gives the same bytes.
-// The labels stand where instructions start: `src` writes no line for a label
-// inside an instruction's bytes, though operands still name it.
+// The labels stand at any address of the range: where an instruction starts,
+// inside an instruction or a .BYTE line, in zero page; the range's end may cut
+// an instruction.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -12,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "redod/isa/instruction_tables.h"
-#include "redod/isa/mnemonic_index.h"
+#include "redod/asm/asm_instruction.h"
 #include "tests/asm_reference/assemblers.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
@@ -24,16 +24,30 @@ struct RoundTrip {
   std::uint32_t seed;
   unsigned start, end;  // the range written, inclusive
   int labels;           // how many labels the table holds
+  std::string tail;     // the range's last bytes; random ones before them
 };
 
+// Three nops bring the walk of the instructions onto the jsr, which the end
+// of the range then cuts after one or two bytes.
+const std::string kCutAfterOne = "\xea\xea\xea\x20";
+const std::string kCutAfterTwo = "\xea\xea\xea\x20\x34";
+
 const std::vector<RoundTrip> kRoundTrips = {
-    {1, 0x0000, 0xffff, 0},   {2, 0x0000, 0xffff, 0},   {3, 0x1000, 0x1fff, 0},
-    {4, 0x1000, 0x1fff, 40},  {5, 0x0000, 0xffff, 300}, {6, 0x0801, 0x9fff, 600},
-    {7, 0xc000, 0xffff, 100}, {8, 0x0000, 0x00ff, 20},
+    {1, 0x0000, 0xffff, 0, ""},
+    {2, 0x0000, 0xffff, 0, kCutAfterOne},
+    {3, 0x1000, 0x1fff, 0, kCutAfterTwo},
+    {4, 0x1000, 0x1fff, 40, ""},
+    {5, 0x0000, 0xffff, 300, kCutAfterTwo},
+    {6, 0x0801, 0x9fff, 600, ""},
+    {7, 0xc000, 0xffff, 100, kCutAfterOne},
+    {8, 0x0000, 0x00ff, 20, ""},
+    {9, 0x0000, 0x00ff, 120, kCutAfterOne},  // zero page, named before and after
+    {10, 0x00c0, 0x01bf, 256, ""},           // every address named
 };
 
 // A label of the dialect: a letter, then letters, digits and '_', at most 33
-// characters, neither a mnemonic nor a register letter in any case.
+// characters, neither a mnemonic (the reference's other names included) nor a
+// register letter in any case.
 std::string label_name(std::mt19937& rng) {
   static const std::string first = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
   static const std::string rest = first + "0123456789_";
@@ -42,7 +56,8 @@ std::string label_name(std::mt19937& rng) {
     const std::size_t length = 1 + rng() % 33;
     while (name.size() < length) name += rest[rng() % rest.size()];
     if (name.size() == 1 && std::string("aAxXyY").find(name) != std::string::npos) continue;
-    if (isa_findmnemonic(name.c_str()) != nullptr) continue;
+    AsmMnemonic mnemonic;
+    if (asm_findmnemonic(name, &mnemonic)) continue;
     return name;
   }
 }
@@ -53,18 +68,13 @@ TEST(AsmRoundTrip, TheMonitorsSourceRebuildsTheSameBytes) {
     std::mt19937 rng(c.seed);
     std::string memory(c.end - c.start + 1, '\0');
     for (char& byte : memory) byte = static_cast<char>(rng());
-    // No instruction runs past the end of the range.
-    for (std::size_t i = memory.size() - 3; i < memory.size(); ++i) memory[i] = '\xea';
-    std::vector<unsigned> starts;
-    for (std::size_t at = 0; at < memory.size();
-         at += myOpcodes[static_cast<std::uint8_t>(memory[at])].length)
-      starts.push_back(c.start + static_cast<unsigned>(at));
+    memory.replace(memory.size() - c.tail.size(), c.tail.size(), c.tail);
     std::string table;
     std::set<std::string> names;
     std::set<unsigned> addresses;
     while (static_cast<int>(names.size()) < c.labels) {
       const std::string name = label_name(rng);
-      const unsigned address = starts[rng() % starts.size()];
+      const unsigned address = c.start + static_cast<unsigned>(rng() % memory.size());
       if (names.count(name) || addresses.count(address)) continue;
       names.insert(name);
       addresses.insert(address);

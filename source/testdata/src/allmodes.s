@@ -1,4 +1,6 @@
                     *= $1000                                    
+table               = $11DC                                    
+last                = $12DC                                    
 start:             clc                                          
 m_adc:             adc ($FB,X)                                  
                    adc $FB                                      

@@ -3,9 +3,10 @@
 # writes for allmodes.prg with its labels (a unit test compares the two byte
 # for byte), back to exactly the bytes of allmodes.prg, load address included.
 #
-# The source names addresses by the labels of allmodes.lbl but defines only
-# those at the start of an instruction; the others (inside an instruction or
-# in the data) are given to 64tass as assignments in front of the source.
+# The source defines the labels of allmodes.lbl at the start of an
+# instruction by label lines and the others (inside an instruction or in the
+# data) by assignment lines in front of the code; any label of the file that
+# it does not define is given to 64tass as an assignment in front of it.
 #
 # The report must equal src_check.expected; `src_check.sh --write` rewrites
 # that file. Exit status 1 when it differs or the bytes do.
@@ -16,7 +17,7 @@ trap 'rm -rf "$work"' EXIT
 
 command -v 64tass >/dev/null || { echo "64tass not found (REDOD_TOOLCHAIN_DEPS=1 tools/install-deps.sh)" >&2; exit 2; }
 
-grep -o '^[A-Za-z_][A-Za-z0-9_]*:' "$here/allmodes.s" | tr -d ':' | sort >"$work/defined"
+grep -oE '^[A-Za-z_][A-Za-z0-9_]*(:| +=)' "$here/allmodes.s" | tr -d ': =' | sort >"$work/defined"
 awk '{ sub(/^C:/, "", $2); sub(/^\./, "", $3); print $3, $2 }' "$here/allmodes.lbl" |
   sort | join -v 1 - "$work/defined" |
   awk '{ printf "%-16s = $%s\n", $1, $2 }' >"$work/assignments.s"
