@@ -276,11 +276,13 @@ int sid_dump(MonitorState& state, MonitorWords args) {
   const Played played = play_frames(state, count, &lines);
   if (args.size() == 1) {
     monitor_write(state, lines);
-  } else {
-    FileHandle file(platform_fopen_write(args[1].text.c_str(), "wb"));
+  } else if (played.too_long == 0) {  // a refused dump writes no file
+    // The dump takes the old file's place only once it is whole.
+    FileReplacement replacement;
+    std::FILE* file = platform_replace_open(replacement, args[1].text.c_str());
     const bool written = file != nullptr &&
-                         std::fwrite(lines.data(), 1, lines.size(), file.get()) == lines.size() &&
-                         std::fclose(file.release()) == 0;
+                         platform_fwrite(lines.data(), 1, lines.size(), file) == lines.size() &&
+                         platform_replace_commit(replacement) == 0;
     if (!written) {
       restore_snapshot(*state.cpu, before);
       return monitor_error(state, "cannot write '%s'", monitor_shown(args[1].text).c_str());

@@ -22,9 +22,9 @@
 // A frame has 19656 cycles (one PAL frame) in place of the cycle limit;
 // one that runs longer is an error naming the frame, and memory and the
 // registers are put back as they were before the command (the lines of the
-// frames before it are written). A frame that stops for
-// another reason (a breakpoint, a watch, a jam, ...) ends the command with
-// the stop report, as go does. After the frames, the stop report of the last
+// frames before it are shown; a dump into a FILE writes nothing). A frame
+// that stops for another reason (a breakpoint, a watch, a jam, ...) ends the
+// command with the stop report, as go does. After the frames, the stop report of the last
 // one, with "run: N cycles" counting them all. Frames leave memory and the
 // registers as the tune leaves them; the next command goes on from there.
 #pragma once

@@ -518,6 +518,7 @@ struct TuneError {
   std::string script;
   std::string err;
   std::string out = "";
+  const char* unwritten = "frames.txt";  // a dump file the refusal must not leave
 };
 
 void PrintTo(const TuneError& input, std::ostream* os) { *os << input.name; }
@@ -532,6 +533,7 @@ TEST_P(MonitorTuneError, EndsTheScriptWithOneError) {
   EXPECT_EQ(r.err, "redod-mon: script.mon:" + c.err + "\n");
   EXPECT_EQ(r.out, c.out);
   EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(fs::exists(dir.path() / c.unwritten));
 }
 
 const std::string kFrameHeading =
@@ -566,6 +568,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "| 00 00 00 0F |     83\n"
                       "    2 | 00 22 00 00 00 09 00 | 00 44 00 00 40 00 00 | 00 00 00 00 00 00 00 "
                       "| 00 00 00 0F |     83\n"},
+        TuneError{"frame_longer_than_a_pal_frame_into_a_file",
+                  "load voices.sid\nsid init 2\nsid dump 4 frames.txt\n",
+                  "3: frame 3 runs longer than 19656 cycles (one PAL frame)", kVoicesInit},
         TuneError{"dump_to_a_missing_directory", "load tune.sid\nsid dump 2 nodir/x.txt\n",
                   "2: cannot create 'nodir/x.txt': No such file or directory"}),
     [](const testing::TestParamInfo<TuneError>& info) { return std::string(info.param.name); });
