@@ -236,7 +236,6 @@ int assignment(AsmState& state, const AsmLine& line, std::string_view code,
   if (asm_expr(c, &value) != 0) return -1;
   asm_skipspace(c);
   if (!asm_atend(c)) return asm_error(state, line, c.pos, "unexpected text after the value");
-  value.known = true;
   return asm_define(state, line, head.labelColumn, head.label, ASM_SYM_CONST, value) < 0 ? -1 : 0;
 }
 
@@ -733,6 +732,8 @@ void start_pass(AsmState& state) {
   state.lastChanged.clear();
   state.forwardUses.clear();
   state.unknownUses = 0;
+  state.pendingUnknown = AsmLoc{0, 0, 1};
+  state.pendingName.clear();
   state.openBlocks.clear();
   state.scopes.clear();
   state.nextScope = 0;
@@ -776,7 +777,11 @@ int run_passes(AsmState& state, int file) {
     const ExecResult r = exec_range(state, seq, 0, static_cast<std::int32_t>(seq.lines.size()));
     if (r == EXEC_GOTO) asm_error_at(state, AsmLoc{file, 0, 1}, ".goto target not found");
     state.passes = pass;
-    if (state.fatal || settled(state)) return state.failed ? -1 : 0;
+    if (state.fatal || settled(state)) {
+      if (!state.failed && state.pendingUnknown.line > 0)
+        asm_error_at(state, state.pendingUnknown, "not defined symbol '" + state.pendingName + "'");
+      return state.failed ? -1 : 0;
+    }
   }
   // The first value used ahead of its definition that the definition
   // contradicts is the one that keeps moving.

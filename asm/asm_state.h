@@ -161,7 +161,10 @@ struct AsmState {
   std::string lastChanged;
   // Symbols used before their definition in this pass, with the value used.
   std::vector<std::pair<std::int32_t, AsmValue>> forwardUses;
-  std::uint32_t unknownUses = 0;   // uses of names without a value
+  std::uint32_t unknownUses = 0;  // uses of names without a value
+  // The first use of a name that the last pass defined without a value.
+  AsmLoc pendingUnknown{0, 0, 1};
+  std::string pendingName;
   std::vector<AsmLoc> openBlocks;  // opening lines of the blocks being assembled
   AsmLoc lastChangedLoc;
   std::vector<std::int32_t> scopes;  // macro expansions open, innermost last

@@ -84,10 +84,12 @@ std::int32_t asm_define(AsmState& state, const AsmLine& line, std::size_t column
   AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
   if (symbol.definedPass == state.pass && !(kind == ASM_SYM_VAR && symbol.kind == ASM_SYM_VAR))
     return asm_error(state, line, column, "duplicate definition '" + std::string(name) + "'");
+  // A value that stays unknown is stable too: what it waits for is a name
+  // used without a value, which keeps the pass from being the last one.
   const bool stable = symbol.definedPass == state.pass - 1 && symbol.kind == kind &&
-                      symbol.value.value == value.value && symbol.value.known;
-  if ((kind == ASM_SYM_LABEL || kind == ASM_SYM_CONST || kind == ASM_SYM_MACRO) &&
-      (!stable || !value.known)) {
+                      symbol.value.known == value.known &&
+                      (!value.known || symbol.value.value == value.value);
+  if ((kind == ASM_SYM_LABEL || kind == ASM_SYM_CONST || kind == ASM_SYM_MACRO) && !stable) {
     state.changed = true;
     state.lastChanged = symbol.name;
     state.lastChangedLoc = asm_place(line, column);
@@ -110,8 +112,18 @@ int asm_usesymbol(AsmState& state, const AsmLine& line, std::size_t column, std:
     if (symbol.kind == ASM_SYM_MACRO && asm_symbolknown(state, symbol))
       return asm_error(state, line, column, "'" + symbol.name + "' is a macro, not a value");
     if (asm_symbolknown(state, symbol) && symbol.kind != ASM_SYM_LBL) {
-      *out = symbol.value;
-      if (symbol.definedPass != state.pass) state.forwardUses.emplace_back(index, symbol.value);
+      if (symbol.value.known || symbol.definedPass == state.pass) {
+        *out = symbol.value;
+        if (symbol.definedPass != state.pass) state.forwardUses.emplace_back(index, symbol.value);
+        return 0;
+      }
+      // Defined ahead from names without a value: those names are
+      // reported where they are used; this use only when none is.
+      ++state.unknownUses;
+      if (state.pendingUnknown.line == 0) {
+        state.pendingUnknown = asm_place(line, column);
+        state.pendingName = symbol.name;
+      }
       return 0;
     }
   }

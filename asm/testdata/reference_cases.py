@@ -45,6 +45,8 @@ cases = [
  ("undocumented_names", " *=$1000\n lds $1234,y\n ahx $12,y\n alr #1\n axs #1\n dcm $12\n ins $12\n isc $12\n las $1234,y\n tas $1234,y\n xaa #1\n lax #1\n jam\n lae $1234,y\n lxa #1\n"),
  ("lowest_opcode_wins", " *=$1000\n nop\n nop #1\n nop $12\n nop $12,x\n nop $1234,x\n anc #1\n sbc #1\n"),
  
+ ("rept_count_forward_nested", "k2 = k1 - 35/15\n        .rept k2\n        .rept k2\n        .byte 1\n        .next\n        .next\nk1 = 38\n"),
+ ("rept_count_forward", " *=$1000\nk = u+1\n .rept k\n nop\n .next\nl nop\n lda l\nu = 2\n"),
  ("cr_line_ends", " *=$1000\r .byte 1\r\n .byte 2\r .byte 3\n"),
  ("tabs_and_comments", "\t*=$1000\n\t.byte\t1\t;x\n\tlda\t#2 ; c\n .text \"a;b\" ;c\n"),
  # errors: the line of the first error
@@ -83,6 +85,8 @@ cases = [
  ("e_macro_recursion", " *=$1000\nm .macro\n #m\n .endm\n #m\n"),
  ("e_unstable_v", " *=$1000\n lda v\ne nop\nv = $1102-e\n"),
  ("e_unstable_e", " *=$1000\n bne e\n .rept v\n nop\n .next\ne nop\nv = e-$1000\n"),
+ ("e_defined_from_each_other", " * = $1000\na1 = a2\na2 = a1\n .byte a1\n"),
+ ("e_defined_from_undefined", " * = $1000\n .byte a1\na1 = a2+1\n"),
  ("e_end_in_if", " *=$1000\n .if 1\n .end\n .endif\n"),
  ("e_shift_empty", " *=$1000\n .shift \"\"\n"),
  ("e_null_zero", " *=$1000\n .null \"a\",0\n"),
