@@ -101,7 +101,20 @@ ExecResult exec_range(AsmState& state, const AsmSeq& seq, std::int32_t begin, st
 int define_label(AsmState& state, const AsmLine& line, const AsmLineHead& head) {
   if (head.label.empty()) return 0;
   const AsmValue value{static_cast<std::uint16_t>(state.pc), ASM_WIDTH_ADDRESS, true};
-  return asm_define(state, line, head.labelColumn, head.label, ASM_SYM_LABEL, value) < 0 ? -1 : 0;
+  const std::int32_t index =
+      asm_define(state, line, head.labelColumn, head.label, ASM_SYM_LABEL, value);
+  if (index < 0) return -1;
+  state.lineLabel = index;
+  return 0;
+}
+
+// The label `index` stands on a statement that began at `startPc`.
+void label_size(AsmState& state, std::int32_t index, std::int32_t startPc) {
+  if (index < 0) return;
+  AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
+  const std::int32_t size = state.pc - startPc;
+  if (symbol.size >= 0 && symbol.size != size) symbol.sizeMovedPass = state.pass;
+  symbol.size = size;
 }
 
 // The directive word after the head: its name and the position after it.
@@ -433,17 +446,25 @@ ExecResult statement(AsmState& state, const AsmSeq& seq, std::int32_t index) {
       asm_error(state, line, at, "unknown directive '." + std::string(word) + "'");
     } else {
       AsmDirectiveCall call{state, line, code, head, at, after, seq, index};
+      state.lineLabel = -1;
       if (directive->defines != DEFINES_ITSELF && define_label(state, line, head) != 0) {
         list_row(state, line, startPc);
         return EXEC_OK;
       }
+      const std::int32_t label = state.lineLabel;
       const int r = directive->run(call);
+      label_size(state, label, startPc);
       if (r == DIRECTIVE_END) result = EXEC_END;
       if (r == DIRECTIVE_GOTO) result = EXEC_GOTO;
       if (state.fatal) result = EXEC_STOP;
     }
   } else if (asm_namestart(code[at])) {
-    if (define_label(state, line, head) == 0) instruction(state, line, code, at);
+    state.lineLabel = -1;
+    if (define_label(state, line, head) == 0) {
+      const std::int32_t label = state.lineLabel;
+      instruction(state, line, code, at);
+      label_size(state, label, startPc);
+    }
   } else {
     asm_error(state, line, at, "general syntax");
   }
@@ -746,6 +767,7 @@ void start_pass(AsmState& state) {
   state.loopDepth = 0;
   state.gotoSeq = nullptr;
   state.linesRun = 0;
+  state.definitions = 0;
   state.expansionBytes = 0;
 }
 
@@ -783,17 +805,26 @@ int run_passes(AsmState& state, int file) {
       return state.failed ? -1 : 0;
     }
   }
-  // The first value used ahead of its definition that the definition
-  // contradicts is the one that keeps moving.
+  // What keeps moving: of the definitions that contradict a value used
+  // ahead of them and the labels on statements whose size changed, the one
+  // defined first in the pass.
   std::string name = state.lastChanged;
   AsmLoc loc = state.lastChangedLoc;
+  const AsmSymbol* first = nullptr;
+  const auto consider = [&](const AsmSymbol& symbol) {
+    if (first == nullptr || symbol.order < first->order) first = &symbol;
+  };
   for (const auto& [index, used] : state.forwardUses) {
     const AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
-    if (symbol.definedPass == state.pass && symbol.value.value != used.value) {
-      name = symbol.name;
-      loc = symbol.loc;
-      break;
-    }
+    if (symbol.definedPass == state.pass && symbol.value.value != used.value) consider(symbol);
+  }
+  for (const AsmSymbol& symbol : state.symbols)
+    if (symbol.kind == ASM_SYM_LABEL && symbol.definedPass == state.pass &&
+        symbol.sizeMovedPass == state.pass)
+      consider(symbol);
+  if (first != nullptr) {
+    name = first->name;
+    loc = first->loc;
   }
   state.diags.clear();
   asm_error_at(state, loc, "can't calculate stable value '" + name + "'");

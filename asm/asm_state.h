@@ -109,7 +109,12 @@ struct AsmSymbol {
   std::int32_t lineIndex = 0;
   std::uint32_t jumps = 0;
   std::shared_ptr<AsmMacro> macro;
-  int reportedPass = 0;  // the pass that reported it as not defined
+  int reportedPass = 0;     // the pass that reported it as not defined
+  std::uint32_t order = 0;  // definitions of the pass before this one's
+  // A label: the bytes of the instruction or directive on its line, and the
+  // pass in which they differed from the pass before.
+  std::int32_t size = -1;
+  int sizeMovedPass = 0;
 };
 
 struct AsmDiag {
@@ -180,6 +185,8 @@ struct AsmState {
   std::int32_t gotoLine = 0;
   std::string lineBytes;  // bytes of the statement being assembled
   std::uint64_t linesRun = 0;
+  std::uint32_t definitions = 0;  // definitions in this pass
+  std::int32_t lineLabel = -1;    // the label defined last at the program counter
   std::uint64_t expansionBytes = 0;
 
   // After the last pass.

@@ -97,6 +97,7 @@ std::int32_t asm_define(AsmState& state, const AsmLine& line, std::size_t column
   symbol.kind = kind;
   symbol.value = value;
   symbol.definedPass = state.pass;
+  symbol.order = state.definitions++;
   symbol.loc = asm_place(line, column);
   return index;
 }
