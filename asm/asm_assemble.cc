@@ -219,9 +219,16 @@ int instruction(AsmState& state, const AsmLine& line, std::string_view code, std
   op.known = value.known;
   std::uint8_t bytes[3];
   std::string problem;
+  int takes = 0;
   const int length =
-      asm_encode(mnemonic, op, static_cast<std::uint16_t>(state.pc), bytes, &problem);
-  if (length < 0) return asm_error(state, line, operandAt, problem);
+      asm_encode(mnemonic, op, static_cast<std::uint16_t>(state.pc), bytes, &problem, &takes);
+  if (length < 0) {
+    asm_error(state, line, operandAt, problem);
+    // Later addresses stay those of a program without the fault, so that
+    // they do not move on its account.
+    for (int i = 0; i < takes; ++i) asm_emit(state, line, at, 0);
+    return -1;
+  }
   if (bytes[0] == 0x6C && op.known && (op.value & 0xFF) == 0xFF)
     asm_warning(state, line, operandAt, "possible jmp ($xxff) bug");
   for (int i = 0; i < length; ++i) asm_emit(state, line, at, bytes[i]);

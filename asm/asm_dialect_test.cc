@@ -78,6 +78,7 @@ const Case kReferenceCases[] = {
     {"e_indirect_expression", " *=$1000\n lda (1+2)*3\n", false, nullptr, 2},
     {"e_no_indirect", " *=$1000\n lda (1+2)\n", false, nullptr, 2},
     {"e_branch_far", " *=$1000\n bne *+130\n", false, nullptr, 2},
+    {"e_branch_far_forward", " *=$1000\n bne there\n .fill 128\nthere rts\n", false, nullptr, 2},
     {"e_three_chars", " *=$1000\n .word \"abc\"\n", false, nullptr, 2},
     {"e_byte_string", " *=$1000\n .byte \"ab\"\n", false, nullptr, 2},
     {"e_division", " *=$1000\n .byte 1/0\n", false, nullptr, 2},
@@ -205,6 +206,40 @@ TEST(AsmDialect, FaultsOfTheReferenceAreErrors) {
     const Outcome out = assemble(c.source);
     EXPECT_EQ(out.result, -1);
     EXPECT_EQ(out.diags.substr(0, out.diags.find('\n') + 1), c.firstError) << out.diags;
+  }
+}
+
+// The excess of a branch too far, as the reference counts it: a faulty
+// instruction or byte list before the target still takes its bytes.
+struct BranchCase {
+  const char* name;
+  const char* between;  // the line between the branch and its .fill 200
+  const char* message;  // the reference's first error
+};
+
+// clang-format off
+const BranchCase kBranchCases[] = {
+  {"nothing",          nullptr,           "t.s:2:6: error: branch too far by +73 bytes\n"},
+  {"far_branch",       " bne *+300",      "t.s:2:6: error: branch too far by +75 bytes\n"},
+  {"not_zero_page",    " lda ($1234),y",  "t.s:2:6: error: branch too far by +75 bytes\n"},
+  {"not_zero_page_x",  " lda ($1234,x)",  "t.s:2:6: error: branch too far by +75 bytes\n"},
+  {"zero_page_only",   " stx $1234,y",    "t.s:2:6: error: branch too far by +75 bytes\n"},
+  {"immediate",        " lda #256",       "t.s:2:6: error: branch too far by +75 bytes\n"},
+  {"no_mode",          " stx $1234,x",    "t.s:2:6: error: branch too far by +73 bytes\n"},
+  {"bytes",            " .byte 1,256,300,4", "t.s:2:6: error: branch too far by +77 bytes\n"},
+  {"undefined",        " lda far",        "t.s:2:6: error: branch too far by +76 bytes\n"},
+};
+// clang-format on
+
+TEST(AsmDialect, CountsABranchsExcessAsTheReferenceDoes) {
+  for (const BranchCase& c : kBranchCases) {
+    SCOPED_TRACE(c.name);
+    std::string source = " *=$1000\n bne t\n";
+    if (c.between != nullptr) source += std::string(c.between) + "\n";
+    source += " .fill 200\nt rts\n";
+    const Outcome out = assemble(source);
+    EXPECT_EQ(out.result, -1);
+    EXPECT_EQ(out.diags.substr(0, out.diags.find('\n') + 1), c.message) << out.diags;
   }
 }
 

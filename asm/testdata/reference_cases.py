@@ -63,6 +63,7 @@ cases = [
  ("e_indirect_expression", " *=$1000\n lda (1+2)*3\n"),
  ("e_no_indirect", " *=$1000\n lda (1+2)\n"),
  ("e_branch_far", " *=$1000\n bne *+130\n"),
+ ("e_branch_far_forward", " *=$1000\n bne there\n .fill 128\nthere rts\n"),
  ("e_three_chars", " *=$1000\n .word \"abc\"\n"),
  ("e_byte_string", " *=$1000\n .byte \"ab\"\n"),
  ("e_division", " *=$1000\n .byte 1/0\n"),
