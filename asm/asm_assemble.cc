@@ -325,7 +325,6 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
   state.expansions.emplace_back();
   AsmSeq& seq = state.expansions.back();
   // Two rounds: the first sizes the storage, so the views of the second stay put.
-  int highest = 0;
   struct Piece {
     std::size_t line;
     std::size_t from;
@@ -337,18 +336,20 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
   for (std::size_t l = 0; l < macro->lines.size(); ++l) {
     const std::string& body = macro->lines[l];
     std::string& out = texts[l];
+    // '\N' is pasted outside quotes and comments, '@N' everywhere.
     bool quoted = false;
+    bool comment = false;
     for (std::size_t i = 0; i < body.size(); ++i) {
       const char ch = body[i];
-      if (ch == '"') quoted = !quoted;
+      if (ch == '"' && !comment) quoted = !quoted;
+      if (ch == ';' && !quoted) comment = true;
       const bool paste = i + 1 < body.size() && body[i + 1] >= '1' && body[i + 1] <= '9' &&
-                         ((ch == '\\' && !quoted) || ch == '@');
+                         ((ch == '\\' && !quoted && !comment) || ch == '@');
       if (!paste) {
         out.push_back(ch);
         continue;
       }
       const int n = body[i + 1] - '0';
-      highest = std::max(highest, n);
       ++i;
       if (static_cast<std::size_t>(n) > args.size()) {
         return asm_error(state, line, nameAt,
@@ -372,7 +373,7 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
       if (p.to > p.from) pastes[l].push_back(p);
     }
   }
-  if (static_cast<std::size_t>(highest) < args.size())
+  if (static_cast<std::size_t>(macro->parameters) < args.size())
     return asm_error(state, line, nameAt,
                      "too many arguments for macro '" + std::string(name) + "'");
   std::size_t total = 0;
@@ -693,6 +694,14 @@ void exec_macro(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int32_t
     const AsmLine& body = seq.lines[static_cast<std::size_t>(l)];
     macro->lines.emplace_back(body.text);
     macro->locs.push_back(AsmLoc{body.file, body.line, 1});
+    // Every reference counts, even one inside quotes or a comment that is
+    // not pasted, so that no call the reference takes has too many arguments.
+    for (std::size_t at = 0; at + 1 < body.text.size(); ++at) {
+      const char ch = body.text[at];
+      const char digit = body.text[at + 1];
+      if ((ch == '\\' || ch == '@') && digit >= '1' && digit <= '9')
+        macro->parameters = std::max(macro->parameters, digit - '0');
+    }
   }
   state.symbols[static_cast<std::size_t>(index)].macro = std::move(macro);
 }

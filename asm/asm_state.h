@@ -95,6 +95,7 @@ enum AsmSymKind : std::uint8_t {
 struct AsmMacro {
   std::vector<std::string> lines;
   std::vector<AsmLoc> locs;
+  int parameters = 0;  // the highest N of a \N or @N in the body
 };
 
 struct AsmSymbol {
