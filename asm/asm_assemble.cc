@@ -392,7 +392,7 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
     const std::size_t first = seq.pastes.size();
     seq.pastes.insert(seq.pastes.end(), pastes[l].begin(), pastes[l].end());
     out.pastes = seq.pastes.data() + first;
-    out.pasteCount = static_cast<std::uint32_t>(pastes[l].size());
+    out.pasteCount = static_cast<std::uint16_t>(std::min<std::size_t>(pastes[l].size(), 0xFFFF));
     seq.lines.push_back(out);
   }
   asm_findblocks(seq);
@@ -426,7 +426,7 @@ void list_row(AsmState& state, const AsmLine& line, std::int32_t address) {
 // One line that is no block keyword. EXEC_END after .end.
 ExecResult statement(AsmState& state, const AsmSeq& seq, std::int32_t index) {
   const AsmLine& line = seq.lines[static_cast<std::size_t>(index)];
-  const std::string_view code = asm_code(line.text);
+  const std::string_view code = asm_linecode(line);
   const std::int32_t startPc = state.pc;
   state.lineBytes.clear();
   AsmLineHead head;
@@ -565,7 +565,7 @@ bool passes_on(ExecResult r) { return r != EXEC_OK; }
 ExecResult exec_loop(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int32_t end,
                      std::int32_t* resume) {
   const AsmLine& line = seq.lines[static_cast<std::size_t>(i)];
-  const std::string_view code = asm_code(line.text);
+  const std::string_view code = asm_linecode(line);
   const std::int32_t closer = line.match;
   const std::int32_t bodyEnd = closer < 0 ? end : closer;
   *resume = closer < 0 ? end : closer + 1;
@@ -630,7 +630,7 @@ ExecResult exec_if(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int3
   std::int32_t branch = i;
   while (branch >= 0 && branch < end) {
     const AsmLine& line = seq.lines[static_cast<std::size_t>(branch)];
-    const std::string_view code = asm_code(line.text);
+    const std::string_view code = asm_linecode(line);
     if (branch != i && sawElse) {
       asm_error(state, line, 0, "'.endif' expected");
       break;
@@ -665,7 +665,7 @@ ExecResult exec_if(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int3
     if (r != EXEC_END) asm_error(state, opener, 0, "closing directive '.endif' not found");
   } else if (lastTaken && r == EXEC_OK) {
     const AsmLine& line = seq.lines[static_cast<std::size_t>(closer)];
-    block_head(state, line, asm_code(line.text), true);
+    block_head(state, line, asm_linecode(line), true);
   }
   return r;
 }
@@ -673,7 +673,7 @@ ExecResult exec_if(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int3
 void exec_macro(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int32_t end,
                 std::int32_t* resume) {
   const AsmLine& line = seq.lines[static_cast<std::size_t>(i)];
-  const std::string_view code = asm_code(line.text);
+  const std::string_view code = asm_linecode(line);
   const std::int32_t closer = line.match;
   *resume = closer < 0 ? end : closer + 1;
   AsmLineHead head;
@@ -803,8 +803,9 @@ bool settled(const AsmState& state) {
 
 int run_passes(AsmState& state, int file) {
   const AsmSeq& seq = *state.files[static_cast<std::size_t>(file)].seq;
-  // About one line in four of a source defines a name.
-  asm_reservesymbols(state, seq.lines.size() / 4);
+  // Up to about one line in three of a source defines a name; a table sized
+  // for one in two is never rebuilt while the passes run.
+  asm_reservesymbols(state, seq.lines.size() / 2);
   state.pass = 0;
   for (int pass = 1; pass <= ASM_MAXPASSES; ++pass) {
     start_pass(state);

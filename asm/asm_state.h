@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "redod/platform/memory.h"
+
 // A value of an expression: 16 bits, and how many bytes a text directive
 // gives for it. ASM_WIDTH_INT: a computed number (one byte, at most 255);
 // ASM_WIDTH_ADDRESS: an address (one or two bytes, as many as it needs);
@@ -62,19 +64,47 @@ struct AsmLine {
   int file = 0;           // index into AsmState::files
   int line = 0;           // 1-based
   // Pastes of an expansion line: pasteCount entries from pastes, owned by
-  // the line's AsmSeq.
+  // the line's AsmSeq (past 65,535 pastes on a line, the later ones are
+  // located in the body instead).
   const AsmPaste* pastes = nullptr;
-  std::uint32_t pasteCount = 0;
+  std::uint16_t pasteCount = 0;
+  AsmBlock block = BLOCK_NONE;
   std::int32_t match = -1;  // opener: index of its closer; -1 none
   std::int32_t next = -1;   // .if/.elsif/.else: the next branch line or the closer
-  AsmBlock block = BLOCK_NONE;
+  std::uint32_t code = 0;   // bytes of text before its comment
+};
+
+// Storage of a table that may be large and is filled soon after it is
+// allocated: from 1 MiB on, one large block, touched at a page fault per huge
+// page rather than per small one.
+template <typename T>
+struct AsmTableAllocator {
+  using value_type = T;
+  static constexpr std::size_t kLarge = std::size_t{1} << 20;
+  AsmTableAllocator() = default;
+  template <typename U>
+  AsmTableAllocator(const AsmTableAllocator<U>&) {}
+  T* allocate(std::size_t n) {
+    if (n * sizeof(T) >= kLarge) return static_cast<T*>(platform_alloc_large(n * sizeof(T)));
+    return std::allocator<T>{}.allocate(n);
+  }
+  void deallocate(T* block, std::size_t n) {
+    if (n * sizeof(T) >= kLarge)
+      platform_free_large(block, n * sizeof(T));
+    else
+      std::allocator<T>{}.deallocate(block, n);
+  }
+  template <typename U>
+  bool operator==(const AsmTableAllocator<U>&) const {
+    return true;
+  }
 };
 
 // A sequence of lines: a file, or one expansion of a macro.
 struct AsmSeq {
   std::string storage;  // owned text of an expansion
   std::vector<AsmPaste> pastes;
-  std::vector<AsmLine> lines;
+  std::vector<AsmLine, AsmTableAllocator<AsmLine>> lines;
 };
 
 struct AsmFile {
