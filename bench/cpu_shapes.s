@@ -41,6 +41,17 @@
 .endif
 .endmacro
 
+; Counts `count` (16 bits) down, and goes to `label` while it is not 0.
+.macro again label
+        lda count
+        bne :+
+        dec count+1
+:       dec count
+        lda count
+        ora count+1
+        bne label
+.endmacro
+
 .if WORKLOAD <> 2                ; cpu_loop.s names its own
 result  = $3000                 ; the result of workloads 1 and 4
 count   = $80                   ; loop counts, 16 bits
@@ -115,13 +126,7 @@ copies: lda #>a_area
         jsr copy4k
         ldx count
         inc a_area,x
-        lda count
-        bne :+
-        dec count+1
-:       dec count
-        lda count
-        ora count+1
-        bne copies
+        again copies
         finish a_area, $2000
 
 ; Copies 16 pages from page A to page X.
@@ -179,13 +184,7 @@ bcdinc: lda bcd,x
         dey
         bne bcdinc
         cld
-        lda count
-        bne :+
-        dec count+1
-:       dec count
-        lda count
-        ora count+1
-        bne round
+        again round
         ldx #11
 keep:   lda product,x
         sta result,x
@@ -282,13 +281,7 @@ words:  lda seed+1              ; x ^= x << 7
         inc ptr+1
         dex
         bne pages
-        lda count
-        bne :+
-        dec count+1
-:       dec count
-        lda count
-        ora count+1
-        bne tables
+        again tables
         lda seed
         sta table5+$1000
         lda seed+1

@@ -19,7 +19,6 @@
 #include "redod/frontend/settings.h"
 #include "redod/inifile2/inifile2.h"
 #include "redod/source/source_store.h"
-#include "redod/symbols/symbol_ini_reader.h"
 #include "redod/symbols/symbol_loading.h"
 
 namespace {
@@ -93,7 +92,6 @@ struct ProgramDir {
     dir = std::string(tmp != nullptr ? tmp : "/tmp") + "/startup_bench." +
           std::to_string(getpid()) + "." + std::to_string(scale) + "/";
     std::filesystem::create_directories(dir);
-    write_file(dir + "tiny.ini", "[labels]\n[registers]\n[datazones]\n[syscalls]\n");
     if (scale == 0) {
       std::filesystem::copy_file(REDOD_SOURCE_DIR "/frontend/qv.ini", dir + "qv.ini");
     } else {
@@ -126,18 +124,52 @@ void BM_StartUp(benchmark::State& state) {
   for (auto _ : state) {
     start_up();
     benchmark::DoNotOptimize(core_symboltable->symbols);
-    // A process never releases what it loaded: that stays off the figures,
-    // the symbol reader's own store included (a tiny file replaces it).
+    // A process never releases what it loaded: that stays off the figures.
     state.PauseTiming();
     symbols_releasefile(core_symboltable);
     core_symboltable = nullptr;
-    SymbolFile* scratch = symbols_makefile(nullptr);
-    sym_ini_readfile(scratch, (program.dir + "tiny.ini").c_str());
-    symbols_releasefile(scratch);
     state.ResumeTiming();
   }
   SrcFileDeInit();
 }
 BENCHMARK(BM_StartUp)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The INI part of loading the symbol file of scale Arg: read as a store of
+// fixed fields (Arg 0 of the second argument) or as views of the file (1),
+// then every entry fetched as the symbol reader fetches it.
+void BM_SymbolIniLookups(benchmark::State& state) {
+  ProgramDir program(static_cast<int>(state.range(0)));
+  const std::string path = program.dir + "symbols.ini";
+  const bool views = state.range(1) != 0;
+  QuietStdout quiet;
+  const char* sections[] = {"labels", "registers", "datazones", "syscalls"};
+  for (auto _ : state) {
+    IniStore store{};
+    IniValues* values = nullptr;
+    if (views) {
+      values = INI_ReadValues(path.c_str());
+    } else {
+      INI_ReadFile(path.c_str(), store);
+    }
+    for (const char* section : sections) {
+      const std::uint32_t num =
+          views ? INI_GetNValue(*values, section, "num") : INI_GetNValue(store, section, "num");
+      for (std::uint32_t i = 0; i < num; ++i) {
+        char e[5][INI_TEXTSIZE];
+        const int found = views ? INI_GetListEntry(*values, section, i, e, 5)
+                                : INI_GetListEntry(store, section, i, e, 5);
+        benchmark::DoNotOptimize(e[0][0]);
+        if (found != 0) break;
+      }
+    }
+    INI_ReleaseValues(values);
+    INI_Init(store, "");
+  }
+}
+BENCHMARK(BM_SymbolIniLookups)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

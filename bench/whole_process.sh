@@ -5,19 +5,30 @@
 #   1. the source round trip (bench/source_roundtrip: readAscii of a generated
 #      65,534-line 6510 source, parsing every line, then writeAscii) against
 #      64tass assembling the same file;
-#   2. redod start-up on the shipped qv.ini against /bin/true, and the same
-#      with transparent huge pages turned off for both;
+#   2. redod start-up on the shipped qv.ini and `redod-mon --no-config -q -c
+#      quit` against /bin/true, and the same with transparent huge pages
+#      turned off for all three (bench/without_huge_pages launches each);
 #   3. redod start-up with one INI-format symbol file of 40,000 labels, 4,000
 #      registers, 2,000 data zones and 1,000 system calls (about 1.9 MB), and
 #      with one twice that size, against the start-up without a symbol file;
-#      the last figure compares the extra time of the two files.
+#      the last figure compares the extra time of the two files;
+#   4. redod-asm -b assembling a generated 65,534-line source of the dialect
+#      (bench/asm_source_gen) against 64tass -T -C -i -q -b on the same file,
+#      and redod-asm on the source's first 32,767 lines, for linearity (the
+#      whole file should take at most 2.2 times as long); skipped when the
+#      build has no redod-asm.
 #
 # Usage: bench/whole_process.sh [BUILD_DIR] [RUNS]
-# BUILD_DIR is an optimised build, by default build/bench (the "bench"
-# preset); RUNS (200 by default) are spread over REDOD_BENCH_ROUNDS rounds
-# (5 by default); REDOD_BENCH_SYMBOL_RUNS, when set, replaces RUNS for the
-# symbol-file row, whose processes may take seconds each. Needs hyperfine,
-# jq and 64tass (REDOD_BENCH_DEPS=1 tools/install-deps.sh installs them).
+# BUILD_DIR is an optimised build with the benchmarks' programs, by default
+# build/bench (the "bench" preset, Release). The build users run is the
+# default preset's (RelWithDebInfo); the same build with the programs is
+#   cmake --preset default -B build/default-bench -DREDOD_BENCH=ON
+#   cmake --build build/default-bench -j6
+# and bench/whole_process.sh build/default-bench. RUNS (200 by default) are
+# spread over REDOD_BENCH_ROUNDS rounds (5 by default);
+# REDOD_BENCH_SYMBOL_RUNS, when set, replaces RUNS for the symbol-file row.
+# Needs hyperfine, jq and 64tass (REDOD_BENCH_DEPS=1 tools/install-deps.sh
+# installs them).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build/bench}" && pwd)
@@ -28,9 +39,9 @@ for tool in hyperfine jq 64tass; do
     exit 1
   }
 done
-[ -x "$build/redod" ] && [ -x "$build/bench/source_roundtrip" ] &&
+[ -x "$build/redod" ] && [ -x "$build/redod-mon" ] && [ -x "$build/bench/source_roundtrip" ] &&
   [ -x "$build/bench/without_huge_pages" ] || {
-  echo "no optimised build in $build: cmake --preset bench && cmake --build --preset bench" >&2
+  echo "no optimised build with the benchmarks in $build: cmake --preset bench && cmake --build --preset bench" >&2
   exit 1
 }
 
@@ -122,14 +133,18 @@ rounds_of --warmup 10 --prepare "rm -f $work/out.s" \
 echo "round trip: 64tass $(ms "$(over_rounds '$1')"), redod $(ms "$(over_rounds '$2')"):" \
   "$(ratio '$2 / $1')x 64tass"
 
-rounds_of --warmup 10 /bin/true "$work/shipped/redod" >"$work/rounds"
-echo "start-up: /bin/true $(ms "$(over_rounds '$1')"), redod $(ms "$(over_rounds '$2')"):" \
-  "$(ratio '$2 / $1')x /bin/true"
+monitor="$build/redod-mon --no-config -q -c quit"
+rounds_of --warmup 10 /bin/true "$work/shipped/redod" "$monitor" >"$work/rounds"
+echo "start-up: /bin/true $(ms "$(over_rounds '$1')"), redod $(ms "$(over_rounds '$2')")," \
+  "redod-mon $(ms "$(over_rounds '$3')"): redod $(ratio '$2 / $1')x," \
+  "redod-mon $(ratio '$3 / $1')x /bin/true"
 # The same where the system gives the process no huge pages.
 nohuge=$build/bench/without_huge_pages
-rounds_of --warmup 10 "$nohuge /bin/true" "$nohuge $work/shipped/redod" >"$work/rounds"
+rounds_of --warmup 10 "$nohuge /bin/true" "$nohuge $work/shipped/redod" "$nohuge $monitor" \
+  >"$work/rounds"
 echo "start-up without huge pages: /bin/true $(ms "$(over_rounds '$1')")," \
-  "redod $(ms "$(over_rounds '$2')"): $(ratio '$2 / $1')x /bin/true"
+  "redod $(ms "$(over_rounds '$2')"), redod-mon $(ms "$(over_rounds '$3')"):" \
+  "redod $(ratio '$2 / $1')x, redod-mon $(ratio '$3 / $1')x /bin/true"
 
 round_runs=${REDOD_BENCH_SYMBOL_RUNS:+$(( REDOD_BENCH_SYMBOL_RUNS / rounds > 3 ? REDOD_BENCH_SYMBOL_RUNS / rounds : 3 ))} \
   rounds_of --warmup 3 "$work/shipped/redod" "$work/symbols1/redod" "$work/symbols2/redod" \
@@ -138,4 +153,19 @@ echo "symbols: none $(ms "$(over_rounds '$1')"), 1x file $(ms "$(over_rounds '$2
   "2x file $(ms "$(over_rounds '$3')")"
 echo "symbols: 1x file $(ratio '$2 / $1')x no-symbol start-up;" \
   "2x file extra time $(ratio '($3 - $1) / ($2 - $1)')x the 1x file's"
-echo "machine: $(nproc) cores; transparent huge pages: $(cat /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null || echo unknown)"
+if [ -x "$build/redod-asm" ] && [ -x "$build/bench/asm_source_gen" ]; then
+  "$build/bench/asm_source_gen" >"$work/asm.s"
+  "$build/bench/asm_source_gen" 32767 >"$work/asm_half.s"
+  rounds_of --warmup 10 "64tass -T -C -i -q -b -o $work/asm_ref.bin $work/asm.s" \
+    "$build/redod-asm -q -b -o $work/asm.bin $work/asm.s" \
+    "$build/redod-asm -q -b -o $work/asm_half.bin $work/asm_half.s" >"$work/rounds"
+  cmp -s "$work/asm.bin" "$work/asm_ref.bin" || echo "assembler: the outputs differ" >&2
+  echo "assembler: 64tass $(ms "$(over_rounds '$1')"), redod-asm $(ms "$(over_rounds '$2')"):" \
+    "$(ratio '$2 / $1')x 64tass; first 32,767 lines $(ms "$(over_rounds '$3')"):" \
+    "whole file $(ratio '$2 / $3')x that"
+else
+  echo "assembler: no redod-asm in $build, row skipped"
+fi
+echo "build: $(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || echo unknown)"
+echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo unknown);" \
+  "transparent huge pages: $(cat /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null || echo unknown)"

@@ -606,7 +606,12 @@ M6510_INLINE bool execute(Core& s, Mem m, std::uint16_t at) {
     if constexpr (row.mode != AM_IMPLIED) {
       const Address ad = operand<row.mode>(s, m);
       if constexpr (row.penalty == M6510_PENALTY_PAGE) s.left -= crossed(ad);
-      read_op<row.op>(s, m.read(ad.ea));
+      // An immediate value is an operand byte at PC, fetched, not loaded.
+      if constexpr (row.mode == AM_IMMEDIATE) {
+        read_op<row.op>(s, m.fetch(ad.ea));
+      } else {
+        read_op<row.op>(s, m.read(ad.ea));
+      }
     }
   } else if constexpr (group == M6510_GROUP_STORE) {
     store_op<row.op>(s, m, operand<row.mode>(s, m));
@@ -630,19 +635,20 @@ M6510_INLINE bool execute(Core& s, Mem m, std::uint16_t at) {
 M6510_INLINE bool jams(std::uint8_t opcode) { return m6510_table[opcode].op == M6510_OP_JAM; }
 
 // Every opcode, as the two hexadecimal digits X(H, L) takes.
-#define M6510_ROW(X, H)                                                                           \
-  X(H, 0)                                                                                         \
-  X(H, 1)                                                                                         \
-  X(H, 2)                                                                                         \
-  X(H, 3) X(H, 4) X(H, 5) X(H, 6) X(H, 7) X(H, 8) X(H, 9) X(H, A) X(H, B) X(H, C) X(H, D) X(H, E) \
-      X(H, F)
+#define M6510_ROW(X, H) \
+  X(H, 0)               \
+  X(H, 1)               \
+  X(H, 2)               \
+  X(H, 3)               \
+  X(H, 4) X(H, 5) X(H, 6) X(H, 7) X(H, 8) X(H, 9) X(H, A) X(H, B) X(H, C) X(H, D) X(H, E) X(H, F)
 #define M6510_OPCODES(X)                                                                          \
   M6510_ROW(X, 0)                                                                                 \
   M6510_ROW(X, 1)                                                                                 \
   M6510_ROW(X, 2)                                                                                 \
-  M6510_ROW(X, 3) M6510_ROW(X, 4) M6510_ROW(X, 5) M6510_ROW(X, 6) M6510_ROW(X, 7) M6510_ROW(X, 8) \
-      M6510_ROW(X, 9) M6510_ROW(X, A) M6510_ROW(X, B) M6510_ROW(X, C) M6510_ROW(X, D)             \
-          M6510_ROW(X, E) M6510_ROW(X, F)
+  M6510_ROW(X, 3)                                                                                 \
+  M6510_ROW(X, 4) M6510_ROW(X, 5) M6510_ROW(X, 6) M6510_ROW(X, 7) M6510_ROW(X, 8) M6510_ROW(X, 9) \
+      M6510_ROW(X, A) M6510_ROW(X, B) M6510_ROW(X, C) M6510_ROW(X, D) M6510_ROW(X, E)             \
+          M6510_ROW(X, F)
 
 // One instruction on the record's registers, out of line (a step): its
 // cycles, and whether it stops a run.
@@ -675,8 +681,6 @@ M6510_INLINE bool break_at(const M6510& cpu, std::uint16_t address) {
 }
 
 constexpr std::uint8_t OPCODE_BRK = 0x00;
-constexpr std::uint8_t OPCODE_RTI = 0x40;
-constexpr std::uint8_t OPCODE_RTS = 0x60;
 
 // How many cycles may pass between two polls of the interrupt flag when
 // nothing else is checked before each instruction.

@@ -290,6 +290,7 @@ const std::vector<WatchCase> kWatches = {
   {"indirect_pointer_is_loaded",{0xB1, 0x11, 0xEA},              {0x0012}, {},       M6510_DEFAULT_LIMIT, M6510_STOP_WATCH, 0x1002, 0x0012, false},
   {"stack_store",               {0x48, 0xEA},                    {},       {0x01FD}, M6510_DEFAULT_LIMIT, M6510_STOP_WATCH, 0x1001, 0x01FD, true},
   {"code_fetch_is_no_load",     {0xAD, 0x01, 0x10, 0x4C, 0x03, 0x10}, {0x1000, 0x1003, 0x1004}, {}, M6510_DEFAULT_LIMIT, M6510_STOP_TRAP, 0x1003, 0x1001, false},
+  {"immediate_is_no_load",      {0xA9, 0x07, 0x4C, 0x02, 0x10},  {0x1001}, {},       M6510_DEFAULT_LIMIT, M6510_STOP_TRAP,  0x1002, 0,      false},
   {"watch_wins_over_limit",     {0xAD, 0x00, 0x20},              {0x2000}, {},       0,                   M6510_STOP_WATCH, 0x1003, 0x2000, false},
   {"trap_wins_over_watch",      {0x6C, 0x00, 0x20},              {0x2000}, {},       M6510_DEFAULT_LIMIT, M6510_STOP_TRAP,  0x1000, 0,      false},
 };
@@ -297,22 +298,29 @@ const std::vector<WatchCase> kWatches = {
 
 class Watch : public C64Test, public ::testing::WithParamInterface<WatchCase> {};
 
+// Through the c64 buffer and through the byte path alike.
 TEST_P(Watch, StopsAfterTheWatchedAccess) {
   const WatchCase& c = GetParam();
-  std::uint32_t at = 0x1000;
-  for (std::uint8_t byte : c.code) simulator_writebyte(at++, byte);
-  poke(0x2000, {0x00, 0x10});  // the indirect trap's pointer
   for (std::uint16_t address : c.loads) cpu.watch_load[address >> 3] |= 1 << (address & 7);
   for (std::uint16_t address : c.stores) cpu.watch_store[address >> 3] |= 1 << (address & 7);
   cpu.watching = true;
   cpu.cycle_limit = c.limit;
-  cpu.pc = 0x1000;
-  cpu.sp = 0xFD;
-  EXPECT_EQ(m6510_run(cpu), c.stop);
-  EXPECT_EQ(cpu.pc, c.pc);
-  if (c.stop == M6510_STOP_WATCH) {
-    EXPECT_EQ(cpu.watch_hit_address, c.hit_address);
-    EXPECT_EQ(cpu.watch_hit_store, c.hit_store);
+  for (bool byte_path : {false, true}) {
+    SCOPED_TRACE(byte_path);
+    std::uint32_t at = 0x1000;
+    for (std::uint8_t byte : c.code) simulator_writebyte(at++, byte);
+    poke(0x2000, {0x00, 0x10});  // the indirect trap's pointer
+    cpu.byte_path = byte_path;
+    cpu.watch_hit_address = 0;
+    cpu.watch_hit_store = !c.hit_store;
+    cpu.pc = 0x1000;
+    cpu.sp = 0xFD;
+    EXPECT_EQ(m6510_run(cpu), c.stop);
+    EXPECT_EQ(cpu.pc, c.pc);
+    if (c.stop == M6510_STOP_WATCH) {
+      EXPECT_EQ(cpu.watch_hit_address, c.hit_address);
+      EXPECT_EQ(cpu.watch_hit_store, c.hit_store);
+    }
   }
 }
 

@@ -2,7 +2,8 @@
 // previous input's file. Checked: the store's invariants, every lookup's
 // result against what the store holds (a split of the value written out
 // here), numbered lists walked with INI_GetListEntry at slot counts 0, 1,
-// negative and large, and a read that fails leaving the store as it was.
+// negative and large, a read that fails leaving the store as it was, and the
+// file read as values (INI_ReadValues) answering as the store.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -139,6 +140,30 @@ void walk_lists(IniStore& store) {
   }
 }
 
+// The same file read as values answers every number and list lookup as the
+// store does, the views of INI_GetListElements holding what the slots do.
+void check_values(IniStore& store, const std::string& path) {
+  IniValues* values = INI_ReadValues(path.c_str());
+  FUZZ_CHECK(values != nullptr);
+  for (IniSection* s = store.sections; s != nullptr; s = s->next) {
+    for (IniItem* i = s->items; i != nullptr; i = i->next)
+      FUZZ_CHECK(INI_GetNValue(*values, s->name, i->key) == INI_GetNValue(store, s->name, i->key));
+    FUZZ_CHECK(INI_GetNValue(*values, s->name, "\x01missing") ==
+               INI_GetNValue(store, s->name, "\x01missing"));
+    for (std::uint32_t index : {0u, 1u, 2u, 9u, 1000u, 999999999u, 1000000000u, 0xFFFFFFFFu}) {
+      char from_store[5][INI_TEXTSIZE];
+      char from_values[5][INI_TEXTSIZE];
+      std::string_view views[5];
+      const int result = INI_GetListEntry(store, s->name, index, from_store, 5);
+      FUZZ_CHECK(INI_GetListEntry(*values, s->name, index, from_values, 5) == result);
+      FUZZ_CHECK(INI_GetListElements(*values, s->name, index, views, 5) == result);
+      for (int k = 0; k < 5; ++k)
+        FUZZ_CHECK(std::string_view(from_store[k]) == from_values[k] && views[k] == from_store[k]);
+    }
+  }
+  INI_ReleaseValues(values);
+}
+
 // What a failed read must leave alone.
 struct Fingerprint {
   std::string filename;
@@ -172,6 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_invariants(store);
     check_lookups(store);
     walk_lists(store);
+    if (result == 0) check_values(store, path);
   } catch (const FuzzExit&) {
     __builtin_trap();  // a section that was just listed must be found
   }

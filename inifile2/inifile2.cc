@@ -1,5 +1,9 @@
 #include "redod/inifile2/inifile2.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
@@ -8,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +22,7 @@
 #include "redod/platform/files.h"
 #include "redod/platform/memory.h"
 #include "redod/platform/numbers.h"
+#include "redod/platform/pool.h"
 #include "redod/platform/textcopy.h"
 
 namespace {
@@ -43,21 +49,11 @@ struct NameSlot {
 template <typename T>
 struct TableAllocator {
   using value_type = T;
-  static constexpr std::size_t kLarge = std::size_t{1} << 20;
   TableAllocator() = default;
   template <typename U>
   explicit TableAllocator(const TableAllocator<U>&) {}
-  T* allocate(std::size_t n) {
-    if (n * sizeof(T) >= kLarge) return static_cast<T*>(platform_alloc_large(n * sizeof(T)));
-    return std::allocator<T>().allocate(n);
-  }
-  void deallocate(T* p, std::size_t n) {
-    if (n * sizeof(T) >= kLarge) {
-      platform_free_large(p, n * sizeof(T));
-    } else {
-      std::allocator<T>().deallocate(p, n);
-    }
-  }
+  T* allocate(std::size_t n) { return static_cast<T*>(platform_alloc_sized(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) { platform_free_sized(p, n * sizeof(T)); }
   bool operator==(const TableAllocator&) const { return true; }
 };
 
@@ -70,22 +66,27 @@ struct NameTable {
 std::string_view node_name(const IniSection& section) { return text_view(section.name); }
 std::string_view node_name(const IniItem& item) { return text_view(item.key); }
 
-// The keys of a numbered list ("n" and the index in decimal) hash to twice
-// their index: a list is read and walked in index order, and so its slots
-// are visited in order, two apart, rather than all over a table far larger
-// than the caches; other names, FNV-1a hashed, fall into the gaps.
-std::uint64_t name_hash(std::string_view name) {
-  if (name.size() >= 2 && name.size() <= 10 && name[0] == 'n' &&
-      (name[1] != '0' || name.size() == 2)) {
-    std::uint64_t index = 0;
-    std::size_t i = 1;
-    for (; i < name.size(); ++i) {
-      const unsigned digit = static_cast<unsigned char>(name[i]) - unsigned{'0'};
-      if (digit > 9) break;
-      index = index * 10 + digit;
-    }
-    if (i == name.size()) return 2 * index;
+// The index of a numbered list's key: "n" and the index in decimal, without
+// leading zeros, at most nine digits; -1 for any other name.
+std::int64_t list_index(std::string_view name) {
+  if (name.size() < 2 || name.size() > 10 || name[0] != 'n' || (name[1] == '0' && name.size() > 2))
+    return -1;
+  std::int64_t index = 0;
+  for (std::size_t i = 1; i < name.size(); ++i) {
+    const unsigned digit = static_cast<unsigned char>(name[i]) - unsigned{'0'};
+    if (digit > 9) return -1;
+    index = index * 10 + digit;
   }
+  return index;
+}
+
+// The keys of a numbered list hash to twice their index: a list is read and
+// walked in index order, and so its slots are visited in order, two apart,
+// rather than all over a table far larger than the caches; other names,
+// FNV-1a hashed, fall into the gaps.
+std::uint64_t name_hash(std::string_view name) {
+  if (const std::int64_t index = list_index(name); index >= 0)
+    return 2 * static_cast<std::uint64_t>(index);
   std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
   for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
   return hash ^ (hash >> 29);
@@ -143,70 +144,20 @@ struct SectionIndex {
   NameTable<IniItem> keys;
 };
 
-// The memory a store's nodes come from: blocks that grow with the store, the
-// large ones on huge pages. A symbol file of 40,000 entries takes 20 MB of
-// nodes, which one heap block per node would pay for with a page fault every
-// eight nodes. Blocks come zero-filled, as nodes start.
-struct NodeBlock {
-  char* base;
-  std::size_t size;
-};
-
-struct NodePool {
-  std::vector<NodeBlock> blocks;
-  std::size_t used = 0;  // bytes taken from the last block
-};
-
-constexpr std::size_t kFirstBlock = std::size_t{16} << 10;    // a configuration file
-constexpr std::size_t kSecondBlock = std::size_t{256} << 10;  // a small symbol file
-constexpr std::size_t kLargeBlock = std::size_t{2} << 20;     // and on, doubling
-constexpr std::size_t kLargestBlock = std::size_t{16} << 20;
-
+// A store's nodes come from a pool: a symbol file of 40,000 entries takes
+// 20 MB of nodes, which one heap block per node would pay for with a page
+// fault every eight nodes. Pool memory comes zero-filled, as nodes start.
 template <typename Node>
-Node* pool_node(NodePool& pool) {
-  constexpr std::size_t size = (sizeof(Node) + alignof(Node) - 1) / alignof(Node) * alignof(Node);
-  static_assert(size <= kFirstBlock && alignof(Node) <= alignof(std::max_align_t));
-  if (pool.blocks.empty() || pool.used + size > pool.blocks.back().size) {
-    const std::size_t last = pool.blocks.empty() ? 0 : pool.blocks.back().size;
-    const std::size_t next = last == 0             ? kFirstBlock
-                             : last < kSecondBlock ? kSecondBlock
-                             : last < kLargeBlock  ? kLargeBlock
-                                                   : std::min(2 * last, kLargestBlock);
-    void* base = next >= kLargeBlock ? platform_alloc_large(next) : platform_calloc(next);
-    pool.blocks.push_back({static_cast<char*>(base), next});
-    pool.used = 0;
-  }
-  // The node's bytes are zero, as a value-initialised plain record's are.
-  Node* node = reinterpret_cast<Node*>(pool.blocks.back().base + pool.used);
-  pool.used += size;
-  return node;
-}
-
-bool pool_holds(const NodePool& pool, const void* node) {
-  const auto p = reinterpret_cast<std::uintptr_t>(node);
-  for (const NodeBlock& block : pool.blocks) {
-    if (p - reinterpret_cast<std::uintptr_t>(block.base) < block.size) return true;
-  }
-  return false;
-}
-
-void pool_release(NodePool& pool) {
-  for (const NodeBlock& block : pool.blocks) {
-    if (block.size >= kLargeBlock) {
-      platform_free_large(block.base, block.size);
-    } else {
-      platform_free(block.base);
-    }
-  }
-  pool.blocks.clear();
-  pool.used = 0;
+Node* pool_node(PlatformPool& pool) {
+  static_assert(alignof(Node) <= alignof(std::max_align_t));
+  return static_cast<Node*>(platform_pool_take(pool, sizeof(Node), alignof(Node)));
 }
 
 struct StoreIndex {
   IniSection* head = nullptr;  // the list as last seen
   IniSection* tail = nullptr;
   NameTable<IniSection> names;
-  NodePool nodes;  // kept when the tables are built afresh
+  PlatformPool nodes;  // kept when the tables are built afresh
 };
 
 // Indexes of every store and every section in use. A section is indexed on
@@ -264,10 +215,10 @@ SectionIndex& section_index(const IniSection& section) {
 
 void ini_release(IniStore& store) {
   auto found = store_indexes.find(&store);
-  NodePool* pool = found == store_indexes.end() ? nullptr : &found->second.nodes;
+  PlatformPool* pool = found == store_indexes.end() ? nullptr : &found->second.nodes;
   // Nodes from the pool go with it; one a caller linked in by hand is its own.
   auto release = [pool](auto* node) {
-    if (pool == nullptr || !pool_holds(*pool, node)) delete node;
+    if (pool == nullptr || !platform_pool_holds(*pool, node)) delete node;
   };
   IniSection* section = store.sections;
   while (section != nullptr) {
@@ -284,29 +235,43 @@ void ini_release(IniStore& store) {
     section = next;
   }
   store.sections = nullptr;
-  if (pool != nullptr) pool_release(*pool);
+  if (pool != nullptr) platform_pool_release(*pool);
   if (found != store_indexes.end()) store_indexes.erase(found);
   if (&store == last_store) last_store = nullptr;
 }
 
-// A file's whole content. A large file goes on huge pages, as a buffer of
-// fresh 4 KiB pages would fault on every one of them while it is read.
+// A file's whole content. A large file is mapped from the system's cache of
+// it; one that cannot be goes into a buffer, large ones on huge pages, as a
+// buffer of fresh 4 KiB pages would fault on every one of them while it is
+// read.
 struct ContentBuffer {
-  explicit ContentBuffer(std::size_t length)
-      : data(static_cast<char*>(length >= kLargeBlock / 2 ? platform_alloc_large(length)
-                                                          : std::malloc(length))),
-        size(length) {}
+  ContentBuffer(std::FILE* file, std::size_t length)
+      : mapped(length >= kMappedFile ? platform_map_file(file, length) : nullptr), size(length) {
+    if (mapped != nullptr) {
+      filled = length;
+      return;
+    }
+    data = static_cast<char*>(platform_alloc_sized(length));
+    filled = platform_fread(data, 1, length, file);
+    unread = platform_ferror(file);
+  }
   ~ContentBuffer() {
-    if (size >= kLargeBlock / 2) {
-      platform_free_large(data, size);
+    if (mapped != nullptr) {
+      platform_unmap_file(mapped, size);
     } else {
-      std::free(data);
+      platform_free_sized(data, size);
     }
   }
   ContentBuffer(const ContentBuffer&) = delete;
   ContentBuffer& operator=(const ContentBuffer&) = delete;
-  char* data;
+  std::string_view text() const { return {mapped != nullptr ? mapped : data, filled}; }
+
+  static constexpr std::size_t kMappedFile = std::size_t{64} << 10;
+  const char* mapped;
+  char* data = nullptr;
   std::size_t size;
+  std::size_t filled = 0;  // bytes of the file it holds
+  bool unread = false;     // a read of the file failed
 };
 
 // How a lookup name is answered. A stored name holds no NUL byte and at
@@ -344,15 +309,40 @@ std::size_t skip_to_line_end(std::string_view content, std::size_t pos) {
   return pos;
 }
 
+// The end of the run of printable bytes from `start`, at most `limit` long:
+// the value of an entry. A file of symbols is mostly such runs, so they are
+// scanned 16 bytes at a time where the machine can.
+std::size_t printable_run_end(std::string_view content, std::size_t start, std::size_t limit) {
+  const std::size_t stop = std::min(content.size(), start + limit);
+  std::size_t end = start;
+#ifdef __SSE2__
+  const __m128i below = _mm_set1_epi8(0x1F);
+  const __m128i above = _mm_set1_epi8(0x7F);
+  for (; end + 16 <= stop; end += 16) {
+    // Signed bytes: 0x20..0x7E are above 0x1F and below 0x7F, 0x80 and up
+    // are negative.
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(content.data() + end));
+    const __m128i printable =
+        _mm_and_si128(_mm_cmpgt_epi8(bytes, below), _mm_cmplt_epi8(bytes, above));
+    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(printable)) & 0xFFFFu;
+    if (others != 0) return end + static_cast<std::size_t>(__builtin_ctz(others));
+  }
+#endif
+  while (end < stop && is_printable(content[end])) ++end;
+  return end;
+}
+
 // The shared lookup of the INI_Get operations: the entry, or nullptr for a
 // missing key. A missing section ends the program.
+[[noreturn]] void missing_section(const char* filename, std::string_view section) {
+  std::string name(section);
+  std::printf("error in ini file %s: couldnt find section %s\n", filename, name.c_str());
+  platform_exit(-1);
+}
+
 const IniItem* ini_lookup(IniStore& store, std::string_view section, std::string_view key) {
   IniSection* found = INI_FindSection(store, section);
-  if (found == nullptr) {
-    std::string name(section);
-    std::printf("error in ini file %s: couldnt find section %s\n", store.filename, name.c_str());
-    platform_exit(-1);
-  }
+  if (found == nullptr) missing_section(store.filename, section);
   return INI_FindItem(store, found, key);
 }
 
@@ -427,7 +417,7 @@ IniSection* INI_AddSection(IniStore& store, std::string_view name) {
 
 namespace {
 // Sets `key` (cut as stored, not empty) in `section` to `value`.
-IniItem* add_item(NodePool& pool, IniSection& section, std::string_view key,
+IniItem* add_item(PlatformPool& pool, IniSection& section, std::string_view key,
                   std::string_view value) {
   SectionIndex& index = section_index(section);
   table_reserve(index.keys);
@@ -460,35 +450,35 @@ IniItem* INI_AddItem2Section(IniStore& store, std::string_view sectionname, std:
   return add_item(index.nodes, *section, key, value);
 }
 
-int INI_ReadFile(const char* filename, IniStore& store) {
+namespace {
+// The whole content of `filename`, or none after the warning INI_ReadFile
+// gives.
+std::unique_ptr<ContentBuffer> read_content(const char* filename) {
   FileHandle file(platform_fopen_read(filename, "rb"));
   if (!file) {
     std::printf("warning: couldn't find .ini file %s\n", filename);
-    return -1;
+    return nullptr;
   }
   long length = platform_filelength(file.get());
   if (length <= 0) {
     std::printf("warning: .ini file %s is 0 byte long\n", filename);
-    return -1;
+    return nullptr;
   }
-  ContentBuffer buffer(static_cast<std::size_t>(length));
-  if (buffer.data == nullptr) {
-    file.reset();
-    platform_alloc_failed();
-  }
-  std::size_t got = platform_fread(buffer.data, 1, buffer.size, file.get());
-  if (platform_ferror(file.get())) {
+  auto buffer = std::make_unique<ContentBuffer>(file.get(), static_cast<std::size_t>(length));
+  if (buffer->unread) {
     std::printf("warning: couldn't read .ini file %s\n", filename);
-    return -1;
+    return nullptr;
   }
-  file.reset();
-  std::string_view content(buffer.data, got);
+  return buffer;
+}
 
-  INI_Init(store, filename);
-  NodePool& nodes = store_index(store).nodes;
-  // The current section: what INI_AddSection gave for the last header, none
-  // before the first and after an empty name, where entries are dropped.
-  IniSection* section = nullptr;
+// Hands each section header's name to sink.section, which tells whether
+// entries behind it are kept (an empty name keeps none, nor does the text
+// before the first header), and each kept entry's key, cut as stored and not
+// empty, and value to sink.entry. Returns the number of entry lines met.
+template <typename Sink>
+std::int32_t parse_content(std::string_view content, Sink& sink) {
+  bool in_section = false;
   std::int32_t entries = 0;
   std::size_t pos = 0;
   while (pos < content.size()) {
@@ -502,7 +492,7 @@ int INI_ReadFile(const char* filename, IniStore& store) {
     } else if (c == '[') {
       std::size_t close = content.find(']', pos + 1);
       if (close == std::string_view::npos) close = content.size();
-      section = INI_AddSection(store, content.substr(pos + 1, close - pos - 1));
+      in_section = sink.section(content.substr(pos + 1, close - pos - 1));
       pos = skip_to_line_end(content, close);
     } else {
       ++entries;
@@ -515,18 +505,249 @@ int INI_ReadFile(const char* filename, IniStore& store) {
       } else {
         key = content.substr(pos, equals - pos);
         std::size_t start = equals + 1;
-        std::size_t end = start;
-        while (end < content.size() && end - start < INI_TEXTSIZE - 1 && is_printable(content[end]))
-          ++end;
+        std::size_t end = printable_run_end(content, start, INI_TEXTSIZE - 1);
         value = content.substr(start, end - start);
         pos = skip_to_line_end(content, end);
       }
       key = field_text(key);
-      if (section != nullptr && !key.empty()) add_item(nodes, *section, key, value);
+      if (in_section && !key.empty()) sink.entry(key, value);
     }
   }
-  store.entrycount = entries;
+  return entries;
+}
+
+// Fills a store: the current section is what INI_AddSection gave for the
+// last header.
+struct StoreSink {
+  bool section(std::string_view name) {
+    current = INI_AddSection(store, name);
+    return current != nullptr;
+  }
+  void entry(std::string_view key, std::string_view value) {
+    add_item(nodes, *current, key, value);
+  }
+  IniStore& store;
+  PlatformPool& nodes;
+  IniSection* current;
+};
+}  // namespace
+
+int INI_ReadFile(const char* filename, IniStore& store) {
+  std::unique_ptr<ContentBuffer> buffer = read_content(filename);
+  if (!buffer) return -1;
+  INI_Init(store, filename);
+  StoreSink sink{store, store_index(store).nodes, nullptr};
+  store.entrycount = parse_content(buffer->text(), sink);
   return 0;
+}
+
+// A value of a numbered list; none: data is null. Zero-filled memory holds
+// none.
+struct ListedValue {
+  const char* data;
+  std::size_t size;
+};
+
+// The values of one section. The entries of a numbered list stand at their
+// index, in chunks from the file's pool, as long as the indexes stay within
+// reach of the number of entries (a file numbers its lists from 0 without
+// gaps); other keys, and indexes far beyond, are in a table by name.
+struct ValueSection {
+  std::vector<ListedValue*> chunks;  // kChunk values each, or none yet
+  std::unordered_map<std::string_view, std::string_view> named;
+  bool named_lists = false;  // `named` holds a list key
+  std::size_t entries = 0;
+};
+
+struct IniValues {
+  char filename[INI_FILENAMESIZE];
+  std::unique_ptr<ContentBuffer> content;  // the texts the views point into
+  PlatformPool pool;
+  std::vector<ValueSection> sections;
+  std::unordered_map<std::string_view, std::size_t> section_at;
+  // The section looked up last, by its name in the file: lookups come in
+  // runs on one section.
+  std::string_view last_name;
+  const ValueSection* last_section = nullptr;
+  ~IniValues() { platform_pool_release(pool); }
+};
+
+namespace {
+constexpr std::size_t kListReach = 1024;
+constexpr std::size_t kChunk = 1024;
+
+ListedValue* listed_value(const ValueSection& section, std::size_t at) {
+  if (at / kChunk >= section.chunks.size() || section.chunks[at / kChunk] == nullptr)
+    return nullptr;
+  ListedValue* value = &section.chunks[at / kChunk][at % kChunk];
+  return value->data == nullptr ? nullptr : value;
+}
+
+void set_value(PlatformPool& pool, ValueSection& section, std::string_view key,
+               std::string_view value) {
+  // An entry line without '=' has an empty value that points nowhere; the
+  // key's text stands in, so that it reads as present.
+  if (value.data() == nullptr) value = key.substr(0, 0);
+  ++section.entries;
+  const std::int64_t index = list_index(key);
+  if (index >= 0) {
+    const auto at = static_cast<std::size_t>(index);
+    if (ListedValue* listed = listed_value(section, at)) {
+      *listed = {value.data(), value.size()};
+      return;
+    }
+    const bool named = section.named_lists && section.named.contains(key);
+    if (!named && at < 2 * section.entries + kListReach) {
+      if (at / kChunk >= section.chunks.size()) section.chunks.resize(at / kChunk + 1, nullptr);
+      ListedValue*& chunk = section.chunks[at / kChunk];
+      if (chunk == nullptr) {
+        chunk = static_cast<ListedValue*>(
+            platform_pool_take(pool, kChunk * sizeof(ListedValue), alignof(ListedValue)));
+      }
+      chunk[at % kChunk] = {value.data(), value.size()};
+      return;
+    }
+    section.named_lists = true;
+  }
+  section.named[key] = value;
+}
+
+std::optional<std::string_view> find_value(const ValueSection& section, std::string_view key) {
+  const std::int64_t index = list_index(key);
+  if (index >= 0) {
+    if (const ListedValue* listed = listed_value(section, static_cast<std::size_t>(index)))
+      return std::string_view(listed->data, listed->size);
+  }
+  if (section.named.empty()) return std::nullopt;
+  auto found = section.named.find(key);
+  if (found == section.named.end()) return std::nullopt;
+  return found->second;
+}
+
+struct ValuesSink {
+  bool section(std::string_view name) {
+    name = field_text(name);
+    if (name.empty()) return false;
+    auto [at, added] = values.section_at.try_emplace(name, values.sections.size());
+    if (added) values.sections.emplace_back();
+    current = &values.sections[at->second];
+    return true;
+  }
+  void entry(std::string_view key, std::string_view value) {
+    set_value(values.pool, *current, key, value);
+  }
+  IniValues& values;
+  ValueSection* current;
+};
+}  // namespace
+
+IniValues* INI_ReadValues(const char* filename) {
+  std::unique_ptr<ContentBuffer> buffer = read_content(filename);
+  if (!buffer) return nullptr;
+  auto values = std::make_unique<IniValues>();
+  text_copy(values->filename, filename);
+  values->content = std::move(buffer);
+  ValuesSink sink{*values, nullptr};
+  parse_content(values->content->text(), sink);
+  return values.release();
+}
+
+void INI_ReleaseValues(IniValues* values) { delete values; }
+
+namespace {
+// The value of `key` in `section`, or none for a missing key. A missing
+// section ends the program.
+std::optional<std::string_view> value_of(IniStore& store, std::string_view section,
+                                         std::string_view key) {
+  const IniItem* item = ini_lookup(store, section, key);
+  if (item == nullptr) return std::nullopt;
+  return text_view(item->value);
+}
+
+// A missing section ends the program.
+const ValueSection& section_of(IniValues& values, std::string_view section) {
+  if (values.last_section != nullptr && values.last_name == section) return *values.last_section;
+  auto found = lookup_form(section) == Lookup::kTable ? values.section_at.find(section)
+                                                      : values.section_at.end();
+  if (found == values.section_at.end()) missing_section(values.filename, section);
+  values.last_name = found->first;
+  values.last_section = &values.sections[found->second];
+  return *values.last_section;
+}
+
+std::optional<std::string_view> value_of(IniValues& values, std::string_view section,
+                                         std::string_view key) {
+  const ValueSection& found = section_of(values, section);
+  if (lookup_form(key) != Lookup::kTable) return std::nullopt;
+  return find_value(found, key);
+}
+
+// The value of list entry `index`, whose key is `key`.
+std::optional<std::string_view> entry_of(IniStore& store, std::string_view section,
+                                         std::uint32_t /*index*/, std::string_view key) {
+  return value_of(store, section, key);
+}
+
+std::optional<std::string_view> entry_of(IniValues& values, std::string_view section,
+                                         std::uint32_t index, std::string_view key) {
+  const ValueSection& found = section_of(values, section);
+  // The key of an index below 10^9 is a list key of that index (list_index).
+  if (const ListedValue* listed = index < 1000000000u ? listed_value(found, index) : nullptr)
+    return std::string_view(listed->data, listed->size);
+  return find_value(found, key);
+}
+
+template <typename Store>
+std::uint32_t nvalue(Store& store, std::string_view section, std::string_view key) {
+  const std::optional<std::string_view> value = value_of(store, section, key);
+  if (!value || value->empty()) return 0;
+  char text[INI_TEXTSIZE];
+  text_copy(text, *value);
+  return strtoul32(text);
+}
+
+// Looks up list entry `index` and hands its elements to `take` (as
+// INI_GetSArray splits them, at most `count`); -1 with the warning when it
+// is missing.
+template <typename Store, typename Take>
+int list_entry(Store& store, std::string_view section, std::uint32_t index, int count, Take take) {
+  char key[16] = "n";
+  char* key_end = std::to_chars(key + 1, key + sizeof key - 1, index).ptr;
+  *key_end = '\0';
+  const std::string_view key_text(key, static_cast<std::size_t>(key_end - key));
+  if (const std::optional<std::string_view> value = entry_of(store, section, index, key_text)) {
+    ini_split(*value, count, take);
+    return 0;
+  }
+  std::string name(section);
+  std::printf("warning: ini file %s: couldnt find key %s in section %s\n", store.filename, key,
+              name.c_str());
+  return -1;
+}
+
+template <typename Store>
+int list_entry(Store& store, std::string_view section, std::uint32_t index,
+               char (*slots)[INI_TEXTSIZE], int count) {
+  for (int i = 0; i < count; ++i) slots[i][0] = '\0';
+  return list_entry(store, section, index, count,
+                    [&](int at, std::string_view element) { text_copy(slots[at], element); });
+}
+}  // namespace
+
+int INI_GetListElements(IniValues& values, std::string_view section, std::uint32_t index,
+                        std::string_view* elements, int count) {
+  for (int i = 0; i < count; ++i) elements[i] = {};
+  return list_entry(values, section, index, count,
+                    [&](int at, std::string_view element) { elements[at] = element; });
+}
+
+std::uint32_t INI_GetNValue(IniValues& values, std::string_view section, std::string_view key) {
+  return nvalue(values, section, key);
+}
+
+int INI_GetListEntry(IniValues& values, std::string_view section, std::uint32_t index,
+                     char (*slots)[INI_TEXTSIZE], int count) {
+  return list_entry(values, section, index, slots, count);
 }
 
 int INI_GetSValue(IniStore& store, char* dest, std::size_t destsize, std::string_view section,
@@ -537,9 +758,7 @@ int INI_GetSValue(IniStore& store, char* dest, std::size_t destsize, std::string
 }
 
 std::uint32_t INI_GetNValue(IniStore& store, std::string_view section, std::string_view key) {
-  const IniItem* item = ini_lookup(store, section, key);
-  if (item == nullptr || item->value[0] == '\0') return 0;
-  return strtoul32(item->value);
+  return nvalue(store, section, key);
 }
 
 int INI_GetSArray(IniStore& store, char (*slots)[INI_TEXTSIZE], int maxcount,
@@ -562,12 +781,5 @@ int INI_GetNArray(IniStore& store, std::int32_t* values, int maxcount, std::stri
 
 int INI_GetListEntry(IniStore& store, std::string_view section, std::uint32_t index,
                      char (*slots)[INI_TEXTSIZE], int count) {
-  for (int i = 0; i < count; ++i) slots[i][0] = '\0';
-  char key[16] = "n";
-  *std::to_chars(key + 1, key + sizeof key - 1, index).ptr = '\0';
-  if (INI_GetSArray(store, slots, count, section, key) >= 0) return 0;
-  std::string name(section);
-  std::printf("warning: ini file %s: couldnt find key %s in section %s\n", store.filename, key,
-              name.c_str());
-  return -1;
+  return list_entry(store, section, index, slots, count);
 }

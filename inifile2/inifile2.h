@@ -117,3 +117,28 @@ int INI_GetNArray(IniStore& store, std::int32_t* values, int maxcount, std::stri
 // behind it costs nothing. A missing section ends the program.
 int INI_GetListEntry(IniStore& store, std::string_view section, std::uint32_t index,
                      char (*slots)[INI_TEXTSIZE], int count);
+
+// A file read for its values alone, as a reader of numbered lists wants it:
+// the sections, keys and values INI_ReadFile would give a store, answered
+// from the file's text without a node of fixed fields per entry, so reading
+// costs memory in proportion to the file rather than 520 bytes an entry.
+// Section names and keys are looked up as a store's are; one of 256
+// characters or more, or with a NUL byte, finds nothing.
+struct IniValues;
+
+// Reads `filename` as INI_ReadFile does, with the same warnings; nullptr when
+// it cannot be read. Release with INI_ReleaseValues (nullptr is accepted).
+IniValues* INI_ReadValues(const char* filename);
+void INI_ReleaseValues(IniValues* values);
+
+// As the operations of the same names on a store, with the same messages
+// (the file name as INI_ReadValues was given it, cut to 259 characters).
+std::uint32_t INI_GetNValue(IniValues& values, std::string_view section, std::string_view key);
+int INI_GetListEntry(IniValues& values, std::string_view section, std::uint32_t index,
+                     char (*slots)[INI_TEXTSIZE], int count);
+
+// As INI_GetListEntry, the elements as views into the file's text instead of
+// copies (valid until INI_ReleaseValues); they hold no NUL byte and at most
+// 255 characters, as the copies would. Elements the entry lacks are empty.
+int INI_GetListElements(IniValues& values, std::string_view section, std::uint32_t index,
+                        std::string_view* elements, int count);

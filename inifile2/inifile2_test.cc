@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -457,3 +459,97 @@ TEST(IniIndex, LongListsAreReadInFull) {
 }
 
 }  // namespace
+
+namespace {
+// Every lookup a list reader makes, answered by a store and by the values
+// read from the same file: the number of `key` and entries 0..count-1 of
+// each section, with what the calls printed and how they ended.
+std::string answers(
+    const std::function<std::uint32_t(std::string_view, std::string_view)>& nvalue,
+    const std::function<int(std::string_view, std::uint32_t, char (*)[INI_TEXTSIZE], int)>& entry,
+    const std::vector<std::string>& sections) {
+  std::string out;
+  FatalTrap trap;
+  for (const std::string& section : sections) {
+    testing::internal::CaptureStdout();
+    std::optional<int> status = trap.status_of([&] {
+      out += section + " num=" + std::to_string(nvalue(section, "num")) +
+             " x=" + std::to_string(nvalue(section, "x")) + "\n";
+      for (std::uint32_t i : {0u, 1u, 2u, 3u, 7u, 1500u, 5000u, 4000000000u}) {
+        char slots[3][INI_TEXTSIZE];
+        std::strcpy(slots[2], "old");
+        const int result = entry(section, i, slots, 3);
+        out += " n" + std::to_string(i) + ":" + std::to_string(result) + "[" + slots[0] + "|" +
+               slots[1] + "|" + slots[2] + "]";
+      }
+    });
+    out += testing::internal::GetCapturedStdout();
+    if (status) out += "exit " + std::to_string(*status) + "\n";
+  }
+  return out;
+}
+}  // namespace
+
+TEST(IniValues, AnswerAsAStoreOfTheSameFile) {
+  const std::string many = [] {
+    // Large enough to be mapped rather than read.
+    std::string text = "[big]\nnum=10001\n";
+    for (int i = 10000; i >= 0; --i)
+      text += "n" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    return text;
+  }();
+  const std::vector<std::string> files = {
+      std::string(kToolkitIni),
+      "[a]\nn0=first\nn1=x,y\nn0=second, z ,w\nnum=0x2\n[b]\nn1=b\n[a]\nn2=again\n",
+      "before=dropped\n[]\nn0=nowhere\n[s]\r\nn0=cr\r\nn01=lead\r\nn3=gap\r\nx=\r\n",
+      "[s]\nn5000=far\nn0=near\nn4000000000=huge\n\tn1=tab\nn1 =space\n",
+      "[s]\nn1=x\nn0",  // an entry without '=' at the end of the file
+      std::string("[b]\nn0\0junk\nn1=a\nn2\n", 18),
+      "[s]\nn0=" + std::string(300, 'v') +
+          "\nn1=a\x01"
+          "b,c\n[t" +
+          std::string(300, 't') + "]\n",
+      many,
+  };
+  const std::vector<std::string> sections = {"a", "b", "s", "t", "symbols", "big", "missing", "a"};
+  for (const std::string& content : files) {
+    TempDir dir;
+    const std::string path = dir.write("test.ini", content);
+    IniStore store{};
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(INI_ReadFile(path.c_str(), store), 0);
+    IniValues* values = INI_ReadValues(path.c_str());
+    ASSERT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_NE(values, nullptr);
+    const std::string from_store =
+        answers([&](std::string_view s, std::string_view k) { return INI_GetNValue(store, s, k); },
+                [&](std::string_view s, std::uint32_t i, char(*slots)[INI_TEXTSIZE], int n) {
+                  return INI_GetListEntry(store, s, i, slots, n);
+                },
+                sections);
+    const std::string from_values = answers(
+        [&](std::string_view s, std::string_view k) { return INI_GetNValue(*values, s, k); },
+        [&](std::string_view s, std::uint32_t i, char(*slots)[INI_TEXTSIZE], int n) {
+          return INI_GetListEntry(*values, s, i, slots, n);
+        },
+        sections);
+    EXPECT_EQ(from_values, from_store) << content.substr(0, 200);
+    INI_ReleaseValues(values);
+    INI_Init(store, "");
+  }
+}
+
+TEST(IniValues, FailedReadsWarnAsTheStoreDoes) {
+  TempDir dir;
+  const std::string empty = dir.write("empty.ini", "");
+  for (const std::string& path : {empty, dir.file("absent.ini"), dir.path().string()}) {
+    IniStore store{};
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(INI_ReadFile(path.c_str(), store), -1);
+    const std::string from_store = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(INI_ReadValues(path.c_str()), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), from_store);
+  }
+  INI_ReleaseValues(nullptr);
+}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <new>
 
 [[noreturn]] void platform_alloc_failed();
@@ -28,6 +29,24 @@ void platform_free(void* block);
 // platform_free_large and the same size.
 void* platform_alloc_large(std::size_t size);
 void platform_free_large(void* block, std::size_t size);
+
+// A zero-filled block of `size` bytes from where a block of that size is
+// cheapest: from PLATFORM_LARGE_BLOCK bytes on a platform_alloc_large block
+// (huge pages), below that the heap's. Never returns nullptr; release with
+// platform_free_sized and the same size.
+constexpr std::size_t PLATFORM_LARGE_BLOCK = std::size_t{1} << 20;
+void* platform_alloc_sized(std::size_t size);
+void platform_free_sized(void* block, std::size_t size);
+
+// The first `size` bytes (at least one) of the open regular file `file` as
+// read-only memory shared with the system's cache of the file: a large file
+// is then read without a copy and without zero-filling a buffer for it.
+// nullptr where the system cannot map it, or the file holds fewer bytes now;
+// the caller then reads it. The file must not shrink while it is mapped.
+// Release with platform_unmap_file and the same size; the mapping outlives
+// the handle.
+const char* platform_map_file(std::FILE* file, std::size_t size);
+void platform_unmap_file(const char* view, std::size_t size);
 
 // Makes every page of a large block present now, with one request where the
 // system offers one, for a caller that is about to touch all of it: cheaper

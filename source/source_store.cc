@@ -47,20 +47,15 @@ void SrcFileInit() {
     destIsCode = static_cast<unsigned char*>(platform_calloc(SOURCE_MARKSIZE));
   if (destIsLabel == nullptr)
     destIsLabel = static_cast<unsigned char*>(platform_calloc(SOURCE_MARKSIZE));
-  // The records are cleared right away, all 13 MB of them: a block of huge
-  // pages makes that first touch cost a few page faults instead of thousands.
-  if (mySourceLines == nullptr) {
+  // A block of huge pages: the lines a reader fills fault in 2 MiB at a time.
+  if (mySourceLines == nullptr)
     mySourceLines = static_cast<SourceLine*>(platform_alloc_large(kStoreBytes));
-    platform_prefault(mySourceLines, kStoreBytes);
-  }
   if (!fresh) {
     SrcFileClear();
     return;
   }
-  // New blocks come zero-filled, which is what a blank record holds in every
-  // field but its kind: the clear writes each record once, its kind, and
-  // leaves the marks as they came.
-  for (std::int32_t i = 0; i < SOURCE_LINES; ++i) mySourceLines[i].kind = KIND_BLANK;
+  // New blocks come zero-filled, which is what blank records and cleared
+  // marks hold: nothing is written, so the 13 MB cost nothing until used.
   set_cleared_state();
 }
 

@@ -27,10 +27,25 @@ constexpr std::size_t SOURCE_COMMENTSIZE = 84;  // at most 83 characters
 constexpr std::size_t SOURCE_STATUSSIZE = 84;   // myStatus: at most 83 characters
 constexpr std::int32_t EDITOR_REFUSED = -2;
 
+// A line's kind, read and assigned as a std::int32_t. It is held as its
+// difference (exclusive or) from KIND_BLANK, so a record of zero bytes is a
+// blank line: a store fresh from the system is blank without a write, and
+// its pages come only when lines are first used. A value-initialised kind
+// (SourceLine{}) is KIND_BLANK.
+class SourceKind {
+ public:
+  SourceKind() = default;
+  constexpr SourceKind(std::int32_t kind) : held_(kind ^ KIND_BLANK) {}
+  constexpr operator std::int32_t() const { return held_ ^ KIND_BLANK; }
+
+ private:
+  std::int32_t held_;
+};
+
 struct SourceLine {
   std::uint16_t address;             // where the line's first byte lies in memory
   char label[SOURCE_LABELSIZE];      // without any colon, or empty
-  std::int32_t kind;                 // 0-255 opcode byte; KIND_NONE to KIND_VAR
+  SourceKind kind;                   // 0-255 opcode byte; KIND_NONE to KIND_VAR
   char operand[SOURCE_OPERANDSIZE];  // bare operand value, or empty
   char comment[SOURCE_COMMENTSIZE];  // from its ';' on; KIND_ERROR: the whole line
 };

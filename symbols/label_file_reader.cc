@@ -4,17 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "redod/platform/charclass.h"
 #include "redod/platform/files.h"
 
 namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 std::string_view skip_blanks(std::string_view text) {
   while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
@@ -36,8 +30,8 @@ LineKind parse_line(std::string_view line, std::uint32_t* address, std::string_v
   if (rest.starts_with("C:") || rest.starts_with("c:")) rest.remove_prefix(2);
   std::uint32_t value = 0;
   std::size_t digits = 0;
-  while (digits < rest.size() && hex_value(rest[digits]) >= 0) {
-    value = value << 4 | static_cast<std::uint32_t>(hex_value(rest[digits]));
+  while (digits < rest.size() && hex_digit_value(rest[digits]) >= 0) {
+    value = value << 4 | static_cast<std::uint32_t>(hex_digit_value(rest[digits]));
     ++digits;
   }
   if (digits == 0 || digits > 8) return LineKind::other;

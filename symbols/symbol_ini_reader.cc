@@ -1,14 +1,14 @@
 #include "redod/symbols/symbol_ini_reader.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "redod/platform/charclass.h"
 #include "redod/platform/numbers.h"
+#include "redod/platform/textcopy.h"
 
 namespace {
-// Holds the symbol file read last, apart from the configuration store.
-IniStore symbol_ini{};
-
 enum class ListKind { kSymbol, kZone };
 
 struct ListSection {
@@ -26,19 +26,52 @@ constexpr ListSection kSections[] = {
     {"datazones", ListKind::kZone, 5, SYM_ZONE},
     {"syscalls", ListKind::kSymbol, 5, SYM_SYSCALL},
 };
+
+// A number of a list entry as strtoul32 reads it: the forms files hold, a
+// decimal of up to nine digits or 0x and up to eight hexadecimal digits,
+// read here; any other text as strtoul32 reads it.
+std::uint32_t entry_number(std::string_view text) {
+  auto general = [text] {
+    char copy[INI_TEXTSIZE];
+    text_copy(copy, text);
+    return strtoul32(copy);
+  };
+  std::uint32_t value = 0;
+  if (text.size() > 2 && text.size() <= 10 && text[0] == '0' && text[1] == 'x') {
+    for (char c : text.substr(2)) {
+      const int digit = hex_digit_value(c);
+      if (digit < 0) return general();
+      value = value << 4 | static_cast<std::uint32_t>(digit);
+    }
+    return value;
+  }
+  if (text == "0") return 0;
+  if (text.empty() || text.size() > 9 || text[0] < '1' || text[0] > '9') return general();
+  for (char c : text) {
+    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+    if (digit > 9) return general();
+    value = value * 10 + digit;
+  }
+  return value;
+}
 }  // namespace
 
 int sym_ini_readfile(SymbolFile* file, const char* path) {
-  if (INI_ReadFile(path, symbol_ini) != 0) return -1;
+  // Read for its lists alone: a file of 47,000 entries would take 24 MB as a
+  // store of fixed fields.
+  std::unique_ptr<IniValues, decltype(&INI_ReleaseValues)> values(INI_ReadValues(path),
+                                                                  INI_ReleaseValues);
+  if (!values) return -1;
+  IniValues& symbol_ini = *values;
   for (const ListSection& section : kSections) {
     std::uint32_t num = INI_GetNValue(symbol_ini, section.name, "num");
     for (std::uint32_t i = 0; i < num; ++i) {
-      char e[5][INI_TEXTSIZE];
-      if (INI_GetListEntry(symbol_ini, section.name, i, e, section.elements) != 0) break;
-      std::uint32_t tag = strtoul32(e[0]);
-      std::uint32_t address = strtoul32(e[1]);
+      std::string_view e[5];
+      if (INI_GetListElements(symbol_ini, section.name, i, e, section.elements) != 0) break;
+      std::uint32_t tag = entry_number(e[0]);
+      std::uint32_t address = entry_number(e[1]);
       if (section.kind == ListKind::kZone) {
-        symbols_addzone(file, address, strtoul32(e[2]), tag, e[3], e[4], section.type);
+        symbols_addzone(file, address, entry_number(e[2]), tag, e[3], e[4], section.type);
       } else {
         symbols_addsym(file, address, tag, e[2], e[3], section.type);
       }

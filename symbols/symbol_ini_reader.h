@@ -16,11 +16,11 @@
 #include "redod/inifile2/inifile2.h"
 #include "redod/symbols/symbol_store.h"
 
-// Reads the INI-format symbol file at `path` into a store of this module's
-// own (replacing what it held) and adds its labels, registers, zones and
-// system calls to `file`, in that order of sections, each list in index
-// order up to its first missing key. -1, adding nothing, when the INI store
-// cannot read the file (it has printed its warning); 0 otherwise. A missing
-// section ends the program with the INI store's section error, after the
-// sections before it were added. Not re-entrant.
+// Reads the INI-format symbol file at `path` (INI_ReadValues, released
+// before it returns) and adds its labels, registers, zones and system calls
+// to `file`, in that order of sections, each list in index order up to its
+// first missing key. -1, adding nothing, when the INI reader cannot read the
+// file (it has printed its warning); 0 otherwise. A missing section ends the
+// program with the INI reader's section error, after the sections before it
+// were added.
 int sym_ini_readfile(SymbolFile* file, const char* path);

@@ -9,36 +9,27 @@
 #include <vector>
 
 #include "redod/platform/memory.h"
+#include "redod/platform/pool.h"
 #include "redod/platform/textcopy.h"
 
 SymbolFile* core_symboltable = nullptr;
 
 namespace {
-// Records, and the texts they are made with, come from blocks that belong to
-// their file: a file of 40,000 symbols would otherwise take 120,000 heap
-// blocks and a page fault for every few dozen of them. The large blocks go
-// on huge pages. A text that a setter replaces stays in its block until the
-// file is released; what did not come from a block (a setter's copy, a
-// record a caller made) is released on its own.
-struct Block {
-  char* base;
-  std::size_t size;
-};
-
-struct Pool {
-  std::vector<Block> blocks;
-  std::size_t used = 0;  // bytes taken from the last block
-};
-
-constexpr std::size_t kFirstBlock = std::size_t{16} << 10;
-constexpr std::size_t kSecondBlock = std::size_t{256} << 10;
-constexpr std::size_t kLargeBlock = std::size_t{2} << 20;  // and on, doubling
-constexpr std::size_t kLargestBlock = std::size_t{16} << 20;
-
-std::unordered_map<const SymbolFile*, Pool> pools;
+// Records, and the texts they are made with, come from a pool that belongs
+// to their file: a file of 40,000 symbols would otherwise take 120,000 heap
+// blocks and a page fault for every few dozen of them. A text that a setter
+// replaces stays in its block until the file is released; what did not come
+// from a block (a setter's copy, a record a caller made) is released on its
+// own.
+std::unordered_map<const SymbolFile*, PlatformPool> pools;
 // The blocks of every pool by their start, for the setters and the release,
 // which are given a record but not the file whose block holds it.
 std::map<const char*, std::size_t> block_sizes;
+
+// The pool asked for last: records come in runs for one file. Cleared with
+// the pool.
+const SymbolFile* last_file = nullptr;
+PlatformPool* last_pool = nullptr;
 
 bool from_pool(const void* p) {
   const auto* at = static_cast<const char*>(p);
@@ -52,42 +43,33 @@ bool from_pool(const void* p) {
 
 // `size` zero-filled bytes at `align` from the file's blocks.
 void* pool_take(const SymbolFile* file, std::size_t size, std::size_t align) {
-  Pool& pool = pools[file];
-  std::size_t at = (pool.used + align - 1) / align * align;
-  if (pool.blocks.empty() || at + size > pool.blocks.back().size) {
-    const std::size_t last = pool.blocks.empty() ? 0 : pool.blocks.back().size;
-    std::size_t next = last == 0             ? kFirstBlock
-                       : last < kSecondBlock ? kSecondBlock
-                       : last < kLargeBlock  ? kLargeBlock
-                                             : std::min(2 * last, kLargestBlock);
-    next = std::max(next, size);  // a text longer than a block gets one of its own
-    void* base = next >= kLargeBlock ? platform_alloc_large(next) : platform_calloc(next);
-    pool.blocks.push_back({static_cast<char*>(base), next});
-    block_sizes.emplace(static_cast<char*>(base), next);
-    at = 0;
+  if (file != last_file || last_pool == nullptr) {
+    last_pool = &pools[file];
+    last_file = file;
   }
-  pool.used = at + size;
-  return pool.blocks.back().base + at;
+  PlatformPool& pool = *last_pool;
+  const std::size_t blocks = pool.blocks.size();
+  void* taken = platform_pool_take(pool, size, align);
+  if (pool.blocks.size() != blocks)
+    block_sizes.emplace(pool.blocks.back().base, pool.blocks.back().size);
+  return taken;
 }
 
-char* pool_text(const SymbolFile* file, const char* text) {
-  const std::size_t length = std::strlen(text);
+// A copy of `text` up to a NUL byte, if it holds one.
+char* pool_text(const SymbolFile* file, std::string_view text) {
+  const std::size_t length = std::min(text.size(), text.find('\0'));
   char* copy = static_cast<char*>(pool_take(file, length + 1, 1));
-  std::memcpy(copy, text, length);  // the terminator is there already
+  // The terminator is there already; an empty view may have no data at all.
+  if (length > 0) std::memcpy(copy, text.data(), length);
   return copy;
 }
 
 void release_pool(const SymbolFile* file) {
   auto found = pools.find(file);
   if (found == pools.end()) return;
-  for (const Block& block : found->second.blocks) {
-    block_sizes.erase(block.base);
-    if (block.size >= kLargeBlock) {
-      platform_free_large(block.base, block.size);
-    } else {
-      platform_free(block.base);
-    }
-  }
+  for (const PoolBlock& block : found->second.blocks) block_sizes.erase(block.base);
+  platform_pool_release(found->second);
+  if (&found->second == last_pool) last_pool = nullptr;
   pools.erase(found);
 }
 
@@ -143,8 +125,8 @@ Symbol* symbols_makesym(SymbolFile* file) { return append_blank(file, file->symb
 void symbols_symsetname(Symbol* sym, const char* name) { set_text(sym->name, name); }
 void symbols_symsetcomment(Symbol* sym, const char* comment) { set_text(sym->comment, comment); }
 
-Symbol* symbols_addsym(SymbolFile* file, std::uint32_t address, std::uint32_t tag, const char* name,
-                       const char* comment, std::uint32_t type) {
+Symbol* symbols_addsym(SymbolFile* file, std::uint32_t address, std::uint32_t tag,
+                       std::string_view name, std::string_view comment, std::uint32_t type) {
   Symbol* sym = symbols_makesym(file);
   sym->name = pool_text(file, name);
   sym->comment = pool_text(file, comment);
@@ -162,7 +144,7 @@ void symbols_zonesetcomment(DataZone* zone, const char* comment) {
 }
 
 DataZone* symbols_addzone(SymbolFile* file, std::uint32_t start, std::uint32_t end,
-                          std::uint32_t tag, const char* name, const char* comment,
+                          std::uint32_t tag, std::string_view name, std::string_view comment,
                           std::uint32_t type) {
   DataZone* zone = symbols_makezone(file);
   zone->name = pool_text(file, name);

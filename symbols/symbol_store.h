@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // Type flags of Symbol::type and DataZone::type. The store sets only
 // SYM_REFERENCED; the readers give the others, and only SYM_SYSCALL changes
@@ -76,19 +77,21 @@ void symbols_filesetname(SymbolFile* file, const char* name);
 Symbol* symbols_makesym(SymbolFile* file);
 void symbols_symsetname(Symbol* sym, const char* name);
 void symbols_symsetcomment(Symbol* sym, const char* comment);
-// Appends a Symbol with copies of `name` and `comment`. Records are never
-// merged: the same address can be added any number of times.
-Symbol* symbols_addsym(SymbolFile* file, std::uint32_t address, std::uint32_t tag, const char* name,
-                       const char* comment, std::uint32_t type);
+// Appends a Symbol with copies of `name` and `comment`, each up to a NUL
+// byte if it holds one. Records are never merged: the same address can be
+// added any number of times.
+Symbol* symbols_addsym(SymbolFile* file, std::uint32_t address, std::uint32_t tag,
+                       std::string_view name, std::string_view comment, std::uint32_t type);
 
 // Appends a blank DataZone and makes it the tail.
 DataZone* symbols_makezone(SymbolFile* file);
 void symbols_zonesetname(DataZone* zone, const char* name);
 void symbols_zonesetcomment(DataZone* zone, const char* comment);
 // Appends a DataZone over start..end (inclusive; note the argument order
-// start, end, tag). start above end is accepted and contains nothing.
+// start, end, tag), the texts copied as symbols_addsym copies them. start
+// above end is accepted and contains nothing.
 DataZone* symbols_addzone(SymbolFile* file, std::uint32_t start, std::uint32_t end,
-                          std::uint32_t tag, const char* name, const char* comment,
+                          std::uint32_t tag, std::string_view name, std::string_view comment,
                           std::uint32_t type);
 
 // Releases `file` with all its records and texts, unlinking it from the files

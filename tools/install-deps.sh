@@ -40,8 +40,9 @@ if [ "${REDOD_BENCH_DEPS:-0}" = 1 ]; then
   command -v jq >/dev/null || need+=(jq)
 fi
 # The peer toolchains that rebuild the test fixtures and run the checks
-# beside them (symbols/testdata, source/testdata); the tests themselves use
-# the committed files and need none of them.
+# beside them (symbols/testdata, source/testdata); 64tass is also the
+# reference the assembler's comparison tests run (they are skipped without
+# it); every other test uses the committed files.
 if [ "${REDOD_TOOLCHAIN_DEPS:-0}" = 1 ]; then
   command -v cl65 >/dev/null || need+=(cc65)
   command -v 64tass >/dev/null || need+=(64tass)

@@ -30,17 +30,17 @@ start   ldx #$ff
         lda #$50
         adc #$50
         #checka $a0
-        #checkp fN | fV
+        #checkp fN.fV
         clc
         lda #$ff
         adc #$01
         #checka $00
-        #checkp fZ | fC
+        #checkp fZ.fC
         clc
         lda #$80
         adc #$ff
         #checka $7f
-        #checkp fV | fC
+        #checkp fV.fC
         sec
         lda #$01
         adc #$01
@@ -68,11 +68,11 @@ start   ldx #$ff
         lda #$50
         sbc #$b0
         #checka $a0
-        #checkp fN | fV
+        #checkp fN.fV
         sec
         lda #$42
         sbc #$42
-        #checkp fZ | fC
+        #checkp fZ.fC
         sec
         lda #$10
         .byte $eb, $01          ; SBC #$01 through its second opcode
@@ -81,7 +81,7 @@ start   ldx #$ff
 ; compares
         lda #$42
         cmp #$42
-        #checkp fZ | fC
+        #checkp fZ.fC
         cmp #$43
         #checkp fN
         cmp #$41
@@ -91,12 +91,12 @@ start   ldx #$ff
         #checkp fN
         ldy #$00
         cpy #$00
-        #checkp fZ | fC
+        #checkp fZ.fC
         lda #$30
         sta data
         ldx #$30
         cpx data
-        #checkp fZ | fC
+        #checkp fZ.fC
         ldy #$31
         cpy data
         #checkp fC
@@ -145,7 +145,7 @@ start   ldx #$ff
         #checka $01
         #checkp 0
         lsr a
-        #checkp fZ | fC
+        #checkp fZ.fC
         lda #$40
         rol a                   ; carry in
         #checka $81
@@ -175,7 +175,7 @@ start   ldx #$ff
         clc
         rol data,x
         #checkm data+1, $00
-        #checkp fZ | fC
+        #checkp fZ.fC
 
 ; logic and BIT
         clc
@@ -201,7 +201,7 @@ start   ldx #$ff
         sta data
         lda #$3f
         bit data
-        #checkp fN | fV | fZ
+        #checkp fN.fV.fZ
         lda #$01
         sta $20
         bit $20
@@ -212,20 +212,20 @@ start   ldx #$ff
         lda #0
         sta tens
         tay                     ; the ones digit
--       tya
+back214 tya
         ora tens
         sta digits,x
         iny
         cpy #10
-        bne +
+        bne ahead225
         ldy #0
         lda tens
         clc
         adc #$10
         sta tens
-+       inx
+ahead225 inx
         cpx #100
-        bne -
+        bne back214
 
 ; decimal ADC: digits(i) + digits(j) + c is digits((i + j + c) mod 100),
 ; with the carry set from 100 on
@@ -247,9 +247,9 @@ addc    ldx i
         clc
         adc ci
         cmp #100
-        bcc +
+        bcc ahead251
         sbc #100
-+       tax
+ahead251 tax
         lda digits,x
         sta want
         php                     ; C: the decimal carry expected
@@ -266,12 +266,12 @@ addc    ldx i
         lda #0
         rol a                   ; the decimal carry
         cmp saved
-        beq +
+        beq ahead270
         jmp fail
-+       cpx want
-        beq +
+ahead270 cpx want
+        beq ahead273
         jmp fail
-+       inc ci
+ahead273 inc ci
         lda ci
         cmp #2
         bne addc
@@ -303,10 +303,10 @@ subc    ldx i
         lsr a                   ; borrows
         lda i
         sbc j
-        bcs +
+        bcs ahead308
         adc #100
         clc
-+       tax
+ahead308 tax
         lda digits,x
         sta want
         php                     ; C: the decimal carry expected
@@ -324,12 +324,12 @@ subc    ldx i
         pla
         and #fC
         cmp saved
-        beq +
+        beq ahead328
         jmp fail
-+       cpx want
-        beq +
+ahead328 cpx want
+        beq ahead331
         jmp fail
-+       inc ci
+ahead331 inc ci
         lda ci
         cmp #2
         bne subc

@@ -23,58 +23,58 @@ start   ldx #$ff
 
 ; every branch, taken and not taken
         lda #$80                ; N
-        bpl +
-        bmi ++
-+       jmp fail
-+       lda #$00                ; not N
-        bmi +
-        bpl ++
-+       jmp fail
-+       lda #$40                ; V from BIT
+        bpl ahead27
+        bmi ahead28
+ahead27 jmp fail
+ahead28 lda #$00                ; not N
+        bmi ahead31
+        bpl ahead32
+ahead31 jmp fail
+ahead32 lda #$40                ; V from BIT
         sta data
         bit data
-        bvc +
-        bvs ++
-+       jmp fail
-+       clv
-        bvs +
-        bvc ++
-+       jmp fail
-+       sec
-        bcc +
-        bcs ++
-+       jmp fail
-+       clc
-        bcs +
-        bcc ++
-+       jmp fail
-+       lda #0                  ; Z
-        bne +
-        beq ++
-+       jmp fail
-+       lda #1
-        beq +
-        bne ++
-+       jmp fail
-+       #checka 1
+        bvc ahead37
+        bvs ahead38
+ahead37 jmp fail
+ahead38 clv
+        bvs ahead41
+        bvc ahead42
+ahead41 jmp fail
+ahead42 sec
+        bcc ahead45
+        bcs ahead46
+ahead45 jmp fail
+ahead46 clc
+        bcs ahead49
+        bcc ahead50
+ahead49 jmp fail
+ahead50 lda #0                  ; Z
+        bne ahead53
+        beq ahead54
+ahead53 jmp fail
+ahead54 lda #1
+        beq ahead57
+        bne ahead58
+ahead57 jmp fail
+ahead58 #checka 1
 
 ; branches whose target lies in another page, forward and back
         jmp cross
         .align $100, $ea
         .fill $f0, $ea
 cross   ldx #3
--       dex
+back65  dex
         .fill 14, $ea           ; NOPs up to the next page
-        bne -                   ; back across the page
+        bne back65                   ; back across the page
         #checkx 0
         clc
         jmp fwd
         .align $100, $ea
         .fill $f8, $ea
-fwd     bcc +                   ; forward across the page
+fwd     bcc ahead76             ; forward across the page
         jmp fail
         .fill $10, $ea
-+       #checkp fZ              ; Z of the loop's end
+ahead76 #checkp fZ              ; Z of the loop's end
 
 ; JMP indirect takes the pointer's high byte from the start of its page
         lda #<via
@@ -129,10 +129,10 @@ ret2    tsx
         lda #$80                ; N, D, C
 brkaddr brk
         .byte $ea               ; skipped
-        #checkp fN | fD | fC
+        #checkp fN.fD.fC
         cld
-        #checkm brkp, fN | fD | fC | $30
-        #checkm seen, fN | fD | fI | fC | $30
+        #checkm brkp, fN.fD.fC.$30
+        #checkm seen, fN.fD.fI.fC.$30
         #checkm brkret, <(brkaddr+2)
 
 ; RTI takes P from the stack, bits 4 and 5 aside, and does not add 1 to PC
@@ -144,7 +144,7 @@ brkaddr brk
         pha
         rti
         jmp fail
-rtiback #checkp $ff & ~$30
+rtiback #checkp $cf
         lda #$00
         pha
         plp

@@ -62,7 +62,7 @@ start   ldx #$ff
         lda #$ff
         sre $10
         #checka $fe
-        #checkp fN | fC
+        #checkp fN.fC
         lda #$84
         sta data
         lda #$42
@@ -94,7 +94,7 @@ start   ldx #$ff
         sta $10
         lda #$41
         dcp $10
-        #checkp fZ | fC
+        #checkp fZ.fC
         #checkm $10, $41
         lda #$00
         sta data+4
@@ -110,7 +110,7 @@ start   ldx #$ff
         lda #$10
         isb $10
         #checka $00
-        #checkp fZ | fC
+        #checkp fZ.fC
         lda #$09
         sta data+5
         sed
@@ -168,7 +168,7 @@ start   ldx #$ff
 ; the immediate ones
         lda #$ff
         anc #$80
-        #checkp fN | fC
+        #checkp fN.fC
         sec
         lda #$ff
         .byte $2b, $7f          ; ANC #$7f through its second opcode
@@ -181,7 +181,7 @@ start   ldx #$ff
         lda #$ff
         arr #$ff
         #checka $ff
-        #checkp fN | fC
+        #checkp fN.fC
         clc
         lda #$ff
         arr #$40
@@ -193,7 +193,7 @@ start   ldx #$ff
         arr #$ff                ; both digits corrected in decimal mode
         cld
         #checka $55
-        #checkp fN | fC
+        #checkp fN.fC
         clc
         lda #$f0
         ldx #$3c

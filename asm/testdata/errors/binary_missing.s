@@ -1,0 +1,2 @@
+        * = $1000
+        .binary "missing.bin"

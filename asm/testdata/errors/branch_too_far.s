@@ -1,0 +1,4 @@
+        * = $1000
+        bne there
+        .fill 200
+there   rts

@@ -1,0 +1,3 @@
+        * = $1000
+        .include "defines_l.inc"
+l       nop

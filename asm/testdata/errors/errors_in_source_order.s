@@ -1,0 +1,4 @@
+        * = $1000
+        lda far
+        nop
+        .byte 300

@@ -1,0 +1,2 @@
+        * = $1000
+        .include "cycle_a.inc"

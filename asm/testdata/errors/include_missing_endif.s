@@ -1,0 +1,3 @@
+        * = $1000
+        .include "open_if.inc"
+        nop

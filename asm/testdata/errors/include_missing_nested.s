@@ -1,0 +1,2 @@
+        * = $1000
+        .include "includes_missing.inc"

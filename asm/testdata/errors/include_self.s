@@ -1,0 +1,2 @@
+        * = $1000
+        .include "include_self.s"

@@ -1,0 +1,4 @@
+        * = $1000
+        .rept 2
+l       nop
+        .next

@@ -1,0 +1,7 @@
+        * = $1000
+m       .macro
+        bne \1
+        .endm
+        #m far
+        .fill 300
+far     rts

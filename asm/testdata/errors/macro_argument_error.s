@@ -1,0 +1,6 @@
+        * = $1000
+m       .macro
+        .byte \1
+        .endm
+        nop
+        #m 300

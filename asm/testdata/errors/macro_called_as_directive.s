@@ -1,0 +1,5 @@
+        * = $1000
+m1      .macro
+        .byte 1
+        .endm
+        .m1

@@ -1,0 +1,5 @@
+        * = $1000
+m       .macro
+        .byte \1
+        .endm
+        #m 1, 2

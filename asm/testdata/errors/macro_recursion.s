@@ -1,0 +1,6 @@
+        * = $1000
+m       .macro
+        nop
+        #m
+        .endm
+        #m

@@ -1,0 +1,7 @@
+        * = $1000
+m       .macro
+        nop
+        .endm
+m       .macro
+        rts
+        .endm

@@ -1,0 +1,3 @@
+        * = $1000
+        .if 1
+        lda nowhere

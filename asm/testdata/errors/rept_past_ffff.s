@@ -1,0 +1,4 @@
+        * = $fff0
+        .rept 3-*
+        nop
+        .next

@@ -1,0 +1,7 @@
+        * = $1000
+        .if 1
+        nop
+        .else
+        nop
+        .else
+        .endif

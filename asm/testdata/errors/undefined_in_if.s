@@ -1,0 +1,3 @@
+        * = $1000
+        .if nothing
+        .endif

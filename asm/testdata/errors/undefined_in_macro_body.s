@@ -1,0 +1,7 @@
+        * = $1000
+m       .macro
+        .byte 1
+        lda nowhere
+        .endm
+        nop
+        #m

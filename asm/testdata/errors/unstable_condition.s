@@ -1,0 +1,5 @@
+        * = $1000
+        .if e-$1001
+        nop
+        .endif
+e       nop
