@@ -63,7 +63,8 @@ int asm_labelhead(AsmState& state, const AsmLine& line, std::string_view code, A
     std::size_t end = 1;
     while (end < code.size() && asm_namechar(code[end])) ++end;
     const std::string_view word = code.substr(0, end);
-    if (is_mnemonic(word) && (end >= code.size() || code[end] != ':')) {
+    const bool mnemonic = is_mnemonic(word);
+    if (mnemonic && (end >= code.size() || code[end] != ':')) {
       head->rest = 0;
       return 0;
     }
@@ -79,8 +80,7 @@ int asm_labelhead(AsmState& state, const AsmLine& line, std::string_view code, A
       return asm_error(state, line, pos, "general syntax");
     if (reserved_name(word))
       return asm_error(state, line, 0, "'" + std::string(word) + "' is a register name");
-    if (is_mnemonic(word))
-      return asm_error(state, line, 0, "'" + std::string(word) + "' is a mnemonic");
+    if (mnemonic) return asm_error(state, line, 0, "'" + std::string(word) + "' is a mnemonic");
   } else if (c == '_') {
     return asm_error(state, line, 0, "names may not start with '_'");
   } else if (c == '-' || c == '+') {
@@ -766,7 +766,7 @@ void start_pass(AsmState& state) {
   state.failed = false;
   state.fatal = false;
   state.changed = false;
-  state.lastChanged.clear();
+  state.lastChanged = -1;
   state.forwardUses.clear();
   state.unknownUses = 0;
   state.pendingUnknown = AsmLoc{0, 0, 1};
@@ -825,8 +825,6 @@ int run_passes(AsmState& state, int file) {
   // What keeps moving: of the definitions that contradict a value used
   // ahead of them and the labels on statements whose size changed, the one
   // defined first in the pass.
-  std::string name = state.lastChanged;
-  AsmLoc loc = state.lastChangedLoc;
   const AsmSymbol* first = nullptr;
   const auto consider = [&](const AsmSymbol& symbol) {
     if (first == nullptr || symbol.order < first->order) first = &symbol;
@@ -839,10 +837,10 @@ int run_passes(AsmState& state, int file) {
     if (symbol.kind == ASM_SYM_LABEL && symbol.definedPass == state.pass &&
         symbol.sizeMovedPass == state.pass)
       consider(symbol);
-  if (first != nullptr) {
-    name = first->name;
-    loc = first->loc;
-  }
+  if (first == nullptr && state.lastChanged >= 0)
+    first = &state.symbols[static_cast<std::size_t>(state.lastChanged)];
+  const std::string name = first != nullptr ? first->name : std::string();
+  const AsmLoc loc = first != nullptr ? first->loc : AsmLoc{};
   state.diags.clear();
   asm_error_at(state, loc, "can't calculate stable value '" + name + "'");
   return -1;

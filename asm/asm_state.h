@@ -191,18 +191,17 @@ struct AsmState {
   std::vector<std::uint8_t> image;
   std::vector<std::uint8_t> written;
   std::vector<AsmDiag> diags;
-  bool failed = false;   // an error in this pass
-  bool fatal = false;    // the pass stopped
-  bool changed = false;  // a symbol differs from the last pass
-  std::string lastChanged;
+  bool failed = false;            // an error in this pass
+  bool fatal = false;             // the pass stopped
+  bool changed = false;           // a symbol differs from the last pass
+  std::int32_t lastChanged = -1;  // the symbol that changed last
   // Symbols used before their definition in this pass, with the value used.
   std::vector<std::pair<std::int32_t, AsmValue>> forwardUses;
   std::uint32_t unknownUses = 0;  // uses of names without a value
   // The first use of a name that the last pass defined without a value.
   AsmLoc pendingUnknown{0, 0, 1};
   std::string pendingName;
-  std::vector<AsmLoc> openBlocks;  // opening lines of the blocks being assembled
-  AsmLoc lastChangedLoc;
+  std::vector<AsmLoc> openBlocks;    // opening lines of the blocks being assembled
   std::vector<std::int32_t> scopes;  // macro expansions open, innermost last
   int nextScope = 0;
   int macroDepth = 0;

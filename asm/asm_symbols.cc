@@ -34,23 +34,27 @@ std::int32_t find_in(const AsmState& state, std::int32_t scope, std::string_view
   return state.symbolSlots[slot_of(state, scope, name, hash_of(scope, name))].index;
 }
 
-void grow(AsmState& state) {
+// Rebuilds the table with `size` slots (a power of two).
+void rebuild(AsmState& state, std::size_t size) {
   std::vector<AsmState::SymbolSlot> old;
   old.swap(state.symbolSlots);
-  state.symbolSlots.assign(old.empty() ? 1024 : old.size() * 2, AsmState::SymbolSlot{-1, 0});
+  state.symbolSlots.assign(size, AsmState::SymbolSlot{-1, 0});
   for (const AsmState::SymbolSlot& entry : old) {
     if (entry.index < 0) continue;
     const AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(entry.index)];
     state.symbolSlots[slot_of(state, symbol.scope, symbol.name, entry.hash)] = entry;
   }
 }
+
+void grow(AsmState& state) {
+  rebuild(state, state.symbolSlots.empty() ? 1024 : state.symbolSlots.size() * 2);
+}
 }  // namespace
 
 void asm_reservesymbols(AsmState& state, std::size_t count) {
   std::size_t size = 1024;
   while (size < count * 2) size *= 2;
-  if (size <= state.symbolSlots.size()) return;
-  while (state.symbolSlots.size() < size) grow(state);
+  if (size > state.symbolSlots.size()) rebuild(state, size);
 }
 
 std::int32_t asm_findsymbol(const AsmState& state, std::string_view name) {
@@ -91,8 +95,7 @@ std::int32_t asm_define(AsmState& state, const AsmLine& line, std::size_t column
                       (!value.known || symbol.value.value == value.value);
   if ((kind == ASM_SYM_LABEL || kind == ASM_SYM_CONST || kind == ASM_SYM_MACRO) && !stable) {
     state.changed = true;
-    state.lastChanged = symbol.name;
-    state.lastChangedLoc = asm_place(line, column);
+    state.lastChanged = index;
   }
   symbol.kind = kind;
   symbol.value = value;
