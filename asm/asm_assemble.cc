@@ -42,6 +42,11 @@ int asm_emit(AsmState& state, const AsmLine& line, std::size_t column, std::uint
     return -1;
   }
   const auto at = static_cast<std::size_t>(state.pc);
+  if (state.patching) {
+    state.image[at] = byte;
+    ++state.pc;
+    return 0;
+  }
   if (state.written[at] != 0) {
     asm_error(state, line, column, "overlap at " + hex4(static_cast<std::uint32_t>(at)));
     ++state.pc;
@@ -470,8 +475,14 @@ ExecResult statement(AsmState& state, const AsmSeq& seq, std::int32_t index) {
     state.lineLabel = -1;
     if (define_label(state, line, head) == 0) {
       const std::int32_t label = state.lineLabel;
+      const std::uint32_t unknown = state.unknownUses;
       instruction(state, line, code, at);
       label_size(state, label, startPc);
+      if (state.unknownUses != unknown && state.pass == 1 && state.scopes.empty()) {
+        state.patches.push_back(
+            AsmState::Patch{&line, static_cast<std::uint32_t>(at), startPc, state.pc - startPc});
+        state.patchedUses += state.unknownUses - unknown;
+      }
     }
   } else {
     asm_error(state, line, at, "general syntax");
@@ -784,6 +795,11 @@ void start_pass(AsmState& state) {
   state.gotoSeq = nullptr;
   state.linesRun = 0;
   state.definitions = 0;
+  state.patches.clear();
+  state.patchedUses = 0;
+  state.undefinedErrors = 0;
+  state.patching = false;
+  state.patchFailed = false;
   state.expansionBytes = 0;
 }
 
@@ -801,6 +817,43 @@ bool settled(const AsmState& state) {
   return state.unknownUses == 0 || !state.changed;
 }
 
+// After pass 1: when its only uses without a value were in the patches and
+// its only errors reported them, assembles the patches again with the
+// values the pass defined. True when each came out as long as before and
+// without a fault, so that the image is the one a second pass would give.
+bool patch_pass(AsmState& state) {
+  if (state.pass != 1 || state.fatal || state.options.listing || state.patches.empty() ||
+      state.unknownUses != state.patchedUses || state.diags.size() != state.undefinedErrors)
+    return false;
+  const std::size_t reports = state.diags.size();
+  const std::int32_t pc = state.pc;
+  state.patching = true;
+  bool same = true;
+  for (const AsmState::Patch& patch : state.patches) {
+    state.pc = patch.pc;
+    const std::size_t diags = state.diags.size();
+    instruction(state, *patch.line, asm_linecode(*patch.line), patch.at);
+    bool fault = state.patchFailed;
+    for (std::size_t i = diags; i < state.diags.size(); ++i)
+      fault = fault || !state.diags[i].warning;
+    if (state.pc - patch.pc != patch.length || fault) {
+      same = false;
+      break;
+    }
+  }
+  state.patching = false;
+  state.pc = pc;
+  if (!same) {
+    state.diags.resize(reports);
+    return false;
+  }
+  // What is left are the warnings of the patches, in the order of their lines.
+  state.diags.erase(state.diags.begin(),
+                    state.diags.begin() + static_cast<std::ptrdiff_t>(reports));
+  state.failed = false;
+  return true;
+}
+
 int run_passes(AsmState& state, int file) {
   const AsmSeq& seq = *state.files[static_cast<std::size_t>(file)].seq;
   // Up to about one line in three of a source defines a name; a table sized
@@ -816,6 +869,11 @@ int run_passes(AsmState& state, int file) {
     const ExecResult r = exec_range(state, seq, 0, static_cast<std::int32_t>(seq.lines.size()));
     if (r == EXEC_GOTO) asm_error_at(state, AsmLoc{file, 0, 1}, ".goto target not found");
     state.passes = pass;
+    // The patches stand for the second pass.
+    if (patch_pass(state)) {
+      state.passes = 2;
+      return 0;
+    }
     if (state.fatal || settled(state)) {
       if (!state.failed && state.pendingUnknown.line > 0)
         asm_error_at(state, state.pendingUnknown, "not defined symbol '" + state.pendingName + "'");

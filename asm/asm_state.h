@@ -216,7 +216,22 @@ struct AsmState {
   std::string lineBytes;  // bytes of the statement being assembled
   std::uint64_t linesRun = 0;
   std::uint32_t definitions = 0;  // definitions in this pass
-  std::int32_t lineLabel = -1;    // the label defined last at the program counter
+  // Pass 1's instructions that used names not defined yet, outside macro
+  // expansions: where they stand and how long they came out. When they are
+  // the only uses without a value, assembling them again with the values the
+  // pass defined gives the bytes a second pass would.
+  struct Patch {
+    const AsmLine* line;
+    std::uint32_t at;  // column of the mnemonic
+    std::int32_t pc;
+    std::int32_t length;
+  };
+  std::vector<Patch> patches;
+  std::uint32_t patchedUses = 0;      // unknownUses inside those instructions
+  std::uint32_t undefinedErrors = 0;  // "not defined symbol" errors of the pass
+  bool patching = false;              // assembling the patches
+  bool patchFailed = false;           // a patch used a .var or an unknown name
+  std::int32_t lineLabel = -1;        // the label defined last at the program counter
   std::uint64_t expansionBytes = 0;
 
   // After the last pass.

@@ -117,6 +117,8 @@ int asm_usesymbol(AsmState& state, const AsmLine& line, std::size_t column, std:
       return asm_error(state, line, column, "'" + symbol.name + "' is a macro, not a value");
     if (asm_symbolknown(state, symbol) && symbol.kind != ASM_SYM_LBL) {
       if (symbol.value.known || symbol.definedPass == state.pass) {
+        // A .var may hold another value than when the patched line ran.
+        if (state.patching && symbol.kind == ASM_SYM_VAR) state.patchFailed = true;
         *out = symbol.value;
         if (symbol.definedPass != state.pass) state.forwardUses.emplace_back(index, symbol.value);
         return 0;
@@ -132,6 +134,7 @@ int asm_usesymbol(AsmState& state, const AsmLine& line, std::size_t column, std:
     }
   }
   ++state.unknownUses;
+  if (state.patching) state.patchFailed = true;
   // A name never seen gets a record of the global scope, so that it is
   // reported once a pass.
   std::int32_t record = index;
@@ -148,6 +151,7 @@ int asm_usesymbol(AsmState& state, const AsmLine& line, std::size_t column, std:
   AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(record)];
   if (symbol.reportedPass != state.pass) {
     symbol.reportedPass = state.pass;
+    ++state.undefinedErrors;
     asm_error(state, line, column, "not defined symbol '" + std::string(name) + "'");
   }
   return 0;
