@@ -65,6 +65,8 @@ const Case kReferenceCases[] = {
     {"lowest_opcode_wins", " *=$1000\n nop\n nop #1\n nop $12\n nop $12,x\n nop $1234,x\n anc #1\n sbc #1\n", false, "ea8001041214121c34120b01e901", 0},
     {"rept_count_forward_nested", "k2 = k1 - 35/15\n        .rept k2\n        .rept k2\n        .byte 1\n        .next\n        .next\nk1 = 38\n", false, "", 0},
     {"rept_count_forward", " *=$1000\nk = u+1\n .rept k\n nop\n .next\nl nop\n lda l\nu = 2\n", false, "eaeaeaeaad0310", 0},
+    {"forward_with_var", " *=$1000\nv .var 1\n lda fwd+v\nv .var 2\nfwd = $2000\n", false, "ad0120", 0},
+    {"forward_zero_page_in_loop", " *=$1000\n .rept 2\n lda fwd\n .next\n jsr sub\nsub rts\nfwd = $12\n", false, "a512a51220071060", 0},
     {"cr_line_ends", " *=$1000\r .byte 1\r\n .byte 2\r .byte 3\n", false, "010203", 0},
     {"tabs_and_comments", "\t*=$1000\n\t.byte\t1\t;x\n\tlda\t#2 ; c\n .text \"a;b\" ;c\n", false, "01a902613b62", 0},
     {"e_general_syntax", "lab::\n", false, nullptr, 1},
@@ -271,6 +273,13 @@ TEST(AsmDialect, WarnsOfTheIndirectJumpAcrossAPage) {
   const Outcome out = assemble(" *=$1000\n jmp ($12ff)\n");
   EXPECT_EQ(out.result, 0);
   EXPECT_EQ(out.bytes, "6cff12");
+  EXPECT_EQ(out.diags, "t.s:2:6: warning: possible jmp ($xxff) bug\n");
+}
+
+TEST(AsmDialect, WarnsOfAForwardIndirectJumpAcrossAPageOnce) {
+  const Outcome out = assemble(" *=$1000\n jmp (vec)\n jsr sub\nsub rts\nvec = $12ff\n");
+  EXPECT_EQ(out.result, 0);
+  EXPECT_EQ(out.bytes, "6cff1220061060");
   EXPECT_EQ(out.diags, "t.s:2:6: warning: possible jmp ($xxff) bug\n");
 }
 

@@ -49,6 +49,8 @@ cases = [
  
  ("rept_count_forward_nested", "k2 = k1 - 35/15\n        .rept k2\n        .rept k2\n        .byte 1\n        .next\n        .next\nk1 = 38\n"),
  ("rept_count_forward", " *=$1000\nk = u+1\n .rept k\n nop\n .next\nl nop\n lda l\nu = 2\n"),
+ ("forward_with_var", " *=$1000\nv .var 1\n lda fwd+v\nv .var 2\nfwd = $2000\n"),
+ ("forward_zero_page_in_loop", " *=$1000\n .rept 2\n lda fwd\n .next\n jsr sub\nsub rts\nfwd = $12\n"),
  ("cr_line_ends", " *=$1000\r .byte 1\r\n .byte 2\r .byte 3\n"),
  ("tabs_and_comments", "\t*=$1000\n\t.byte\t1\t;x\n\tlda\t#2 ; c\n .text \"a;b\" ;c\n"),
  # errors: the line of the first error
