@@ -929,7 +929,7 @@ int asm_assemblefile(AsmState& state, const std::string& path) {
   std::string problem;
   const int file = asm_readfile(state, path, path, true, &problem);
   if (file < 0) {
-    state.files.push_back(AsmFile{path, path, {}, nullptr});
+    state.files.push_back(AsmFile{path, path, {}, {}, nullptr});
     state.diags.clear();
     asm_error_at(state, AsmLoc{static_cast<int>(state.files.size() - 1), 0, 0},
                  "can't open file: " + problem);

@@ -303,11 +303,10 @@ int do_binary(AsmDirectiveCall& d) {
     }
   }
   if (expect_end(c) != 0) return -1;
-  const std::string& text = d.state.files[static_cast<std::size_t>(file)].text;
+  const std::string_view text = asm_filebytes(d.state.files[static_cast<std::size_t>(file)]);
   // As in the reference, an offset or length beyond the end takes what is
   // there.
-  std::string_view bytes =
-      std::string_view(text).substr(std::min<std::size_t>(skip.value, text.size()));
+  std::string_view bytes = text.substr(std::min<std::size_t>(skip.value, text.size()));
   if (hasLength) bytes = bytes.substr(0, length.value);
   return emit_all(d, bytes);
 }

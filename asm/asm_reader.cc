@@ -7,6 +7,7 @@
 
 #include "redod/asm/asm_expr.h"
 #include "redod/platform/files.h"
+#include "redod/platform/memory.h"
 
 std::string_view asm_code(std::string_view line) {
   const std::size_t semicolon = line.find(';');
@@ -23,6 +24,25 @@ std::string_view asm_code(std::string_view line) {
   return line;
 }
 
+namespace {
+int add_entry(AsmState& state, const std::string& path, const std::string& name, std::string text,
+              AsmMapping mapping, bool withLines) {
+  AsmFile entry;
+  entry.name = name;
+  entry.path = path;
+  entry.text = std::move(text);
+  entry.mapping = std::move(mapping);
+  state.files.push_back(std::move(entry));
+  const int index = static_cast<int>(state.files.size() - 1);
+  if (withLines) {
+    AsmFile& stored = state.files.back();
+    stored.seq = std::make_unique<AsmSeq>();
+    asm_splitlines(*stored.seq, asm_filebytes(stored), index);
+  }
+  return index;
+}
+}  // namespace
+
 int asm_readfile(AsmState& state, const std::string& path, const std::string& name, bool withLines,
                  std::string* problem) {
   for (std::size_t i = 0; i < state.files.size(); ++i) {
@@ -35,8 +55,15 @@ int asm_readfile(AsmState& state, const std::string& path, const std::string& na
     *problem = errno != 0 ? std::strerror(errno) : "not a regular file";
     return -1;
   }
-  std::string text;
   const long length = platform_filelength(file.get());
+  // A large file is read as a view of the system's cache of it.
+  constexpr long kMapped = 64 << 10;
+  if (length >= kMapped) {
+    const auto size = static_cast<std::size_t>(length);
+    if (const char* view = platform_map_file(file.get(), size))
+      return add_entry(state, path, name, {}, AsmMapping(view, size), withLines);
+  }
+  std::string text;
   if (length > 0) text.reserve(static_cast<std::size_t>(length));
   char buffer[65536];
   for (;;) {
@@ -53,18 +80,7 @@ int asm_readfile(AsmState& state, const std::string& path, const std::string& na
 
 int asm_addfile(AsmState& state, const std::string& path, const std::string& name, std::string text,
                 bool withLines) {
-  AsmFile entry;
-  entry.name = name;
-  entry.path = path;
-  entry.text = std::move(text);
-  state.files.push_back(std::move(entry));
-  const int index = static_cast<int>(state.files.size() - 1);
-  if (withLines) {
-    AsmFile& stored = state.files.back();
-    stored.seq = std::make_unique<AsmSeq>();
-    asm_splitlines(*stored.seq, stored.text, index);
-  }
-  return index;
+  return add_entry(state, path, name, std::move(text), AsmMapping(), withLines);
 }
 
 void asm_splitlines(AsmSeq& seq, std::string_view text, int file) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "redod/platform/memory.h"
@@ -75,25 +76,16 @@ struct AsmLine {
 };
 
 // Storage of a table that may be large and is filled soon after it is
-// allocated: from 1 MiB on, one large block, touched at a page fault per huge
+// allocated: from PLATFORM_LARGE_BLOCK on, touched at a page fault per huge
 // page rather than per small one.
 template <typename T>
 struct AsmTableAllocator {
   using value_type = T;
-  static constexpr std::size_t kLarge = std::size_t{1} << 20;
   AsmTableAllocator() = default;
   template <typename U>
   AsmTableAllocator(const AsmTableAllocator<U>&) {}
-  T* allocate(std::size_t n) {
-    if (n * sizeof(T) >= kLarge) return static_cast<T*>(platform_alloc_large(n * sizeof(T)));
-    return std::allocator<T>{}.allocate(n);
-  }
-  void deallocate(T* block, std::size_t n) {
-    if (n * sizeof(T) >= kLarge)
-      platform_free_large(block, n * sizeof(T));
-    else
-      std::allocator<T>{}.deallocate(block, n);
-  }
+  T* allocate(std::size_t n) { return static_cast<T*>(platform_alloc_sized(n * sizeof(T))); }
+  void deallocate(T* block, std::size_t n) { platform_free_sized(block, n * sizeof(T)); }
   template <typename U>
   bool operator==(const AsmTableAllocator<U>&) const {
     return true;
@@ -107,12 +99,39 @@ struct AsmSeq {
   std::vector<AsmLine, AsmTableAllocator<AsmLine>> lines;
 };
 
+// A file's bytes as a view of the system's cache of the file, unmapped
+// with the record.
+struct AsmMapping {
+  const char* view = nullptr;
+  std::size_t size = 0;
+  AsmMapping() = default;
+  AsmMapping(const char* v, std::size_t n) : view(v), size(n) {}
+  AsmMapping(AsmMapping&& other) noexcept : view(other.view), size(other.size) {
+    other.view = nullptr;
+  }
+  AsmMapping& operator=(AsmMapping&& other) noexcept {
+    std::swap(view, other.view);
+    std::swap(size, other.size);
+    return *this;
+  }
+  AsmMapping(const AsmMapping&) = delete;
+  AsmMapping& operator=(const AsmMapping&) = delete;
+  ~AsmMapping() { platform_unmap_file(view, size); }
+};
+
 struct AsmFile {
   std::string name;  // as named in diagnostics
   std::string path;  // as opened
-  std::string text;
+  std::string text;  // the bytes, unless they are mapped
+  AsmMapping mapping;
   std::unique_ptr<AsmSeq> seq;  // lines of the file; null for a .binary
 };
+
+// The bytes of a file read.
+inline std::string_view asm_filebytes(const AsmFile& file) {
+  return file.mapping.view != nullptr ? std::string_view(file.mapping.view, file.mapping.size)
+                                      : std::string_view(file.text);
+}
 
 enum AsmSymKind : std::uint8_t {
   ASM_SYM_LABEL,
