@@ -15,14 +15,10 @@
 
 #include "redod/platform/exit.h"
 
-struct FuzzExit {
-  int status;
-};
-
-[[noreturn]] inline void fuzz_throw_exit(int status) { throw FuzzExit{status}; }
+using FuzzExit = PlatformExit;
 
 // Installs the exit handler that throws FuzzExit.
-inline void fuzz_trap_exits() { platform_set_exit_handler(fuzz_throw_exit); }
+inline void fuzz_trap_exits() { platform_set_exit_handler(platform_throw_exit); }
 
 // A fault the fuzzer must report: a check of the target that failed.
 #define FUZZ_CHECK(condition)           \

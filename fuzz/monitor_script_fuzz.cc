@@ -11,9 +11,11 @@
 // ('*' or '<') are dropped. Lines holding '/' are dropped on every machine,
 // which keeps every file the script writes inside the folder. The processor
 // runs at most kMaxCycles cycles a go (a larger limit is cut back after the
-// command that set it), step lines with counts of five digits or more are
-// dropped, and so are next and sid lines (whose every JSR or frame is a run)
-// with counts of three digits, so that no input runs for seconds. Of the
+// command that set it), step (and z) lines with counts of five digits or
+// more are dropped, and so are next (and n) and sid lines (whose every JSR or
+// frame is a run) with counts of three digits, so that no input runs for
+// seconds. fuzz/monitor_script_fuzz.dict holds the command names, short
+// names, keywords and expression operators. Of the
 // lines whose numbers span more than 1 KiB only the first of an input runs,
 // which keeps the target at hundreds of inputs a second.
 //
@@ -183,9 +185,11 @@ bool dropped(std::string_view line, bool& wide_kept) {
   for (std::size_t i = first; i < line.size() && word.size() < 8; ++i)
     word += static_cast<char>(line[i] | 0x20);
   std::size_t most = 0;  // the digits of a count that make the line too long to run
-  if (word.starts_with("step")) {
+  const bool short_step = word.starts_with("z ") || word.starts_with("z\t");
+  const bool short_next = word.starts_with("n ") || word.starts_with("n\t");
+  if (word.starts_with("step") || short_step) {
     most = 5;
-  } else if (word.starts_with("next") || word.starts_with("sid")) {
+  } else if (word.starts_with("next") || short_next || word.starts_with("sid")) {
     most = 3;
   } else {
     return false;

@@ -70,9 +70,13 @@ run_one() {
     return
   fi
   local status=0
+  # A target's dictionary (fuzz/NAME.dict: the words of its language) steers
+  # the mutations towards inputs the target reads past its first word.
+  local dict=()
+  if [ -f "$here/$name.dict" ]; then dict=(-dict="$here/$name.dict"); fi
   (cd "$work" && TMPDIR="$work/tmp" "$target" -max_total_time="$seconds" -timeout=10 \
     -max_len="$(max_len_of "$name")" -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/$name-" \
-    corpus >log 2>&1) || status=$?
+    "${dict[@]}" corpus >log 2>&1) || status=$?
   echo "$status" >"$work/status"
 }
 

@@ -35,8 +35,34 @@ struct MonitorCommand {
 extern const MonitorCommand monitor_commands[];
 extern const std::size_t monitor_commandcount;
 
-// The row named exactly `name`, or null.
+// A short name of the peers' monitors for a command. Several rows may share
+// an alias (r: regs and reg); the line's argument count chooses among them.
+// A row whose command is not in the table names a command this build does
+// not have; using it is an error that says so.
+struct MonitorAlias {
+  const char* alias;
+  const char* command;
+  int maxargs;      // MONITOR_SAMECOUNT: as the command; otherwise fewer
+  bool deviceword;  // a word 0 or 8 right after the FILE is the peer's device: dropped
+};
+
+constexpr int MONITOR_SAMECOUNT = -2;
+
+extern const MonitorAlias monitor_aliases[];
+extern const std::size_t monitor_aliascount;
+
+// The row named `name` (in either case), or null. Aliases are not names.
 const MonitorCommand* monitor_findcommand(std::string_view name);
+
+// What a line's first word runs: the command of that name, or of the alias
+// row of that name whose command takes `count` arguments (the first row of
+// the alias when none does). false for a word that is neither; true with
+// *command null for an alias whose command this build does not have.
+struct MonitorLookup {
+  const MonitorCommand* command = nullptr;
+  const MonitorAlias* alias = nullptr;  // null: by its own name
+};
+bool monitor_lookup(std::string_view name, std::size_t count, MonitorLookup* found);
 
 // Handlers of the commands of this file (the others are in
 // memory_commands.h, file_commands.h, symbol_commands.h and cpu_commands.h).

@@ -16,12 +16,6 @@ int hexdigit(char c) {
   return -1;
 }
 
-std::string shown_address(std::uint64_t address) {
-  char text[24];
-  std::snprintf(text, sizeof text, core_getlargestaddr() == 0xFFFF ? "%04llX" : "%08llX",
-                static_cast<unsigned long long>(address));
-  return text;
-}
 }  // namespace
 
 int monitor_splitline(std::string_view line, std::vector<MonitorWord>& words, std::string& error) {
@@ -80,46 +74,64 @@ bool monitor_decimalvalue(std::string_view text, std::uint32_t* value) {
   return true;
 }
 
-bool monitor_findname(SymbolFile* file, std::string_view name, std::uint32_t* address) {
-  if (file == nullptr) return false;
-  for (const Symbol* sym = file->symbols; sym != nullptr; sym = sym->prev) {
-    if (sym->name != nullptr && name == sym->name) {
-      *address = sym->address;
-      return true;
-    }
+namespace {
+// Reports why `word` is not a value; `kind` names what was wanted in the
+// message of a word that is no value at all.
+int value_error(MonitorState& state, const MonitorWord& word, const MonitorValueProblem& problem,
+                const char* kind) {
+  const std::string shown = monitor_shown(word.text);
+  // A word without an operator is one number or name gone wrong.
+  const bool expression = word.text.find_first_of("+-*/()<>") != std::string::npos;
+  switch (problem.fault) {
+    case MonitorValueFault::unknown_name:
+      return monitor_error(state, "no symbol named '%s' is loaded",
+                           monitor_shown(problem.detail).c_str());
+    case MonitorValueFault::syntax:
+      if (!expression) return monitor_error(state, kind, shown.c_str());
+      return monitor_error(state, "'%s' is not a value: %s", shown.c_str(),
+                           monitor_shown(problem.detail).c_str());
+    case MonitorValueFault::negative:
+      return monitor_error(state, "'%s' is below 0", shown.c_str());
+    case MonitorValueFault::divide_by_zero:
+      return monitor_error(state, "'%s' divides by 0", shown.c_str());
+    case MonitorValueFault::too_large:
+      if (expression) return monitor_error(state, "'%s' is beyond FFFFFFFF", shown.c_str());
+      [[fallthrough]];
+    default:
+      return monitor_error(state, kind, shown.c_str());
   }
-  for (const DataZone* zone = file->zones; zone != nullptr; zone = zone->prev) {
-    if (zone->name != nullptr && name == zone->name) {
-      *address = zone->start;
-      return true;
-    }
-  }
-  return false;
+}
+}  // namespace
+
+int monitor_value(MonitorState& state, const MonitorWord& word, std::uint32_t* value,
+                  const char* kind) {
+  MonitorValueProblem problem;
+  if (word.quoted) problem.fault = MonitorValueFault::not_a_value;
+  if (word.quoted ||
+      monitor_evaluate(word.text, state.symbols, state.cpu != nullptr ? state.cpu->pc : 0, value,
+                       &problem) != 0)
+    return value_error(state, word, problem, kind);
+  return MONITOR_OK;
 }
 
 int monitor_address(MonitorState& state, const MonitorWord& word, std::uint32_t* address) {
   std::uint32_t value = 0;
-  if (!word.quoted && word.text.size() > 1 && word.text[0] == '.') {
-    const std::string_view name = std::string_view(word.text).substr(1);
-    if (!monitor_findname(state.symbols, name, &value))
-      return monitor_error(state, "no symbol named '%s' is loaded", monitor_shown(name).c_str());
-  } else if (word.quoted || !monitor_hexvalue(word.text, &value)) {
-    return monitor_error(state, "'%s' is not a hexadecimal address or .name",
-                         monitor_shown(word.text).c_str());
-  }
+  if (monitor_value(state, word, &value, "'%s' is not a hexadecimal address or .name") !=
+      MONITOR_OK)
+    return MONITOR_ERROR;
   if (value > core_getlargestaddr())
     return monitor_error(state, "address %s is beyond the largest address %s",
-                         shown_address(value).c_str(),
-                         shown_address(core_getlargestaddr()).c_str());
+                         monitor_hexaddress(value).c_str(),
+                         monitor_hexaddress(core_getlargestaddr()).c_str());
   *address = value;
   return MONITOR_OK;
 }
 
 int monitor_byte(MonitorState& state, const MonitorWord& word, std::uint8_t* value) {
+  constexpr const char* kNotAByte = "'%s' is not a byte value (00 to FF)";
   std::uint32_t number = 0;
-  if (word.quoted || !monitor_hexvalue(word.text, &number) || number > 0xFF)
-    return monitor_error(state, "'%s' is not a byte value (00 to FF)",
-                         monitor_shown(word.text).c_str());
+  if (monitor_value(state, word, &number, kNotAByte) != MONITOR_OK) return MONITOR_ERROR;
+  if (number > 0xFF) return monitor_error(state, kNotAByte, monitor_shown(word.text).c_str());
   *value = static_cast<std::uint8_t>(number);
   return MONITOR_OK;
 }
@@ -161,7 +173,7 @@ int monitor_fits(MonitorState& state, std::uint32_t first, std::uint64_t length,
   const std::uint64_t last = std::uint64_t{first} + length - 1;
   if (last > core_getlargestaddr())
     return monitor_error(state, "%s %s-%s ends beyond the largest address %s", what,
-                         shown_address(first).c_str(), shown_address(last).c_str(),
-                         shown_address(core_getlargestaddr()).c_str());
+                         monitor_hexaddress(first).c_str(), monitor_hexaddress(last).c_str(),
+                         monitor_hexaddress(core_getlargestaddr()).c_str());
   return MONITOR_OK;
 }

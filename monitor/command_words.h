@@ -7,9 +7,10 @@
 // end of the line must follow the closing one.
 //
 // Values:
-//   address  hexadecimal, bare or after '$' or "0x"/"0X", at most 32 bits
-//            (leading zeros do not count); or '.' and a symbol's name
-//   byte     hexadecimal as an address, at most FF
+//   address  an expression (monitor/expressions.h): hexadecimal words, $hex,
+//            %binary, +decimal, .name, pc, + - * / ( ) < >; at most 32 bits
+//            (leading zeros do not count)
+//   byte     an expression as an address, at most FF
 //   count    decimal, at most 32 bits
 //   range    START END, both addresses, inclusive
 // Every address must lie at or below core_getlargestaddr(). A quoted word is
@@ -22,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "redod/monitor/expressions.h"
 #include "redod/monitor/monitor.h"
 
 struct MonitorWord {
@@ -40,13 +42,12 @@ int monitor_splitline(std::string_view line, std::vector<MonitorWord>& words, st
 bool monitor_hexvalue(std::string_view text, std::uint32_t* value);
 bool monitor_decimalvalue(std::string_view text, std::uint32_t* value);
 
-// The address of the newest Symbol named `name` (the walk of
-// symbol_lookupsymbol, by name), else the start of the newest zone of that
-// name. false when neither exists or `file` is null.
-bool monitor_findname(SymbolFile* file, std::string_view name, std::uint32_t* address);
-
 // The conversions of command arguments. Each gives 0 with the value set, or
 // reports the error (naming the word) and gives MONITOR_ERROR.
+// monitor_value: any 32-bit value, PC being state.cpu's; `kind` is the
+// message (with one %s, the word) for a word that is no value at all.
+int monitor_value(MonitorState& state, const MonitorWord& word, std::uint32_t* value,
+                  const char* kind);
 int monitor_address(MonitorState& state, const MonitorWord& word, std::uint32_t* address);
 int monitor_byte(MonitorState& state, const MonitorWord& word, std::uint8_t* value);
 int monitor_count(MonitorState& state, const MonitorWord& word, std::uint32_t* count);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "redod/cpu/m6510.h"
+#include "redod/platform/charclass.h"
 #include "redod/source/disassembler.h"
 #include "redod/symbols/address_map.h"
 #include "redod/target/target_access.h"
@@ -37,18 +38,9 @@ const RegisterRow kRegisters[] = {
 };
 // clang-format on
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
-
 const RegisterRow* find_register(std::string_view name) {
   for (const RegisterRow& row : kRegisters)
-    if (same_name(name, row.name)) return &row;
+    if (names_equal(name, row.name)) return &row;
   return nullptr;
 }
 
@@ -109,6 +101,10 @@ int step_over(MonitorState& state, MonitorWords args, bool over) {
   std::string out;
   std::string listing;
   for (std::uint32_t i = 0; i < count; ++i) {
+    if (cpu.interrupt != nullptr && *cpu.interrupt != 0) {
+      out += stop_lines(cpu, M6510_STOP_INTERRUPT);
+      break;
+    }
     const std::int32_t return_sp = monitor_returnsp(cpu.sp);
     if (over && target_readbyte(cpu.pc) == kJsr && return_sp >= 0) {
       std::uint64_t used = 0;
@@ -187,14 +183,9 @@ std::string watch_text(const MonitorWatch& watch) {
 // The value of one NAME=VALUE word, checked against its register.
 int register_value(MonitorState& state, const RegisterRow& row, std::string_view text,
                    std::uint32_t* value) {
-  if (text.size() > 1 && text[0] == '.') {
-    if (!monitor_findname(state.symbols, text.substr(1), value))
-      return monitor_error(state, "no symbol named '%s' is loaded",
-                           monitor_shown(text.substr(1)).c_str());
-  } else if (!monitor_hexvalue(text, value)) {
-    return monitor_error(state, "'%s' is not a hexadecimal value for %s",
-                         monitor_shown(text).c_str(), row.shown);
-  }
+  const std::string kind = std::string("'%s' is not a hexadecimal value for ") + row.shown;
+  if (monitor_value(state, {std::string(text), false}, value, kind.c_str()) != MONITOR_OK)
+    return MONITOR_ERROR;
   if (*value > row.largest)
     return monitor_error(state, "'%s' is too wide for %s (%s to %X)", monitor_shown(text).c_str(),
                          row.shown, row.largest > 0xFF ? "0000" : "00", row.largest);
@@ -349,7 +340,7 @@ int monitor_cmd_break(MonitorState& state, MonitorWords args) {
 }
 
 int monitor_cmd_delete(MonitorState& state, MonitorWords args) {
-  if (!args[0].quoted && same_name(args[0].text, "all")) {
+  if (!args[0].quoted && names_equal(args[0].text, "all")) {
     m6510_clearbreaks(*state.cpu);
     return MONITOR_OK;
   }
@@ -381,8 +372,9 @@ int monitor_cmd_limit(MonitorState& state, MonitorWords args) {
 int monitor_cmd_watch(MonitorState& state, MonitorWords args) {
   MonitorWatch watch{0, 0, true, true};
   std::size_t at = 0;
-  if (!args[0].quoted && (same_name(args[0].text, "load") || same_name(args[0].text, "store"))) {
-    watch.load = same_name(args[0].text, "load");
+  if (!args[0].quoted &&
+      (names_equal(args[0].text, "load") || names_equal(args[0].text, "store"))) {
+    watch.load = names_equal(args[0].text, "load");
     watch.store = !watch.load;
     at = 1;
   }
@@ -431,15 +423,15 @@ int monitor_cmd_watches(MonitorState& state, MonitorWords) {
 }
 
 int monitor_cmd_stop(MonitorState& state, MonitorWords args) {
-  if (args[0].quoted || !same_name(args[0].text, "brk"))
+  if (args[0].quoted || !names_equal(args[0].text, "brk"))
     return monitor_error(state, "unknown stop condition '%s' (brk)",
                          monitor_shown(args[0].text).c_str());
   if (args.size() == 1) {
     monitor_write(state, state.run.stop_brk ? "stop brk: on\n" : "stop brk: off\n");
     return MONITOR_OK;
   }
-  const bool on = !args[1].quoted && same_name(args[1].text, "on");
-  if (!on && (args[1].quoted || !same_name(args[1].text, "off")))
+  const bool on = !args[1].quoted && names_equal(args[1].text, "on");
+  if (!on && (args[1].quoted || !names_equal(args[1].text, "off")))
     return monitor_error(state, "'%s' is not on or off", monitor_shown(args[1].text).c_str());
   state.run.stop_brk = on;
   return MONITOR_OK;
@@ -448,7 +440,7 @@ int monitor_cmd_stop(MonitorState& state, MonitorWords args) {
 int monitor_cmd_sw(MonitorState& state, MonitorWords args) {
   const std::uint64_t cycles = state.cpu->cycles;
   if (!args.empty()) {
-    if (args[0].quoted || !same_name(args[0].text, "reset"))
+    if (args[0].quoted || !names_equal(args[0].text, "reset"))
       return monitor_error(state, "'%s' is not reset", monitor_shown(args[0].text).c_str());
     state.run.stopwatch = cycles;
     return MONITOR_OK;

@@ -351,9 +351,10 @@ TEST(MonitorCpu, WatchesAndStopBrkOutliveTheMachinesSetUp) {
 TEST(MonitorCpu, HelpTellsTheProcessorCommands) {
   MonitorSession mon;
   EXPECT_EQ(run_ok(mon, "help go"),
-            "usage: go [ADDR]\nrun until a breakpoint, jam, trap or the limit\n");
+            "usage: go [ADDR]\nrun until a breakpoint, jam, trap or the limit\nalso: g, x\n");
   const std::string list = run_ok(mon, "help");
-  EXPECT_NE(list.find("\n  reg NAME=VALUE...       set pc, a, x, y, sp or p"), std::string::npos);
+  EXPECT_NE(list.find("\n  reg, r NAME=VALUE...        set pc, a, x, y, sp or p"),
+            std::string::npos);
 }
 
 }  // namespace

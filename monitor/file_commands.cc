@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "redod/monitor/sid_commands.h"
+#include "redod/platform/charclass.h"
 #include "redod/platform/files.h"
 #include "redod/source/disassembler.h"
 #include "redod/source/source_store.h"
@@ -53,7 +54,7 @@ int monitor_checkfilename(MonitorState& state, const std::string& path) {
 int monitor_checktransfername(MonitorState& state, const std::string& path) {
   if (path.empty()) return monitor_error(state, "the file name is empty");
   for (char c : path) {
-    if (c < 0x20 || c > 0x7E)
+    if (!is_printable(c))
       return monitor_error(state, "the file name '%s' holds a byte outside 20-7E",
                            monitor_shown(path).c_str());
   }

@@ -3,11 +3,12 @@
 // standard input.
 //
 // Exit status: 0 at the end of the commands or after quit; 1 when a command
-// of a script, of -c or a start-up load fails (at a terminal the monitor
-// reports errors and goes on), and when standard output could not be written
-// (reported once; a closed pipe ends the program by SIGPIPE instead); 2 for a
-// command line it cannot use. Fatal problems of the configuration end the
-// program as they end redod (255).
+// of a script, of -c or a start-up load fails (at the prompt, and with -i,
+// the monitor reports errors and goes on), and when standard output could
+// not be written (reported once; a closed pipe ends the program by SIGPIPE
+// instead); 130 when Ctrl-C stops a script or a -c command without -i; 2
+// for a command line it cannot use. Fatal problems of the configuration end
+// the program as they end redod (255).
 //
 // A script named on the command line is read whole before its first line
 // runs, so a script that writes over its own file runs as it was written;
@@ -21,6 +22,7 @@
 #include <string>
 
 #include "redod/monitor/file_commands.h"
+#include "redod/monitor/keyboard.h"
 #include "redod/monitor/monitor.h"
 #include "redod/monitor/options.h"
 #include "redod/platform/files.h"
@@ -38,8 +40,12 @@ int finish(MonitorState& state, int status) {
   return platform_output_failed(kProgram) ? kFailed : status;
 }
 
+constexpr int kInterrupted = 130;  // Ctrl-C, as a shell counts SIGINT
+
 // The result of running commands as the exit status; quit ends with 0.
-int status_of(int result) { return result == MONITOR_ERROR ? kFailed : 0; }
+int status_of(int result) {
+  return result == MONITOR_ERROR ? kFailed : result == MONITOR_INTERRUPT ? kInterrupted : 0;
+}
 
 // Runs the script read whole from `path`, which may be a pipe.
 int run_script(MonitorState& state, const std::string& path) {
@@ -67,6 +73,25 @@ int run_script(MonitorState& state, const std::string& path) {
     return monitor_error(state, "cannot open the script '%s': %s", monitor_shown(path).c_str(),
                          std::strerror(errno));
   return monitor_runstream(state, script.get(), path, false);
+}
+
+// The -c commands, then SCRIPT ("-" is standard input): MONITOR_OK, or the
+// first MONITOR_ERROR, MONITOR_INTERRUPT or MONITOR_QUIT, which skips the
+// rest; output that could not be written is an error.
+int run_batch(MonitorState& state, const MonitorOptions& options) {
+  long position = 0;
+  for (const std::string& command : options.commands) {
+    state.where = "-c";
+    state.line = ++position;
+    monitor_interrupt = 0;
+    const int result = monitor_command(state, command);
+    if (monitor_interrupted() && result != MONITOR_QUIT) return MONITOR_INTERRUPT;
+    if (result != MONITOR_OK) return result;
+    if (platform_output_failed(kProgram)) return MONITOR_ERROR;
+  }
+  if (!options.has_script) return MONITOR_OK;
+  if (options.script == "-") return monitor_runstream(state, stdin, "stdin", false);
+  return run_script(state, options.script);
 }
 }  // namespace
 
@@ -107,21 +132,20 @@ int main(int argc, char** argv) {
     if (result != MONITOR_OK) return finish(state, kFailed);
   }
 
-  long position = 0;
-  for (const std::string& command : options.commands) {
-    state.where = "-c";
-    state.line = ++position;
-    const int result = monitor_command(state, command);
-    if (result != MONITOR_OK || platform_output_failed(kProgram))
-      return finish(state, status_of(result));
-  }
-
-  if (options.has_script && options.script != "-")
-    return finish(state, status_of(run_script(state, options.script)));
-  if (options.has_script || options.commands.empty()) {
-    const bool terminal = !options.has_script && isatty(STDIN_FILENO) == 1;
-    state.run.stop_brk = terminal;  // at the keyboard a BRK stops a run; scripts run it
-    return finish(state, status_of(monitor_runstream(state, stdin, "stdin", terminal)));
-  }
-  return finish(state, 0);
+  const bool from_stdin = !options.has_script && options.commands.empty();
+  MonitorPromptSetup prompt;
+  prompt.terminal = isatty(STDIN_FILENO) == 1;
+  prompt.history = options.history;
+  prompt.history_path = monitor_historypath();
+  // At the keyboard a BRK stops a run, for the whole session; scripts run it.
+  state.run.stop_brk = options.interactive || (from_stdin && prompt.terminal);
+  monitor_catchinterrupts(state);
+  const int batch = run_batch(state, options);
+  if (batch == MONITOR_QUIT) return finish(state, 0);
+  if (!options.interactive && batch == MONITOR_INTERRUPT) return finish(state, kInterrupted);
+  if (!options.interactive && batch == MONITOR_ERROR) return finish(state, kFailed);
+  if (!options.interactive && !from_stdin) return finish(state, 0);
+  if (!options.interactive && !prompt.terminal)
+    return finish(state, status_of(monitor_runstream(state, stdin, "stdin", false)));
+  return finish(state, status_of(monitor_prompt(state, prompt)));
 }

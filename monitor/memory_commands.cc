@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "redod/isa/instruction_tables.h"
+#include "redod/platform/charclass.h"
 #include "redod/source/disassembler.h"
 #include "redod/symbols/address_map.h"
 #include "redod/target/target_access.h"
@@ -35,14 +37,26 @@ bool write_piece(MonitorState& state, std::string& out, bool last = false) {
   return std::ferror(state.out) == 0;
 }
 
-// START [END] of mem and dis: END defaults to START + length - 1, cut at the
-// largest address.
+// [START [END]] of mem and dis: START defaults to `next`, END to START +
+// length - 1, cut at the largest address. `next` becomes the address after
+// END (0 after the largest).
 int start_and_end(MonitorState& state, MonitorWords args, std::uint32_t length,
-                  std::uint32_t* first, std::uint32_t* last) {
-  if (args.size() == 2) return monitor_range(state, args[0], args[1], first, last);
-  if (monitor_address(state, args[0], first) != MONITOR_OK) return MONITOR_ERROR;
-  const std::uint64_t end = std::uint64_t{*first} + length - 1;
-  *last = static_cast<std::uint32_t>(std::min<std::uint64_t>(end, core_getlargestaddr()));
+                  std::optional<std::uint32_t>& next, std::uint32_t start, std::uint32_t* first,
+                  std::uint32_t* last) {
+  const std::uint32_t largest = core_getlargestaddr();
+  if (args.size() == 2) {
+    if (monitor_range(state, args[0], args[1], first, last) != MONITOR_OK) return MONITOR_ERROR;
+  } else {
+    if (args.empty()) {
+      // A machine switched since may have fewer addresses.
+      *first = next.value_or(start) <= largest ? next.value_or(start) : 0;
+    } else if (monitor_address(state, args[0], first) != MONITOR_OK) {
+      return MONITOR_ERROR;
+    }
+    *last = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(std::uint64_t{*first} + length - 1, largest));
+  }
+  next = *last == largest ? 0 : *last + 1;
   return MONITOR_OK;
 }
 
@@ -135,6 +149,10 @@ int monitor_cmd_hunt(MonitorState& state, MonitorWords args) {
     return MONITOR_ERROR;
   std::string out;
   for (std::uint64_t at = first; at + wanted.size() - 1 <= last; ++at) {
+    if (monitor_interrupted()) {
+      out += "stopped: interrupt at $" + monitor_hexaddress(at) + "\n";
+      break;
+    }
     std::size_t i = 0;
     while (i < wanted.size() && target_readbyte(static_cast<std::uint32_t>(at + i)) == wanted[i])
       ++i;
@@ -163,7 +181,7 @@ void monitor_hexdump(std::uint32_t first, std::uint32_t last, std::string* out) 
       const std::uint8_t byte = target_readbyte(static_cast<std::uint32_t>(row + i));
       hex += HexNumbers[byte >> 4];
       hex += HexNumbers[byte & 0xF];
-      text += byte >= 0x20 && byte <= 0x7E ? static_cast<char>(byte) : '.';
+      text += is_printable(static_cast<char>(byte)) ? static_cast<char>(byte) : '.';
     }
     *out += monitor_hexaddress(static_cast<std::uint32_t>(row));
     *out += "  ";
@@ -178,7 +196,7 @@ void monitor_hexdump(std::uint32_t first, std::uint32_t last, std::string* out) 
 int monitor_cmd_mem(MonitorState& state, MonitorWords args) {
   std::uint32_t first = 0;
   std::uint32_t last = 0;
-  if (start_and_end(state, args, kMemDefaultLength, &first, &last) != MONITOR_OK)
+  if (start_and_end(state, args, kMemDefaultLength, state.mem_next, 0, &first, &last) != MONITOR_OK)
     return MONITOR_ERROR;
   std::string out;
   for (std::uint64_t row = first; row <= last; row += kMemPieceRows * kMemRowBytes) {
@@ -192,7 +210,8 @@ int monitor_cmd_mem(MonitorState& state, MonitorWords args) {
 int monitor_cmd_dis(MonitorState& state, MonitorWords args) {
   std::uint32_t first = 0;
   std::uint32_t last = 0;
-  if (start_and_end(state, args, kDisDefaultLength, &first, &last) != MONITOR_OK)
+  if (start_and_end(state, args, kDisDefaultLength, state.dis_next, state.cpu->pc, &first, &last) !=
+      MONITOR_OK)
     return MONITOR_ERROR;
   // One walk of the store names the whole listing; the map lives for this
   // command only, since the records may change before the next one.
@@ -202,7 +221,8 @@ int monitor_cmd_dis(MonitorState& state, MonitorWords args) {
   // A piece at a time: the listing of pc .. the start of the piece's last
   // instruction, as many instructions as keep it below kPieceSize with the
   // label lines of their names.
-  for (std::uint64_t pc = first; pc <= last;) {
+  std::uint64_t pc = first;
+  while (pc <= last) {
     std::uint64_t next = pc;
     std::uint32_t piece_last = static_cast<std::uint32_t>(pc);
     std::size_t size = 0;
@@ -224,5 +244,7 @@ int monitor_cmd_dis(MonitorState& state, MonitorWords args) {
     if (!write_piece(state, out, true)) break;
   }
   addrmap_release(&names);
+  // The last instruction may reach past END; the next dis begins after it.
+  state.dis_next = pc > core_getlargestaddr() ? 0 : static_cast<std::uint32_t>(pc);
   return MONITOR_OK;
 }

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstring>
 
 #include "redod/frontend/program_paths.h"
@@ -11,6 +10,7 @@
 #include "redod/inifile2/inifile2.h"
 #include "redod/monitor/command_table.h"
 #include "redod/monitor/command_words.h"
+#include "redod/monitor/console_lines.h"
 #include "redod/monitor/cpu_commands.h"
 #include "redod/monitor/file_commands.h"
 #include "redod/platform/console.h"
@@ -22,23 +22,9 @@
 #include "redod/target/simulator_startup.h"
 #include "redod/target/target_access.h"
 
+volatile std::sig_atomic_t monitor_interrupt = 0;
+
 namespace {
-constexpr std::size_t kShownLength = 60;
-
-void report(MonitorState& state, const char* kind, const char* format, va_list args) {
-  char message[512];
-  std::vsnprintf(message, sizeof message, format, args);
-  std::fflush(state.out);
-  char line[24] = "";
-  if (state.line > 0) std::snprintf(line, sizeof line, ":%ld", state.line);
-  if (state.where.empty()) {
-    std::fprintf(state.err, "redod-mon: %s%s\n", kind, message);
-  } else {
-    std::fprintf(state.err, "redod-mon: %s%s: %s%s\n", state.where.c_str(), line, kind, message);
-  }
-  std::fflush(state.err);
-}
-
 // exepath and ininame for a configuration the user names: its directory
 // (with the separator) is where the names inside it count from.
 bool set_configpaths(const std::string& path) {
@@ -89,53 +75,10 @@ int read_configuration(MonitorState& state, const MonitorSetup& setup, std::stri
 }
 }  // namespace
 
-int monitor_error(MonitorState& state, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  report(state, "", format, args);
-  va_end(args);
-  return MONITOR_ERROR;
-}
-
-void monitor_warning(MonitorState& state, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  report(state, "warning: ", format, args);
-  va_end(args);
-}
-
-void monitor_write(MonitorState& state, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), state.out);
-}
-
-std::string monitor_shown(std::string_view text) {
-  std::string shown;
-  std::size_t count = 0;
-  for (char c : text) {
-    if (count == kShownLength) return shown + "...";
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte <= 0x7E) {
-      shown += c;
-    } else {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      shown += escape;
-    }
-    ++count;
-  }
-  return shown;
-}
-
-std::string monitor_hexaddress(std::uint32_t address) {
-  char text[12];
-  std::snprintf(text, sizeof text, core_getlargestaddr() == 0xFFFF ? "%04X" : "%08X", address);
-  return text;
-}
-
 void monitor_setstreams(MonitorState& state, std::FILE* out, std::FILE* err) {
   state.out = out;
   state.err = err;
-  console_setstream(out);
+  console_setstream(state.console != nullptr ? state.console : out);
 }
 
 namespace {
@@ -169,6 +112,7 @@ int monitor_start(MonitorState& state, const MonitorSetup& setup, std::string_vi
   port_speed = setup.speed;
   console_silent = setup.quiet ? 1 : 0;
   state.quiet = setup.quiet;
+  if (state.console == nullptr) state.console = monitor_openconsole(state);
   monitor_setstreams(state, state.out, state.err);
   if (read_configuration(state, setup, program) != MONITOR_OK) return MONITOR_ERROR;
 
@@ -195,6 +139,8 @@ void monitor_stop(MonitorState& state) {
   state.cpu.reset();
   INI_Init(IniFile, "");
   console_setstream(nullptr);
+  if (state.console != nullptr) std::fclose(state.console);
+  state.console = nullptr;
 }
 
 int monitor_command(MonitorState& state, std::string_view line) {
@@ -203,22 +149,50 @@ int monitor_command(MonitorState& state, std::string_view line) {
   if (monitor_splitline(line, words, problem) != 0)
     return monitor_error(state, "%s", problem.c_str());
   if (words.empty()) return MONITOR_OK;
-  const MonitorWord& name = words.front();
-  const MonitorCommand* command = name.quoted ? nullptr : monitor_findcommand(name.text);
-  if (command == nullptr)
+  MonitorLookup found;
+  if (words.front().quoted || !monitor_lookup(words.front().text, words.size() - 1, &found))
     return monitor_error(state, "unknown command '%s' (help lists the commands)",
-                         monitor_shown(name.text).c_str());
+                         monitor_shown(words.front().text).c_str());
+  const MonitorCommand* command = found.command;
+  const MonitorAlias* alias = found.alias;
+  if (command == nullptr)
+    return monitor_error(state, "%s stands for %s, which this redod-mon does not have",
+                         alias->alias, alias->command);
+  int most = command->maxargs;
+  if (alias != nullptr && alias->maxargs != MONITOR_SAMECOUNT) most = alias->maxargs;
+  if (alias != nullptr && alias->deviceword && words.size() >= 3 && !words[2].quoted &&
+      (words[2].text == "0" || words[2].text == "8") &&
+      static_cast<int>(words.size()) - 2 >= command->minargs)
+    words.erase(words.begin() + 2);
   const int count = static_cast<int>(words.size()) - 1;
-  if (count < command->minargs ||
-      (command->maxargs != MONITOR_ANYCOUNT && count > command->maxargs))
-    return monitor_error(state, "usage: %s%s%s", command->name, command->usage[0] ? " " : "",
-                         command->usage);
+  if (count < command->minargs || (most != MONITOR_ANYCOUNT && count > most)) {
+    const char* usage = most == 0 ? "" : command->usage;
+    return monitor_error(state, "usage: %s%s%s", alias != nullptr ? alias->alias : command->name,
+                         usage[0] ? " " : "", usage);
+  }
   if (command->c64 && m6510_checkmachine() != 0)
     return monitor_error(state, "%s needs the c64: the 6510 runs on the c64 only, not on %s",
                          command->name, state.machine);
   const int result = command->handler(state, MonitorWords(words).subspan(1));
   std::fflush(state.out);
   return result;
+}
+
+int monitor_readline(std::FILE* in, bool terminal, std::string* line) {
+  line->clear();
+  // A terminal delivers its lines with LF; waiting for the byte after a CR
+  // there would stall the prompt.
+  int c = 0;
+  while ((c = std::fgetc(in)) != EOF && c != '\n' && (terminal || c != '\r'))
+    *line += static_cast<char>(c);
+  if (c == '\r') {
+    const int next = std::fgetc(in);
+    if (next != '\n' && next != EOF) std::ungetc(next, in);
+  }
+  if (terminal && line->ends_with('\r')) line->pop_back();
+  if (c == EOF && std::ferror(in)) return -1;
+  if (c == EOF && line->empty()) return 0;
+  return c == EOF ? 2 : 1;
 }
 
 int monitor_runstream(MonitorState& state, std::FILE* in, std::string_view where,
@@ -231,23 +205,14 @@ int monitor_runstream(MonitorState& state, std::FILE* in, std::string_view where
       monitor_write(state, "> ");
       std::fflush(state.out);
     }
-    line.clear();
-    // A terminal delivers its lines with LF; waiting for the byte after a CR
-    // there would stall the prompt.
-    int c = 0;
-    while ((c = std::fgetc(in)) != EOF && c != '\n' && (interactive || c != '\r'))
-      line += static_cast<char>(c);
-    if (c == '\r') {
-      const int next = std::fgetc(in);
-      if (next != '\n' && next != EOF) std::ungetc(next, in);
-    }
-    if (interactive && line.ends_with('\r')) line.pop_back();
-    if (c == EOF && std::ferror(in)) {
+    const int got = monitor_readline(in, interactive, &line);
+    if (!interactive && monitor_interrupted()) return MONITOR_INTERRUPT;
+    if (got < 0) {
       const int reason = errno;
       state.line = 0;
       return monitor_error(state, "cannot read: %s", std::strerror(reason));
     }
-    if (c == EOF && line.empty()) {
+    if (got == 0) {
       if (interactive) monitor_write(state, "\n");
       return MONITOR_OK;
     }
@@ -255,6 +220,7 @@ int monitor_runstream(MonitorState& state, std::FILE* in, std::string_view where
     const int result = monitor_command(state, line);
     if (result == MONITOR_QUIT) return MONITOR_QUIT;
     if (result == MONITOR_ERROR && !interactive) return MONITOR_ERROR;
-    if (c == EOF) return MONITOR_OK;
+    if (!interactive && monitor_interrupted()) return MONITOR_INTERRUPT;
+    if (got == 2) return MONITOR_OK;
   }
 }

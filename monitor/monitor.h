@@ -10,7 +10,9 @@
 // gives them back.
 //
 // Output. Command output goes to `out`, and so does the console text of the
-// transfers (console_setstream), so the two keep their order. Errors and
+// transfers (console_setstream), so the two keep their order; their lines
+// end with "\n" alone and their warnings are the monitor's own
+// (monitor/console_lines.h). Errors and
 // warnings go to `err`, `out` being flushed first:
 //   redod-mon: WHERE:LINE: message
 // WHERE is "-c", the script's name, "stdin", "-l" or "-s"; LINE is the line
@@ -20,22 +22,34 @@
 // their modules say (standard output, standard error, the console).
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "redod/cpu/m6510.h"
 #include "redod/frontend/registries.h"
+#include "redod/monitor/console_lines.h"
+#include "redod/monitor/report.h"
 #include "redod/monitor/run_state.h"
 #include "redod/symbols/symbol_store.h"
 
 // Results of the operations that run commands.
 constexpr int MONITOR_OK = 0;
 constexpr int MONITOR_ERROR = -1;
-constexpr int MONITOR_QUIT = 1;  // the quit command: stop reading commands
+constexpr int MONITOR_QUIT = 1;       // the quit command: stop reading commands
+constexpr int MONITOR_INTERRUPT = 2;  // Ctrl-C stopped a script (monitor_runstream)
+
+// Nonzero after a Ctrl-C (monitor/keyboard.h installs the handler) that no
+// reader of commands has cleared yet.
+extern volatile std::sig_atomic_t monitor_interrupt;
+
+// Whether a Ctrl-C is pending; commands that may run long ask between steps.
+inline bool monitor_interrupted() { return monitor_interrupt != 0; }
 
 constexpr std::uint32_t MONITOR_DEFAULTSPEED = 38400;
 
@@ -59,6 +73,10 @@ struct MonitorSetup {
 struct MonitorState {
   std::FILE* out = stdout;
   std::FILE* err = stderr;
+  // The console text of the transfers reaches `out` through this stream
+  // (monitor/console_lines.h), from monitor_start to monitor_stop.
+  std::FILE* console = nullptr;
+  MonitorConsoleLines console_lines;
   char machine[REGISTRY_NAMESIZE] = "";  // name of the machine set up
   std::string config;                    // the configuration read; empty for none
   bool roms = false;                     // it has a "roms" section, loaded at every set-up
@@ -69,6 +87,10 @@ struct MonitorState {
   // The processor the commands drive: monitor_start attaches it, with the
   // setup's cycle limit, and monitor_stop releases it.
   std::unique_ptr<M6510> cpu;
+  // Where mem and dis without an address go on: after the last byte the
+  // last one showed. Unset until one ran (dis then starts at PC, mem at 0).
+  std::optional<std::uint32_t> mem_next;
+  std::optional<std::uint32_t> dis_next;
   MonitorRun run;  // stop settings, stopwatch, tune (monitor/run_state.h)
 };
 
@@ -120,25 +142,15 @@ int monitor_command(MonitorState& state, std::string_view line);
 // when a quit command ran.
 int monitor_runstream(MonitorState& state, std::FILE* in, std::string_view where, bool interactive);
 
+// Reads one line of `in` into `line` (without its end): LF, CR LF or CR end
+// a line, or LF alone at a `terminal`, where a CR before it is dropped. 1 for
+// a line, 2 for a last line that the end of the input cut off, 0 at the end
+// of the input, -1 for a read error (errno tells).
+int monitor_readline(std::FILE* in, bool terminal, std::string* line);
+
 // Loads a label file / a symbol file of the toolkit's formats into
-// state.symbols (as the labels and symfile commands do).
-int monitor_loadlabels(MonitorState& state, const std::string& path);
+// state.symbols (as the labels and symfile commands do). A label file's
+// names that begin and end with "__" (the linker's own) are left out unless
+// `all`; the notice says how many.
+int monitor_loadlabels(MonitorState& state, const std::string& path, bool all = false);
 int monitor_loadsymfile(MonitorState& state, const std::string& path);
-
-// Reports an error (see the header comment) and returns MONITOR_ERROR.
-int monitor_error(MonitorState& state, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
-// The same with "warning: " before the message; the command goes on.
-void monitor_warning(MonitorState& state, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
-
-// Writes command output.
-void monitor_write(MonitorState& state, std::string_view text);
-
-// `text` made fit for a one-line message: bytes outside 0x20..0x7E as \xNN,
-// and cut to 60 characters with "..." when longer.
-std::string monitor_shown(std::string_view text);
-
-// Address as the monitor prints it: %04X when core_getlargestaddr() is
-// 0xFFFF, else %08X.
-std::string monitor_hexaddress(std::uint32_t address);

@@ -9,6 +9,7 @@
 #include "redod/frontend/settings.h"
 #include "redod/monitor/monitor_session_test.h"
 #include "redod/monitor/symbol_commands.h"
+#include "redod/platform/console.h"
 #include "redod/platform/exit.h"
 #include "redod/symbols/symbol_store.h"
 #include "redod/target/simulated_memory_test.h"
@@ -95,8 +96,10 @@ TEST(MonitorCommand, UnknownCommandsAndArgumentCounts) {
       {long_line.c_str(),
        "unknown command 'zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz...' "
        "(help lists the commands)"},
-      {"mem", "usage: mem START [END]"},
-      {"mem 1 2 3", "usage: mem START [END]"},
+      {"mem 1 2 3", "usage: mem [START [END]]"},
+      {"m 1 2 3", "usage: m [START [END]]"},
+      {"x 1000", "usage: x"},
+      {"\"m\" 0", "unknown command 'm' (help lists the commands)"},
       {"quit now", "usage: quit"},
       {"write 1000", "usage: write ADDR BYTE..."},
       {"load \"unclosed", "the quoted name \"unclosed has no closing quote"},
@@ -118,14 +121,21 @@ TEST(MonitorCommand, HelpListsEveryCommandAndTellsOne) {
   MonitorSession mon;
   ASSERT_EQ(mon.run("help"), MONITOR_OK);
   const std::string list = mon.out();
-  EXPECT_TRUE(list.starts_with("commands:\n  machine NAME            set up c64"));
-  EXPECT_NE(list.find("\n  dis START [END]         disassemble"), std::string::npos);
-  EXPECT_NE(list.find("\n  quit                    stop reading commands\n"), std::string::npos);
+  EXPECT_TRUE(list.starts_with("commands:\n  machine NAME                set up c64"));
+  EXPECT_NE(list.find("\n  dis, d [START [END]]        disassemble"), std::string::npos);
+  EXPECT_NE(list.find("\n  quit                        stop reading commands\n"),
+            std::string::npos);
   ASSERT_EQ(mon.run("help save"), MONITOR_OK);
-  EXPECT_EQ(mon.out(),
-            "usage: save FILE START END\nsave START..END as a load-address file (to FFFF)\n");
+  EXPECT_EQ(
+      mon.out(),
+      "usage: save FILE START END\nsave START..END as a load-address file (to FFFF)\nalso: s\n");
   EXPECT_EQ(mon.run("help nothing"), MONITOR_ERROR);
   EXPECT_EQ(mon.err(), "redod-mon: test:1: unknown command 'nothing'\n");
+  ASSERT_EQ(mon.run("help m"), MONITOR_OK);  // a short name tells its command
+  EXPECT_EQ(mon.out(), "usage: mem [START [END]]\nhex dump of START..END (128 bytes)\nalso: m\n");
+  ASSERT_EQ(mon.run("help a"), MONITOR_OK);
+  EXPECT_EQ(mon.out(),
+            "usage: assemble ADDR INSTRUCTION\nassemble one 6510 instruction at ADDR\nalso: a\n");
 }
 
 TEST(MonitorMachine, SwitchingClearsMemoryAndKeepsSymbols) {
@@ -415,6 +425,29 @@ TEST(MonitorSymbols, SrcWritesTheRangeAsSource) {
   EXPECT_EQ(mon.run("src out.s C005 C000"), MONITOR_ERROR);
   EXPECT_EQ(mon.err(), "redod-mon: test:1: the range C005-C000 ends before it starts\n");
   EXPECT_EQ(mon.dir.read("out.s"), source);
+}
+
+}  // namespace
+
+namespace {
+
+// The transfers' console text: "\n\r" line ends lose the "\r", and their
+// warning: lines, however they are cut into writes, become located warnings.
+TEST(MonitorConsole, TransferLinesEndWithLfAndWarningsAreTheMonitors) {
+  MonitorSession mon;
+  console_printf("sending a.prg (0801-0842:0041) ...");
+  console_printf(" (99 bytes/sec)\n\r");
+  console_printf("warning:big.bin end >0xffff\n\rsending binary big.bin ...\n\r");
+  console_printf("war");
+  console_printf("ning: cut\n");
+  console_printf("wall\n\rwarn\n");
+  EXPECT_EQ(mon.out(),
+            "sending a.prg (0801-0842:0041) ... (99 bytes/sec)\n"
+            "sending binary big.bin ...\n"
+            "wall\nwarn\n");
+  EXPECT_EQ(mon.err(),
+            "redod-mon: test:1: warning: big.bin end >0xffff\n"
+            "redod-mon: test:1: warning: cut\n");
 }
 
 }  // namespace

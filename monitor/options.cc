@@ -11,7 +11,7 @@ const char monitor_version[] = REDOD_VERSION;
 const std::string monitor_usage =
     "usage: redod-mon [-m MACHINE] [--config FILE | --no-config] [-q] [--speed BAUD]\n"
     "                 [--max-cycles N] [-l LABELFILE]... [-s SYMBOLFILE]...\n"
-    "                 [-c COMMAND]... [SCRIPT]\n"
+    "                 [-c COMMAND]... [-i] [--no-history] [SCRIPT]\n"
     "A machine-code monitor over the redod toolkit's simulated machines.\n"
     "\n"
     "  -m MACHINE     " +
@@ -25,6 +25,9 @@ const std::string monitor_usage =
     "  -l LABELFILE   load a label file at start-up (al ADDR .name lines)\n"
     "  -s SYMBOLFILE  load a symbol file at start-up\n"
     "  -c COMMAND     run COMMAND; several run in order, before SCRIPT\n"
+    "  -i, --interactive\n"
+    "                 go on at the prompt after the -c commands and SCRIPT\n"
+    "  --no-history   keep no history of the lines typed at the prompt\n"
     "  --help         print this help and exit\n"
     "  --version      print the version and exit\n"
     "\n"
@@ -108,6 +111,16 @@ bool add_command(MonitorOptions& o, std::string_view value, std::string*) {
   return true;
 }
 
+bool set_interactive(MonitorOptions& o, std::string_view, std::string*) {
+  o.interactive = true;
+  return true;
+}
+
+bool set_nohistory(MonitorOptions& o, std::string_view, std::string*) {
+  o.history = false;
+  return true;
+}
+
 bool set_help(MonitorOptions& o, std::string_view, std::string*) {
   o.help = true;
   return true;
@@ -120,18 +133,21 @@ bool set_version(MonitorOptions& o, std::string_view, std::string*) {
 
 // clang-format off
 const MonitorOption kOptions[] = {
-  // name          value  setter
-  {"-m",           true,  set_machine},
-  {"--config",     true,  set_config},
-  {"--no-config",  false, set_noconfig},
-  {"-q",           false, set_quiet},
-  {"--speed",      true,  set_speed},
-  {"--max-cycles", true,  set_maxcycles},
-  {"-l",           true,  add_labels},
-  {"-s",           true,  add_symbols},
-  {"-c",           true,  add_command},
-  {"--help",       false, set_help},
-  {"--version",    false, set_version},
+  // name            value  setter
+  {"-m",             true,  set_machine},
+  {"--config",       true,  set_config},
+  {"--no-config",    false, set_noconfig},
+  {"-q",             false, set_quiet},
+  {"--speed",        true,  set_speed},
+  {"--max-cycles",   true,  set_maxcycles},
+  {"-l",             true,  add_labels},
+  {"-s",             true,  add_symbols},
+  {"-c",             true,  add_command},
+  {"-i",             false, set_interactive},
+  {"--interactive",  false, set_interactive},
+  {"--no-history",   false, set_nohistory},
+  {"--help",         false, set_help},
+  {"--version",      false, set_version},
 };
 // clang-format on
 

@@ -2,7 +2,7 @@
 //
 //   redod-mon [-m MACHINE] [--config FILE | --no-config] [-q] [--speed BAUD]
 //             [--max-cycles N] [-l LABELFILE]... [-s SYMBOLFILE]... [-c COMMAND]...
-//             [SCRIPT]
+//             [-i] [--no-history] [SCRIPT]
 //
 // Options are rows of one table; each takes its value from the next
 // argument. "--" ends the options; "-" as SCRIPT is standard input read as a
@@ -28,6 +28,8 @@ struct MonitorOptions {
   std::vector<std::string> commands;  // the -c options, in order
   std::string script;                 // SCRIPT, when has_script
   bool has_script = false;
+  bool interactive = false;  // -i: the prompt after the -c commands and SCRIPT
+  bool history = true;       // --no-history: none
   bool help = false;
   bool version = false;
 };

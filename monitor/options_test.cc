@@ -30,6 +30,18 @@ TEST(MonitorOptions, DefaultsWithoutArguments) {
   EXPECT_TRUE(p.options.loads.empty());
   EXPECT_TRUE(p.options.commands.empty());
   EXPECT_FALSE(p.options.has_script);
+  EXPECT_FALSE(p.options.interactive);
+  EXPECT_TRUE(p.options.history);
+}
+
+TEST(MonitorOptions, InteractiveAndHistory) {
+  for (const char* option : {"-i", "--interactive"}) {
+    const Parsed p = parse({"-c", "load x.prg", option, "--no-history", "run.mon"});
+    ASSERT_EQ(p.result, 0) << p.error;
+    EXPECT_TRUE(p.options.interactive);
+    EXPECT_FALSE(p.options.history);
+    EXPECT_EQ(p.options.script, "run.mon");
+  }
 }
 
 TEST(MonitorOptions, EveryOptionAndTheScript) {

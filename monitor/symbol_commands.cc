@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "redod/monitor/file_commands.h"
+#include "redod/platform/charclass.h"
 #include "redod/platform/exit.h"
 #include "redod/symbols/label_file_reader.h"
 #include "redod/symbols/plain_list_reader.h"
@@ -14,16 +15,44 @@
 #include "redod/symbols/symbol_loading.h"
 
 namespace {
-struct ReaderExit {
-  int status;
-};
-
-[[noreturn]] void leave_reader(int status) { throw ReaderExit{status}; }
-
 template <typename Record>
 std::size_t count_list(const Record* tail) {
   std::size_t count = 0;
   for (; tail != nullptr; tail = tail->prev) ++count;
+  return count;
+}
+
+// A name the linker keeps for itself: __NAME__.
+bool internal_name(const char* name) {
+  const std::string_view text = name != nullptr ? name : "";
+  return text.size() >= 4 && text.starts_with("__") && text.ends_with("__");
+}
+
+// Unlinks `record` from its list, whose newest record is `tail`; its memory
+// stays with the file.
+template <typename Record>
+void unlink(Record*& tail, Record* record) {
+  if (record->prev != nullptr) record->prev->next = record->next;
+  if (record->next != nullptr) {
+    record->next->prev = record->prev;
+  } else {
+    tail = record->prev;
+  }
+}
+
+// Drops the records of the list whose newest is `tail` that `drop` picks by
+// name; how many.
+template <typename Record, typename Pick>
+int drop_records(Record*& tail, Pick drop) {
+  int count = 0;
+  for (Record* record = tail; record != nullptr;) {
+    Record* before = record->prev;
+    if (drop(record->name)) {
+      unlink(tail, record);
+      ++count;
+    }
+    record = before;
+  }
   return count;
 }
 
@@ -32,18 +61,13 @@ std::size_t count_list(const Record* tail) {
 // could not be read, whose records are dropped). false when it ended the
 // program.
 bool read_scratch(MonitorState& state, const std::function<bool(SymbolFile*)>& read,
-                  std::size_t* symbols, std::size_t* zones) {
+                  std::size_t* symbols, std::size_t* zones,
+                  const std::function<void(SymbolFile*)>& before_append = nullptr) {
   SymbolFile* scratch = symbols_makefile(nullptr);
-  const platform_exit_handler previous = platform_set_exit_handler(leave_reader);
-  bool finished = true;
   bool keep = false;
-  try {
-    keep = read(scratch);
-  } catch (const ReaderExit&) {
-    finished = false;
-  }
-  platform_set_exit_handler(previous);
+  const bool finished = !platform_catch_exit([&] { keep = read(scratch); }).has_value();
   if (finished && keep) {
+    if (before_append) before_append(scratch);
     *symbols = count_list(scratch->symbols);
     *zones = count_list(scratch->zones);
     symbols_appendfile(state.symbols, scratch);
@@ -58,27 +82,21 @@ std::string address_line(std::uint32_t address, const char* name, const char* co
   return line + "\n";
 }
 
-int sym_of_name(MonitorState& state, std::string_view name) {
-  for (const Symbol* sym = state.symbols->symbols; sym != nullptr; sym = sym->prev) {
-    if (sym->name != nullptr && name == sym->name) {
-      monitor_write(state, address_line(sym->address, sym->name, sym->comment));
-      return MONITOR_OK;
-    }
-  }
-  for (const DataZone* zone = state.symbols->zones; zone != nullptr; zone = zone->prev) {
-    if (zone->name != nullptr && name == zone->name) {
-      monitor_write(state, address_line(zone->start, zone->name, zone->comment));
-      return MONITOR_OK;
-    }
-  }
-  return monitor_error(state, "no symbol named '%s' is loaded", monitor_shown(name).c_str());
+// sym .name for a name that is loaded: its record's line. false for a name
+// that is not, which may still be an expression (.start+3).
+bool sym_of_name(MonitorState& state, std::string_view name) {
+  MonitorNamed found{};
+  if (!monitor_findnamed(state.symbols, name, &found)) return false;
+  monitor_write(state, address_line(found.address, found.name, found.comment));
+  return true;
 }
 }  // namespace
 
 int monitor_cmd_sym(MonitorState& state, MonitorWords args) {
   const MonitorWord& word = args[0];
-  if (!word.quoted && word.text.size() > 1 && word.text[0] == '.')
-    return sym_of_name(state, std::string_view(word.text).substr(1));
+  if (!word.quoted && word.text.size() > 1 && word.text[0] == '.' &&
+      sym_of_name(state, std::string_view(word.text).substr(1)))
+    return MONITOR_OK;
   std::uint32_t address = 0;
   if (monitor_address(state, word, &address) != MONITOR_OK) return MONITOR_ERROR;
   // The buffers are sized from the record the store will choose, since its
@@ -99,7 +117,7 @@ int monitor_cmd_sym(MonitorState& state, MonitorWords args) {
   return MONITOR_OK;
 }
 
-int monitor_loadlabels(MonitorState& state, const std::string& path) {
+int monitor_loadlabels(MonitorState& state, const std::string& path, bool all) {
   std::uint64_t length = 0;
   if (monitor_checkinput(state, path, &length) != MONITOR_OK) return MONITOR_ERROR;
   int count = 0;
@@ -107,6 +125,7 @@ int monitor_loadlabels(MonitorState& state, const std::string& path) {
   int reason = 0;
   std::size_t symbols = 0;
   std::size_t zones = 0;
+  int internal = 0;
   const bool read = read_scratch(
       state,
       [&](SymbolFile* scratch) {
@@ -114,7 +133,10 @@ int monitor_loadlabels(MonitorState& state, const std::string& path) {
         reason = errno;
         return count >= 0;
       },
-      &symbols, &zones);
+      &symbols, &zones,
+      [&](SymbolFile* scratch) {
+        if (!all) internal = drop_records(scratch->symbols, internal_name);
+      });
   if (!read)
     return monitor_error(state, "'%s' is not a valid label file; nothing was loaded from it",
                          monitor_shown(path).c_str());
@@ -128,9 +150,15 @@ int monitor_loadlabels(MonitorState& state, const std::string& path) {
                     skipped == 1 ? "is not a label and was" : "are not labels and were");
   if (!state.quiet) {
     char notice[64];
-    std::snprintf(notice, sizeof notice, "%d %s loaded from '", count,
-                  count == 1 ? "label" : "labels");
-    monitor_write(state, notice + monitor_shown(path) + "'\n");
+    std::snprintf(notice, sizeof notice, "%d %s loaded from '", count - internal,
+                  count - internal == 1 ? "label" : "labels");
+    std::string line = notice + monitor_shown(path) + "'";
+    if (internal > 0) {
+      std::snprintf(notice, sizeof notice, ", %d __NAME__ %s skipped", internal,
+                    internal == 1 ? "name" : "names");
+      line += notice;
+    }
+    monitor_write(state, line + "\n");
   }
   return MONITOR_OK;
 }
@@ -169,7 +197,51 @@ int monitor_loadsymfile(MonitorState& state, const std::string& path) {
 }
 
 int monitor_cmd_labels(MonitorState& state, MonitorWords args) {
-  return monitor_loadlabels(state, args[0].text);
+  if (args.size() == 2 && (args[1].quoted || !names_equal(args[1].text, "all")))
+    return monitor_error(state, "'%s' is not 'all' (labels FILE all keeps __NAME__ names)",
+                         monitor_shown(args[1].text).c_str());
+  return monitor_loadlabels(state, args[0].text, args.size() == 2);
+}
+
+namespace {
+// The NAME of a .NAME or NAME word, or empty for a word that is not one.
+std::string_view label_name(const MonitorWord& word) {
+  std::string_view name = word.text;
+  if (!word.quoted && name.starts_with('.')) name.remove_prefix(1);
+  for (char c : name)
+    if (!is_graphic(c)) return {};
+  return name;
+}
+}  // namespace
+
+int monitor_cmd_al(MonitorState& state, MonitorWords args) {
+  std::uint32_t address = 0;
+  if (monitor_address(state, args[0], &address) != MONITOR_OK) return MONITOR_ERROR;
+  const std::string name(label_name(args[1]));
+  if (name.empty())
+    return monitor_error(state, "'%s' is not a label name (.name, graphic characters)",
+                         monitor_shown(args[1].text).c_str());
+  symbols_addsym(state.symbols, address, 0, name.c_str(), "", SYM_LABEL);
+  return MONITOR_OK;
+}
+
+int monitor_cmd_dl(MonitorState& state, MonitorWords args) {
+  const std::string_view name = label_name(args[0]);
+  if (name.empty())
+    return monitor_error(state, "'%s' is not a label name (.name, graphic characters)",
+                         monitor_shown(args[0].text).c_str());
+  const auto named = [&](const char* text) { return text != nullptr && name == text; };
+  const int dropped =
+      drop_records(state.symbols->symbols, named) + drop_records(state.symbols->zones, named);
+  if (dropped == 0)
+    return monitor_error(state, "no symbol named '%s' is loaded", monitor_shown(name).c_str());
+  return MONITOR_OK;
+}
+
+int monitor_cmd_clearlabels(MonitorState& state, MonitorWords) {
+  state.symbols->symbols = nullptr;
+  state.symbols->zones = nullptr;
+  return MONITOR_OK;
 }
 
 int monitor_cmd_symfile(MonitorState& state, MonitorWords args) {

@@ -3,6 +3,8 @@
 // graphic or a printable character.
 #pragma once
 
+#include <string_view>
+
 // A character that shows ink: '!' (33) to '~' (126); the blank is not one.
 constexpr bool is_graphic(char c) {
   const auto code = static_cast<unsigned char>(c);
@@ -25,4 +27,13 @@ constexpr int hex_digit_value(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// Whether `a` and `b` are the same name in either case (ASCII letters only):
+// how command, register and keyword names are matched.
+constexpr bool names_equal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upper(a[i]) != upper(b[i])) return false;
+  return true;
 }

@@ -23,3 +23,18 @@ platform_exit_handler platform_set_exit_handler(platform_exit_handler handler) {
   exit_handler = handler;
   return previous;
 }
+
+void platform_throw_exit(int status) { throw PlatformExit{status}; }
+
+std::optional<int> platform_catch_exit(const std::function<void()>& body) {
+  struct Restore {
+    platform_exit_handler previous;
+    ~Restore() { platform_set_exit_handler(previous); }
+  } restore{platform_set_exit_handler(platform_throw_exit)};
+  try {
+    body();
+  } catch (const PlatformExit& exit) {
+    return exit.status;
+  }
+  return std::nullopt;
+}

@@ -2,12 +2,14 @@
 // directory holding a copy of it and the fixtures, its standard output,
 // standard error and exit status compared byte for byte.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -62,8 +64,8 @@ class MonitorDir : public TempDir {
 
 // Transfer statistics depend on the clock.
 std::string mask_statistics(const std::string& text) {
-  static const std::regex statistics(R"( \(\d+ bytes/sec, \d+ baud, \d+% of \d+ baud\)\n\r)");
-  return std::regex_replace(text, statistics, " (<statistics>)\n\r");
+  static const std::regex statistics(R"( \(\d+ bytes/sec, \d+ baud, \d+% of \d+ baud\)\n)");
+  return std::regex_replace(text, statistics, " (<statistics>)\n");
 }
 
 bool updating_golden() { return std::getenv("REDOD_UPDATE_GOLDEN") != nullptr; }
@@ -104,18 +106,16 @@ TEST_P(MonitorGolden, ScriptPrintsWhatItsGoldenFileHolds) {
   expect_golden(std::string(script.name) + ".err", r.err);
 }
 
-INSTANTIATE_TEST_SUITE_P(Monitor, MonitorGolden,
-                         testing::Values(GoldenScript{"memory", {"-q"}},
-                                         GoldenScript{"program", {"-q", "-l", "demo.lbl"}},
-                                         GoldenScript{"labels", {}}, GoldenScript{"symfile", {}},
-                                         GoldenScript{"help", {}}, GoldenScript{"transfers", {}},
-                                         GoldenScript{"cpu", {"-q", "-l", "demo.lbl"}},
-                                         GoldenScript{"stops", {"-q", "--max-cycles", "100"}},
-                                         GoldenScript{"programs", {"-q"}},
-                                         GoldenScript{"runs", {"-q"}}, GoldenScript{"sid", {"-q"}}),
-                         [](const testing::TestParamInfo<GoldenScript>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Monitor, MonitorGolden,
+    testing::Values(GoldenScript{"memory", {"-q"}},
+                    GoldenScript{"program", {"-q", "-l", "demo.lbl"}}, GoldenScript{"labels", {}},
+                    GoldenScript{"symfile", {}}, GoldenScript{"help", {}},
+                    GoldenScript{"transfers", {}}, GoldenScript{"cpu", {"-q", "-l", "demo.lbl"}},
+                    GoldenScript{"stops", {"-q", "--max-cycles", "100"}},
+                    GoldenScript{"programs", {"-q"}}, GoldenScript{"runs", {"-q"}},
+                    GoldenScript{"sid", {"-q"}}, GoldenScript{"aliases", {"-q"}}),
+    [](const testing::TestParamInfo<GoldenScript>& info) { return std::string(info.param.name); });
 
 TEST(MonitorProgram, TransfersWriteTheFilesTheyName) {
   MonitorDir dir;
@@ -129,34 +129,81 @@ TEST(MonitorProgram, TransfersWriteTheFilesTheyName) {
   EXPECT_EQ(dir.read("qv.dat"), bytes({0x00, 0x10, 0x0B, 0x10}));  // init, play
 }
 
-// The three uses the README shows.
+// The README's examples, run exactly as written after its first set-up
+// command: from the top of a tree laid out as the source tree with the
+// program in build/default, each line after its "cd build/default" in a
+// shell of its own there. Nothing lands in the source folders.
 TEST(MonitorProgram, ReadmeExamples) {
-  MonitorDir dir;
-  ProcessResult dump = dir.run({"-c", "load demo.prg", "-c", "mem 0801 0841"});
-  EXPECT_EQ(mask_statistics(dump.out),
-            "sending demo.prg (0801-0842:0041) ... (<statistics>)\n\r"
+  const std::string readme = read_file(kSource / "README.md");
+  const std::size_t section = readme.find("\n## Examples\n");
+  ASSERT_NE(section, std::string::npos);
+  std::vector<std::string> lines;
+  std::istringstream text(readme.substr(section, readme.find("\n## ", section + 1) - section));
+  const std::string cd = "cd build/default";
+  bool in_block = false;
+  for (std::string line; std::getline(text, line);) {
+    const bool example = line.starts_with("    ");
+    // Every block of examples begins with the cd.
+    if (example && !in_block) {
+      EXPECT_EQ(line.substr(4), cd);
+    }
+    if (example && in_block) lines.push_back(line.substr(4));
+    in_block = example;
+  }
+  ASSERT_EQ(lines.size(), 8u);
+
+  TempDir tree;
+  fs::create_directories(tree.path() / "build/default");
+  fs::copy_file(REDOD_MON_BINARY, tree.path() / "build/default/redod-mon");
+  fs::copy_file(REDOD_ASM_BINARY, tree.path() / "build/default/redod-asm");
+  fs::copy_file(kSource / "frontend/qv.ini", tree.path() / "build/default/qv.ini");
+  const std::vector<std::string> fixtures = {
+      "source/testdata/program/demo.prg", "source/testdata/program/demo.lbl",
+      "monitor/testdata/tune.sid", "cpu/testdata/control.bin", "asm/testdata/golden/raster.s"};
+  for (const std::string& fixture : fixtures) {
+    fs::create_directories((tree.path() / fixture).parent_path());
+    fs::copy_file(kSource / fixture, tree.path() / fixture);
+  }
+  ProcessOptions options;
+  options.cwd = tree.path().string();
+  std::vector<ProcessResult> runs;
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    runs.push_back(run_process({"/bin/sh", "-c", cd + " && " + line}, options));
+    EXPECT_EQ(runs.back().err, "");
+    EXPECT_EQ(runs.back().status, 0);
+  }
+  EXPECT_EQ(mask_statistics(runs[0].out),
+            "sending ../../source/testdata/program/demo.prg (0801-0842:0041) ... "
+            "(<statistics>)\n"
             "0801  0B 08 20 03 9E 32 30 36 31 00 00 00 A9 00 85 FB  .. ..2061.......\n"
             "0811  A9 04 85 FC A2 04 A0 00 A9 20 91 FB C8 D0 FB E6  ......... ......\n"
             "0821  FC CA D0 F6 A2 00 BD 3B 08 F0 06 20 D2 FF E8 D0  .......;... ....\n"
             "0831  F5 A2 10 8E 20 D0 CA 10 FA 60 C8 C5 CC CC CF 0D  .... ....`......\n"
             "0841  00                                               .\n");
-  EXPECT_EQ(dump.err, "");
-  EXPECT_EQ(dump.status, 0);
-
-  ProcessResult listing =
-      dir.run({"-q", "-l", "demo.lbl", "-c", "load demo.prg", "-c", "dis .start .@next"});
   const std::string whole = read_file(kSource / "source/testdata/program/demo.dis");
-  EXPECT_EQ(listing.out, whole.substr(0, whole.find("0837  ")));
-  EXPECT_EQ(listing.err, "");
-  EXPECT_EQ(listing.status, 0);
-
-  ProcessResult tune = dir.run({"-c", "load tune.sid", "-c", "save tune.prg 1000 1023"});
-  EXPECT_EQ(mask_statistics(tune.out),
-            "sending tune.sid (1000:100b:1000-1024:0026) ... (<statistics>)\n\r"
-            "getting tune.prg (1000-1024:0024) ... (<statistics>)\n\r");
-  EXPECT_EQ(tune.err, "");
-  EXPECT_EQ(tune.status, 0);
-  EXPECT_EQ(dir.read("tune.prg"), bytes({0x00, 0x10}) + dir.read("tune.sid").substr(0x7E));
+  EXPECT_EQ(runs[1].out, whole.substr(0, whole.find("message:")));
+  EXPECT_EQ(mask_statistics(runs[2].out),
+            "sending ../../monitor/testdata/tune.sid (1000:100b:1000-1024:0026) ... "
+            "(<statistics>)\n"
+            "getting tune.prg (1000-1024:0024) ... (<statistics>)\n");
+  EXPECT_EQ(read_file(tree.path() / "build/default/tune.prg"),
+            bytes({0x00, 0x10}) + read_file(kSource / "monitor/testdata/tune.sid").substr(0x7E));
+  EXPECT_TRUE(runs[3].out.starts_with("stopped: trap at $")) << runs[3].out;
+  // call and sid: as ReadmeRunControlExamples checks them in full.
+  EXPECT_TRUE(runs[4].out.ends_with("CYC=11622\nrun: 11622 cycles\n")) << runs[4].out;
+  EXPECT_TRUE(runs[5].out.ends_with("CYC=135\nrun: 117 cycles\n")) << runs[5].out;
+  // The assembled program disassembles from its labels.
+  EXPECT_EQ(runs[6].out, "raster.prg: 53 bytes, $0801-$0835, 2 passes\n");
+  EXPECT_TRUE(runs[7].out.starts_with("start:\n")) << runs[7].out;
+  for (const std::string& fixture : fixtures) {
+    const fs::path folder = (tree.path() / fixture).parent_path();
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()),
+              std::count_if(
+                  fixtures.begin(), fixtures.end(),
+                  [&](const std::string& f) { return (tree.path() / f).parent_path() == folder; }))
+        << folder;
+  }
 }
 
 // src writes source that an assembler turns back into the same bytes.
@@ -347,7 +394,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"sid_unknown_action", "sid stop\n",
                  "unknown sid action 'stop' (init, play or dump)"},
         BadInput{"sid_dump_without_count", "sid dump\n", "usage: sid dump N [FILE]"},
-        BadInput{"sid_play_with_two_counts", "sid play 1 2\n", "usage: sid play [N]"}),
+        BadInput{"sid_play_with_two_counts", "sid play 1 2\n", "usage: sid play [N]"},
+        BadInput{"alias_with_too_many_words", "m 1000 1001 1002\n", "usage: m [START [END]]"},
+        BadInput{"x_with_an_address", "x 1000\n", "usage: x"},
+        BadInput{"device_word_not_0_or_8", "s out.prg 9 1000 1010\n", "usage: s FILE START END"},
+        BadInput{"expression_cut_short", "mem 1000+\n",
+                 "'1000+' is not a value: a value is missing after '+'"},
+        BadInput{"expression_unclosed", "mem (1000+1\n",
+                 "'(1000+1' is not a value: ')' is missing"},
+        BadInput{"expression_unknown_name", "mem .nothing+1\n",
+                 "no symbol named 'nothing' is loaded"},
+        BadInput{"expression_below_0", "mem 1000-1001\n", "'1000-1001' is below 0"},
+        BadInput{"expression_divides_by_0", "fill 1000 1000/0 0\n", "'1000/0' divides by 0"},
+        BadInput{"expression_beyond_32_bits", "mem FFFFFFFF+1\n",
+                 "'FFFFFFFF+1' is beyond FFFFFFFF"},
+        BadInput{"byte_expression_too_wide", "write 1000 ff+1\n",
+                 "'ff+1' is not a byte value (00 to FF)"},
+        BadInput{"register_expression", "reg a=(1\n", "'(1' is not a value: ')' is missing"},
+        BadInput{"label_without_a_name", "al 1000 .\n",
+                 "'.' is not a label name (.name, graphic characters)"},
+        BadInput{"drop_an_unknown_label", "dl .nothing\n", "no symbol named 'nothing' is loaded"},
+        BadInput{"labels_with_a_third_word", "labels demo.lbl everything\n",
+                 "'everything' is not 'all' (labels FILE all keeps __NAME__ names)"}),
     [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
 
 // Each tune played from a fresh start leaves in $D400-$D418 after each frame
@@ -502,8 +570,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "2: cannot create 'nodir/x.txt': No such file or directory"}),
     [](const testing::TestParamInfo<TuneError>& info) { return std::string(info.param.name); });
 
-// The README's run-control examples: a routine to its RTS, and a tune's
-// frames.
+// A routine run to its RTS and a tune's frames, as the README's run-control
+// examples run them.
 TEST(MonitorProgram, ReadmeRunControlExamples) {
   MonitorDir dir;
   const ProcessResult call =
@@ -589,6 +657,7 @@ TEST(MonitorProgram, FailedWritesAreErrors) {
 
   r = limited("save big.prg 0 FFFF");
   EXPECT_EQ(r.err,
+            "redod-mon: -c:1: warning: big.prg end >0xffff\n"
             "Failed to write output file 'big.prg'\n"
             "redod-mon: -c:1: 'big.prg' was not written in full\n");
   EXPECT_EQ(r.status, 1);
@@ -602,8 +671,9 @@ TEST(MonitorProgram, HelpVersionAndCommandLinesItCannotUse) {
   EXPECT_TRUE(r.out.starts_with("usage: redod-mon [-m MACHINE] [--config FILE | --no-config]"));
   for (const char* option :
        {"-m MACHINE", "--config FILE", "--no-config", "-q", "--speed BAUD", "--max-cycles N",
-        "-l LABELFILE", "-s SYMBOLFILE", "-c COMMAND", "--help", "--version"})
+        "-l LABELFILE", "-s SYMBOLFILE", "-c COMMAND", "--no-history", "--help", "--version"})
     EXPECT_NE(r.out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+  EXPECT_NE(r.out.find("\n  -i, --interactive\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
 
@@ -675,8 +745,8 @@ TEST(MonitorProgram, ConfigurationBesideTheProgramOrNamed) {
   // Announcements name the ROM by its path from the configuration's directory.
   r = dir.run({"--config", "conf/qv.ini", "-c", "machine c64"}, elsewhere);
   EXPECT_EQ(mask_statistics(r.out),
-            "sending binary conf/roms/kernal.bin (e000-e008:0008) ... (<statistics>)\n\r"
-            "sending binary conf/roms/kernal.bin (e000-e008:0008) ... (<statistics>)\n\r");
+            "sending binary conf/roms/kernal.bin (e000-e008:0008) ... (<statistics>)\n"
+            "sending binary conf/roms/kernal.bin (e000-e008:0008) ... (<statistics>)\n");
 
   std::vector<std::string> none = {"--config", "conf/qv.ini", "--no-config"};
   none.insert(none.end(), commands.begin(), commands.end());
@@ -777,7 +847,8 @@ TEST(MonitorProgram, StartupFilesLoadInOrderAndAreLocated) {
   MonitorDir dir;
   ProcessResult r = dir.run({"--no-config", "-s", "c64.ini", "-l", "demo.lbl", "-c", "sym 080D"});
   EXPECT_EQ(r.out,
-            "5 symbols and 1 zone loaded from 'c64.ini'\n16 labels loaded from 'demo.lbl'\n"
+            "5 symbols and 1 zone loaded from 'c64.ini'\n7 labels loaded from 'demo.lbl', 9 "
+            "__NAME__ names skipped\n"
             "080D  start\n");
   r = dir.run({"--no-config", "-q", "-l", "demo.lbl", "-s", "c64.ini", "-c", "sym 080D"});
   EXPECT_EQ(r.out, "080D  main  ; program entry\n");  // the later file wins
@@ -847,11 +918,16 @@ TEST(MonitorProgram, SpeedAndQuietShapeTheTransferLines) {
   MonitorDir dir;
   ProcessResult r = dir.run({"--no-config", "--speed", "9600", "-c", "load demo.prg"});
   EXPECT_TRUE(r.out.starts_with("sending demo.prg (0801-0842:0041) ... ("));
-  EXPECT_TRUE(r.out.ends_with("% of 9600 baud)\n\r"));
+  EXPECT_TRUE(r.out.ends_with("% of 9600 baud)\n"));
   r = dir.run(
       {"--no-config", "-q", "-l", "demo.lbl", "-c", "load demo.prg", "-c", "load tune.sid"});
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
+  // The transfers' warnings are the monitor's, located; silence keeps them.
+  r = dir.run({"--no-config", "-q", "-m", "gba", "-c", "mem 0 0", "-c", "bload demo.prg FFF0"});
+  EXPECT_EQ(r.out, "00000000  00" + std::string(45, ' ') + "  .\n");
+  EXPECT_EQ(r.err, "redod-mon: -c:2: warning: demo.prg end >0xffff\n");
+  EXPECT_EQ(r.status, 0);
 }
 
 // At a terminal the monitor prompts, reports each error and goes on, and an
@@ -879,11 +955,181 @@ TEST(MonitorProgram, AtATerminalErrorsAreReportedAndTheSessionGoesOn) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   for (const char* expected :
-       {"> ", "16 labels loaded from 'demo.lbl'\r\n",
+       {"> ", "7 labels loaded from 'demo.lbl', 9 __NAME__ names skipped\r\n",
         "redod-mon: stdin:2: 'cut.map' is not a valid symbol file; nothing was loaded from it\r\n",
         "080D  start\r\n",
         "redod-mon: stdin:4: unknown command 'bad' (help lists the commands)\r\n", "1000  4B"}) {
     EXPECT_NE(seen.find(expected), std::string::npos) << expected << "\nin:\n" << seen;
+  }
+}
+
+// A session at a pseudo-terminal: keys are typed and the screen is read
+// until it shows what a step waits for.
+class TerminalSession {
+  static constexpr int kQuietLimitMs = 20000;
+
+ public:
+  TerminalSession(const MonitorDir& dir, const std::vector<std::string>& args) {
+    child_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
+    if (child_ != 0) return;
+    if (chdir(dir.path().c_str()) != 0) _exit(127);
+    setenv("HOME", dir.path().c_str(), 1);
+    std::vector<char*> argv = {const_cast<char*>("redod-mon")};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(dir.program().c_str(), argv.data());
+    _exit(127);
+  }
+  ~TerminalSession() {
+    if (terminal_ >= 0) close(terminal_);
+    if (child_ > 0 && !waited_) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+  }
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  bool started() const { return child_ > 0 && terminal_ >= 0; }
+  void type(const std::string& keys) {
+    ASSERT_EQ(write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  // Reads until the screen since the last wait holds `text`; true when it
+  // came, false at the end of the output or when nothing comes for a long
+  // while (a hung session fails instead of stalling the tests).
+  bool wait_for(const std::string& text) {
+    while (true) {
+      const std::size_t at = seen_.find(text, from_);
+      if (at != std::string::npos) {
+        from_ = at + text.size();
+        return true;
+      }
+      pollfd ready{terminal_, POLLIN, 0};
+      if (poll(&ready, 1, kQuietLimitMs) != 1) return false;
+      char block[4096];
+      const ssize_t got = read(terminal_, block, sizeof block);
+      if (got <= 0) return false;
+      seen_.append(block, static_cast<std::size_t>(got));
+    }
+  }
+  // The exit status once the program ended.
+  int status() {
+    char block[4096];
+    while (read(terminal_, block, sizeof block) > 0) {
+    }
+    int status = 0;
+    waitpid(child_, &status, 0);
+    waited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  const std::string& screen() const { return seen_; }
+
+ private:
+  pid_t child_ = -1;
+  int terminal_ = -1;
+  bool waited_ = false;
+  std::string seen_;
+  std::size_t from_ = 0;
+};
+
+// At a terminal: libedit edits the line and recalls the last one with the
+// Up arrow, an empty line goes on with step, mem and dis, Ctrl-C stops go
+// and keeps everything, and the lines are kept in ~/.redod_mon_history.
+TEST(MonitorProgram, AtATerminalLinesAreEditedAndKept) {
+  MonitorDir dir;
+  {
+    TerminalSession mon(dir, {"--no-config", "-c", "write 1000 e8 4c 00 10", "-i"});
+    ASSERT_TRUE(mon.started());
+    ASSERT_TRUE(mon.wait_for("> "));
+    mon.type("mem 1000 1003\n");
+    ASSERT_TRUE(mon.wait_for("1000  E8 4C 00 10"));
+    ASSERT_TRUE(mon.wait_for("> "));
+    mon.type(
+        "mem 1000 10x\x7f\x7f"
+        "000\n");  // two backspaces
+    ASSERT_TRUE(mon.wait_for("1000  E8" + std::string(45, ' ') + "  .\r\n"));
+    ASSERT_TRUE(mon.wait_for("> "));
+    mon.type(
+        "\x1b[A\x7f"
+        "1\n");  // Up recalls the last line; its 0 becomes 1
+    ASSERT_TRUE(mon.wait_for("1000  E8 4C" + std::string(42, ' ') + "  .L\r\n"));
+    ASSERT_TRUE(mon.wait_for("> "));
+    mon.type("\n");  // mem goes on
+    ASSERT_TRUE(mon.wait_for("1002  00 10 00"));
+    ASSERT_TRUE(mon.wait_for("> "));
+    mon.type("go 1000\n");
+    ASSERT_TRUE(mon.wait_for("go 1000\r\n"));
+    mon.type("\x03");
+    ASSERT_TRUE(mon.wait_for("stopped: interrupt at $100"));
+    ASSERT_TRUE(mon.wait_for("> "));
+    mon.type("step\n");
+    ASSERT_TRUE(mon.wait_for(" A=00 X="));
+    ASSERT_TRUE(mon.wait_for("> "));
+    mon.type("\n");  // another step
+    ASSERT_TRUE(mon.wait_for(" A=00 X="));
+    ASSERT_TRUE(mon.wait_for("> "));
+    mon.type("dis 1000 1000\n");
+    ASSERT_TRUE(mon.wait_for("1000  E8        INX\r\n"));
+    ASSERT_TRUE(mon.wait_for("> "));
+    mon.type("  \n");  // a blank line: dis goes on after the INX
+    ASSERT_TRUE(mon.wait_for("1001  4C 00 10  JMP $1000\r\n"));
+    ASSERT_TRUE(mon.wait_for("> "));
+    mon.type("quit\n");
+    EXPECT_EQ(mon.status(), 0) << mon.screen();
+  }
+  const std::string history = dir.read(".redod_mon_history");
+  EXPECT_NE(history.find("mem\\0401000\\0401001\n"), std::string::npos) << history;
+  EXPECT_NE(history.find("go\\0401000\n"), std::string::npos) << history;
+
+  // Ctrl-C at the prompt drops the line; two in a row end the session.
+  TerminalSession mon(dir, {"--no-config", "--no-history"});
+  ASSERT_TRUE(mon.wait_for("> "));
+  mon.type("mem 0 0\x03");
+  ASSERT_TRUE(mon.wait_for("> "));
+  mon.type("\x03");
+  EXPECT_EQ(mon.status(), 0) << mon.screen();
+  EXPECT_EQ(mon.screen().find("0000  00"), std::string::npos) << mon.screen();
+}
+
+// -i goes on at the prompt after the batch; an error there skips the rest
+// of the batch. Without a terminal the lines are read as at the prompt.
+TEST(MonitorProgram, InteractiveAfterTheCommandsAndTheScript) {
+  MonitorDir dir;
+  dir.write("script.mon", "write 1000 42\n");
+  ProcessOptions piped;
+  piped.input = "mem 1000 1000\nbad\nmem 1001 1001\n";
+  ProcessResult r = dir.run({"--no-config", "-c", "write 1001 43", "-i", "script.mon"}, piped);
+  EXPECT_EQ(r.out, "1000  42" + std::string(45, ' ') + "  B\n" + "1001  43" + std::string(45, ' ') +
+                       "  C\n");
+  EXPECT_EQ(r.err, "redod-mon: stdin:2: unknown command 'bad' (help lists the commands)\n");
+  EXPECT_EQ(r.status, 0);
+
+  r = dir.run({"--no-config", "-c", "bad", "-c", "write 1000 41", "-i", "script.mon"}, piped);
+  EXPECT_EQ(r.out, "1000  00" + std::string(45, ' ') + "  .\n" + "1001  00" + std::string(45, ' ') +
+                       "  .\n");
+  EXPECT_EQ(r.err,
+            "redod-mon: -c:1: unknown command 'bad' (help lists the commands)\n"
+            "redod-mon: stdin:2: unknown command 'bad' (help lists the commands)\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+// Ctrl-C in a batch stops the command and ends the program with 130.
+TEST(MonitorProgram, CtrlCInABatchEndsWithStatus130) {
+  MonitorDir dir;
+  dir.write("loop.mon", "regs\nwrite 1000 e8 4c 00 10\ngo 1000\nmem 0 0\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--no-config", "loop.mon"},
+        std::vector<std::string>{"--no-config", "-c", "regs", "-c", "write 1000 e8 4c 00 10", "-c",
+                                 "go 1000", "-c", "mem 0 0"}}) {
+    TerminalSession mon(dir, args);
+    ASSERT_TRUE(mon.started());
+    ASSERT_TRUE(mon.wait_for("CYC=0\r\n"));
+    // go runs for a billion cycles, far longer than this pause.
+    usleep(100000);
+    mon.type("\x03");
+    ASSERT_TRUE(mon.wait_for("stopped: interrupt at $100"));
+    EXPECT_EQ(mon.status(), 130) << mon.screen();
+    EXPECT_EQ(mon.screen().find("0000  00"), std::string::npos) << mon.screen();
   }
 }
 
@@ -930,7 +1176,7 @@ TEST(MonitorProgram, ManualPageExamplesWork) {
     examples.push_back(text);
     at = end;
   }
-  ASSERT_EQ(examples.size(), 7u);
+  ASSERT_EQ(examples.size(), 8u);
   MonitorDir dir;
   ProcessOptions options;
   options.cwd = dir.path().string();

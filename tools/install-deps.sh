@@ -21,6 +21,9 @@ command -v ninja >/dev/null || need+=(ninja-build)
 command -v g++ >/dev/null || need+=(g++)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+# Line editing at redod-mon's prompt: the headers at build time, libedit.so.2
+# (loaded with dlopen at a terminal) at run time.
+[ -f /usr/include/editline/readline.h ] || need+=(libedit-dev)
 # The peer 6510 toolchains: cc65 (cl65, sim65) for bench/cpu_vs_sim65.sh,
 # 64tass for rebuilding the test programs (cpu/testdata/build.sh). The tests
 # themselves need neither; the built programs are committed.

@@ -82,6 +82,8 @@ TEST_P(ProgramFailedWrite, KeepsTheOldFileWhole) {
 INSTANTIATE_TEST_SUITE_P(
     Monitor, ProgramFailedWrite,
     testing::Values(FailedWrite{"save", "save old.prg 0 FFFF", "old.prg",
+                                // The transfer's warning for an end past FFFF is the monitor's.
+                                "redod-mon: -c:1: warning: old.prg end >0xffff\n"
                                 "Failed to write output file 'old.prg'\n"
                                 "redod-mon: -c:1: 'old.prg' was not written in full\n"},
                     FailedWrite{"bsave", "bsave old.bin 0 FFFF", "old.bin",

@@ -1,10 +1,6 @@
 #include "tests/support/fatal_trap.h"
 
-namespace {
-[[noreturn]] void throw_fatal(int status) { throw FatalExit{status}; }
-}  // namespace
-
-FatalTrap::FatalTrap() : previous_(platform_set_exit_handler(throw_fatal)) {}
+FatalTrap::FatalTrap() : previous_(platform_set_exit_handler(platform_throw_exit)) {}
 
 FatalTrap::~FatalTrap() { platform_set_exit_handler(previous_); }
 

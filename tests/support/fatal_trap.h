@@ -12,9 +12,7 @@
 
 #include "redod/platform/exit.h"
 
-struct FatalExit {
-  int status;
-};
+using FatalExit = PlatformExit;
 
 class FatalTrap {
  public:

@@ -3,7 +3,7 @@
                    jsr $9E03                                    
                  .byte $32                                      
                    bmi $083F                                    
-                   and (__ZP_FILEOFFS__),Y                      
+                   and ($00),Y                                  
                    brk                                          
                    brk                                          
 start:             lda #$00                                     

@@ -1,0 +1,223 @@
+#include "redod/monitor/keyboard.h"
+
+#include <dlfcn.h>
+#include <editline/readline.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "redod/monitor/command_table.h"
+#include "redod/monitor/command_words.h"
+
+namespace {
+constexpr auto kSecondInterrupt = std::chrono::seconds(1);  // two Ctrl-C this close end it
+constexpr int kHistoryLines = 1000;
+
+extern "C" void raise_interrupt(int) { monitor_interrupt = 1; }
+
+// The commands an empty line repeats, and whether the repeat keeps the
+// arguments (step 5 runs five more; mem goes on where it ended).
+struct RepeatRow {
+  const char* command;
+  bool arguments;
+};
+
+// clang-format off
+const RepeatRow kRepeats[] = {
+  // command  arguments
+  {"step",    true},
+  {"next",    true},
+  {"mem",     false},
+  {"dis",     false},
+};
+// clang-format on
+
+// The line an empty line runs after `line`, or empty for none.
+std::string repeat_of(std::string_view line) {
+  std::vector<MonitorWord> words;
+  std::string problem;
+  MonitorLookup found;
+  if (monitor_splitline(line, words, problem) != 0 || words.empty() || words[0].quoted ||
+      !monitor_lookup(words[0].text, words.size() - 1, &found) || found.command == nullptr)
+    return "";
+  for (const RepeatRow& row : kRepeats)
+    if (std::string_view(found.command->name) == row.command)
+      return row.arguments ? std::string(line) : words[0].text;
+  return "";
+}
+
+bool blank(std::string_view line) {
+  return line.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
+}
+
+// libedit's readline interface, loaded at run time.
+class LineEditor {
+ public:
+  // The library stays loaded to the end of the process: its readline state
+  // lives in its own globals, which it never releases.
+  LineEditor() = default;
+  LineEditor(const LineEditor&) = delete;
+  LineEditor& operator=(const LineEditor&) = delete;
+
+  bool load() {
+    library_ = dlopen("libedit.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library_ == nullptr) return false;
+    readline_ = reinterpret_cast<decltype(readline_)>(dlsym(library_, "readline"));
+    add_history_ = reinterpret_cast<decltype(add_history_)>(dlsym(library_, "add_history"));
+    read_history_ = reinterpret_cast<decltype(read_history_)>(dlsym(library_, "read_history"));
+    write_history_ = reinterpret_cast<decltype(write_history_)>(dlsym(library_, "write_history"));
+    stifle_ = reinterpret_cast<decltype(stifle_)>(dlsym(library_, "stifle_history"));
+    auto* catch_signals = static_cast<int*>(dlsym(library_, "rl_catch_signals"));
+    auto* getc_function =
+        static_cast<decltype(&rl_getc_function)>(dlsym(library_, "rl_getc_function"));
+    if (readline_ == nullptr || add_history_ == nullptr || read_history_ == nullptr ||
+        write_history_ == nullptr || stifle_ == nullptr || catch_signals == nullptr ||
+        getc_function == nullptr) {
+      dlclose(library_);
+      library_ = nullptr;
+      return false;
+    }
+    // The monitor's own handler sees Ctrl-C; the key reader gives up the
+    // line when it interrupts a read.
+    *catch_signals = 0;
+    *getc_function = read_key;
+    stifle_(kHistoryLines);
+    return true;
+  }
+
+  void load_history(const std::string& path) { read_history_(path.c_str()); }
+  void save_history(const std::string& path) { write_history_(path.c_str()); }
+  void remember(const std::string& line) { add_history_(line.c_str()); }
+
+  // 1 with a line, 0 at the end of the input or on Ctrl-C.
+  int read(const char* prompt, std::string* line) {
+    char* text = readline_(prompt);
+    if (text == nullptr) return 0;
+    *line = text;
+    std::free(text);
+    return 1;
+  }
+
+ private:
+  // The next key, or EOF at the end of the input or once a Ctrl-C came. The
+  // wait unblocks SIGINT only inside ppoll, so a Ctrl-C that comes between
+  // the look at the flag and the wait still ends the wait.
+  static int read_key(FILE*) {
+    sigset_t interrupt;
+    sigset_t before;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    sigprocmask(SIG_BLOCK, &interrupt, &before);
+    int key = EOF;
+    while (!monitor_interrupted()) {
+      pollfd input{STDIN_FILENO, POLLIN, 0};
+      const int ready = ppoll(&input, 1, nullptr, &before);
+      if (ready < 0 && errno == EINTR) continue;
+      unsigned char byte = 0;
+      if (ready == 1 && ::read(STDIN_FILENO, &byte, 1) == 1) key = byte;
+      break;
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return key;
+  }
+
+  void* library_ = nullptr;
+  char* (*readline_)(const char*) = nullptr;
+  int (*add_history_)(const char*) = nullptr;
+  int (*read_history_)(const char*) = nullptr;
+  int (*write_history_)(const char*) = nullptr;
+  void (*stifle_)(int) = nullptr;
+};
+
+enum class Got { line, end, interrupt, error };
+
+// One line from the editor or from standard input.
+Got read_line(MonitorState& state, LineEditor* editor, bool prompt, std::string* line) {
+  if (editor != nullptr) {
+    if (editor->read("> ", line) == 1) return Got::line;
+    return monitor_interrupted() ? Got::interrupt : Got::end;
+  }
+  if (prompt) {
+    monitor_write(state, "> ");
+    std::fflush(state.out);
+  }
+  const int got = monitor_readline(stdin, prompt, line);
+  if (got < 0 && errno == EINTR && monitor_interrupted()) {
+    std::clearerr(stdin);
+    return Got::interrupt;
+  }
+  if (got < 0) return Got::error;
+  return got == 0 ? Got::end : Got::line;
+}
+}  // namespace
+
+void monitor_catchinterrupts(MonitorState& state) {
+  struct sigaction action {};
+  action.sa_handler = raise_interrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a read at the prompt gives up
+  sigaction(SIGINT, &action, nullptr);
+  if (state.cpu != nullptr) state.cpu->interrupt = &monitor_interrupt;
+}
+
+std::string monitor_historypath() {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] == '\0') return "";
+  return std::string(home) + "/.redod_mon_history";
+}
+
+int monitor_prompt(MonitorState& state, const MonitorPromptSetup& setup) {
+  state.where = "stdin";
+  state.line = 0;
+  LineEditor loaded;
+  LineEditor* editor = setup.terminal && loaded.load() ? &loaded : nullptr;
+  const bool history = editor != nullptr && setup.history && !setup.history_path.empty();
+  if (history) editor->load_history(setup.history_path);
+  std::string line;
+  std::string repeat;
+  bool interrupted_before = false;  // the last thing at the prompt was a Ctrl-C
+  auto interrupted_at = std::chrono::steady_clock::now();
+  int result = MONITOR_OK;
+  while (true) {
+    monitor_interrupt = 0;
+    const Got got = read_line(state, editor, setup.terminal, &line);
+    if (got == Got::interrupt) {
+      const auto now = std::chrono::steady_clock::now();
+      monitor_write(state, "\n");
+      if (interrupted_before && now - interrupted_at < kSecondInterrupt) break;
+      interrupted_before = true;
+      interrupted_at = now;
+      continue;
+    }
+    if (got == Got::error) {
+      const int reason = errno;
+      state.line = 0;
+      result = monitor_error(state, "cannot read: %s", std::strerror(reason));
+      break;
+    }
+    if (got == Got::end) {
+      if (setup.terminal) monitor_write(state, "\n");
+      break;
+    }
+    interrupted_before = false;
+    ++state.line;
+    if (setup.terminal && blank(line)) {
+      line = repeat;
+    } else if (editor != nullptr && !blank(line)) {
+      editor->remember(line);
+    }
+    if (monitor_command(state, line) == MONITOR_QUIT) {
+      result = MONITOR_QUIT;
+      break;
+    }
+    if (setup.terminal) repeat = repeat_of(line);
+  }
+  if (history) editor->save_history(setup.history_path);
+  monitor_interrupt = 0;
+  return result;
+}
