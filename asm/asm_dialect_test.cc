@@ -206,12 +206,17 @@ const FaultCase kFaults[] = {
 };
 // clang-format on
 
+// The source fails, and its first diagnostic is the line `first`.
+void expect_first_error(const std::string& source, const char* first) {
+  const Outcome out = assemble(source);
+  EXPECT_EQ(out.result, -1);
+  EXPECT_EQ(out.diags.substr(0, out.diags.find('\n') + 1), first) << out.diags;
+}
+
 TEST(AsmDialect, FaultsOfTheReferenceAreErrors) {
   for (const FaultCase& c : kFaults) {
     SCOPED_TRACE(c.name);
-    const Outcome out = assemble(c.source);
-    EXPECT_EQ(out.result, -1);
-    EXPECT_EQ(out.diags.substr(0, out.diags.find('\n') + 1), c.firstError) << out.diags;
+    expect_first_error(c.source, c.firstError);
   }
 }
 
@@ -243,9 +248,7 @@ TEST(AsmDialect, CountsABranchsExcessAsTheReferenceDoes) {
     std::string source = " *=$1000\n bne t\n";
     if (c.between != nullptr) source += std::string(c.between) + "\n";
     source += " .fill 200\nt rts\n";
-    const Outcome out = assemble(source);
-    EXPECT_EQ(out.result, -1);
-    EXPECT_EQ(out.diags.substr(0, out.diags.find('\n') + 1), c.message) << out.diags;
+    expect_first_error(source, c.message);
   }
 }
 
