@@ -796,6 +796,7 @@ void start_pass(AsmState& state) {
   state.linesRun = 0;
   state.definitions = 0;
   state.patches.clear();
+  state.undefined.clear();
   state.patchedUses = 0;
   state.undefinedErrors = 0;
   state.patching = false;
@@ -823,7 +824,8 @@ bool settled(const AsmState& state) {
 // without a fault, so that the image is the one a second pass would give.
 bool patch_pass(AsmState& state) {
   if (state.pass != 1 || state.fatal || state.options.listing || state.patches.empty() ||
-      state.unknownUses != state.patchedUses || state.diags.size() != state.undefinedErrors)
+      state.unknownUses != state.patchedUses || !state.diags.empty() ||
+      state.undefined.size() != state.undefinedErrors)
     return false;
   const std::size_t reports = state.diags.size();
   const std::int32_t pc = state.pc;
@@ -850,8 +852,25 @@ bool patch_pass(AsmState& state) {
   // What is left are the warnings of the patches, in the order of their lines.
   state.diags.erase(state.diags.begin(),
                     state.diags.begin() + static_cast<std::ptrdiff_t>(reports));
+  state.undefined.clear();
   state.failed = false;
   return true;
+}
+
+// Pass 1's short "not defined symbol" errors among the other diagnostics.
+void report_undefined(AsmState& state) {
+  if (state.undefined.empty()) return;
+  std::vector<AsmDiag> diags;
+  diags.reserve(state.diags.size() + state.undefined.size());
+  std::size_t next = 0;
+  for (const AsmState::Undefined& u : state.undefined) {
+    for (; next < u.before; ++next) diags.push_back(std::move(state.diags[next]));
+    const std::string& name = state.symbols[static_cast<std::size_t>(u.symbol)].name;
+    diags.push_back(AsmDiag{u.loc, false, "not defined symbol '" + name + "'"});
+  }
+  for (; next < state.diags.size(); ++next) diags.push_back(std::move(state.diags[next]));
+  state.diags = std::move(diags);
+  state.undefined.clear();
 }
 
 int run_passes(AsmState& state, int file) {
@@ -875,6 +894,7 @@ int run_passes(AsmState& state, int file) {
       return 0;
     }
     if (state.fatal || settled(state)) {
+      report_undefined(state);
       if (!state.failed && state.pendingUnknown.line > 0)
         asm_error_at(state, state.pendingUnknown, "not defined symbol '" + state.pendingName + "'");
       return state.failed ? -1 : 0;

@@ -249,8 +249,17 @@ struct AsmState {
   std::uint32_t patchedUses = 0;      // unknownUses inside those instructions
   std::uint32_t undefinedErrors = 0;  // "not defined symbol" errors of the pass
   bool patching = false;              // assembling the patches
-  bool patchFailed = false;           // a patch used a .var or an unknown name
-  std::int32_t lineLabel = -1;        // the label defined last at the program counter
+  // Pass 1's "not defined symbol" errors, kept short until the pass proves
+  // to be the last: the symbol and where, and how many diagnostics came
+  // before.
+  struct Undefined {
+    std::size_t before;
+    AsmLoc loc;
+    std::int32_t symbol;
+  };
+  std::vector<Undefined> undefined;
+  bool patchFailed = false;     // a patch used a .var or an unknown name
+  std::int32_t lineLabel = -1;  // the label defined last at the program counter
   std::uint64_t expansionBytes = 0;
 
   // After the last pass.

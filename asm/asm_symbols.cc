@@ -152,7 +152,13 @@ int asm_usesymbol(AsmState& state, const AsmLine& line, std::size_t column, std:
   if (symbol.reportedPass != state.pass) {
     symbol.reportedPass = state.pass;
     ++state.undefinedErrors;
-    asm_error(state, line, column, "not defined symbol '" + std::string(name) + "'");
+    if (state.pass == 1 && !state.patching) {
+      state.undefined.push_back(
+          AsmState::Undefined{state.diags.size(), asm_place(line, column), record});
+      state.failed = true;
+    } else {
+      asm_error(state, line, column, "not defined symbol '" + std::string(name) + "'");
+    }
   }
   return 0;
 }
