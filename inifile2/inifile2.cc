@@ -68,16 +68,22 @@ std::string_view node_name(const IniItem& item) { return text_view(item.key); }
 
 // The index of a numbered list's key: "n" and the index in decimal, without
 // leading zeros, at most nine digits; -1 for any other name.
-std::int64_t list_index(std::string_view name) {
-  if (name.size() < 2 || name.size() > 10 || name[0] != 'n' || (name[1] == '0' && name.size() > 2))
-    return -1;
-  std::int64_t index = 0;
-  for (std::size_t i = 1; i < name.size(); ++i) {
-    const unsigned digit = static_cast<unsigned char>(name[i]) - unsigned{'0'};
+// A number in decimal without leading zeros, at most nine digits; -1 for any
+// other text.
+std::int64_t decimal_count(std::string_view digits) {
+  if (digits.empty() || digits.size() > 9 || (digits[0] == '0' && digits.size() > 1)) return -1;
+  std::int64_t count = 0;
+  for (char c : digits) {
+    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
     if (digit > 9) return -1;
-    index = index * 10 + digit;
+    count = count * 10 + digit;
   }
-  return index;
+  return count;
+}
+
+std::int64_t list_index(std::string_view name) {
+  if (name.empty() || name[0] != 'n') return -1;
+  return decimal_count(name.substr(1));
 }
 
 // The keys of a numbered list hash to twice their index: a list is read and
@@ -309,6 +315,26 @@ std::size_t skip_to_line_end(std::string_view content, std::size_t pos) {
   return pos;
 }
 
+// Line ends and blanks before a line's first character go unread.
+std::size_t skip_line_starts(std::string_view content, std::size_t pos) {
+  while (pos < content.size() &&
+         (content[pos] == '\r' || content[pos] == '\n' || content[pos] == ' '))
+    ++pos;
+  return pos;
+}
+
+#ifdef __SSE2__
+// The bytes of the 16 at `at` that are not printable, a bit each.
+unsigned unprintable_bytes(const char* at) {
+  // Signed bytes: 0x20..0x7E are above 0x1F and below 0x7F, 0x80 and up
+  // are negative.
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F)),
+                                          _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x7F)));
+  return ~static_cast<unsigned>(_mm_movemask_epi8(printable)) & 0xFFFFu;
+}
+#endif
+
 // The end of the run of printable bytes from `start`, at most `limit` long:
 // the value of an entry. A file of symbols is mostly such runs, so they are
 // scanned 16 bytes at a time where the machine can.
@@ -316,15 +342,8 @@ std::size_t printable_run_end(std::string_view content, std::size_t start, std::
   const std::size_t stop = std::min(content.size(), start + limit);
   std::size_t end = start;
 #ifdef __SSE2__
-  const __m128i below = _mm_set1_epi8(0x1F);
-  const __m128i above = _mm_set1_epi8(0x7F);
   for (; end + 16 <= stop; end += 16) {
-    // Signed bytes: 0x20..0x7E are above 0x1F and below 0x7F, 0x80 and up
-    // are negative.
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(content.data() + end));
-    const __m128i printable =
-        _mm_and_si128(_mm_cmpgt_epi8(bytes, below), _mm_cmplt_epi8(bytes, above));
-    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(printable)) & 0xFFFFu;
+    const unsigned others = unprintable_bytes(content.data() + end);
     if (others != 0) return end + static_cast<std::size_t>(__builtin_ctz(others));
   }
 #endif
@@ -482,9 +501,7 @@ std::int32_t parse_content(std::string_view content, Sink& sink) {
   std::int32_t entries = 0;
   std::size_t pos = 0;
   while (pos < content.size()) {
-    while (pos < content.size() &&
-           (content[pos] == '\r' || content[pos] == '\n' || content[pos] == ' '))
-      ++pos;
+    pos = skip_line_starts(content, pos);
     if (pos >= content.size()) break;
     char c = content[pos];
     if (c == ';') {
@@ -641,15 +658,155 @@ struct ValuesSink {
 };
 }  // namespace
 
-IniValues* INI_ReadValues(const char* filename) {
-  std::unique_ptr<ContentBuffer> buffer = read_content(filename);
-  if (!buffer) return nullptr;
+namespace {
+IniValues* values_of(const char* filename, std::unique_ptr<ContentBuffer> buffer) {
   auto values = std::make_unique<IniValues>();
   text_copy(values->filename, filename);
   values->content = std::move(buffer);
   ValuesSink sink{*values, nullptr};
   parse_content(values->content->text(), sink);
   return values.release();
+}
+
+// The value that begins at `start`, cut as parse_content cuts it, split as
+// ini_split splits it into at most `maxcount` elements, in one pass that
+// finds its end and its commas 16 bytes at a time where the machine can.
+// Returns the value's end.
+std::size_t split_value(std::string_view content, std::size_t start, int maxcount,
+                        std::string_view* elements) {
+  const std::size_t stop = std::min(content.size(), start + INI_TEXTSIZE - 1);
+  int count = 0;
+  std::size_t field = start;  // where the element being read begins
+  auto cut = [&](std::size_t at) {
+    std::size_t from = field;
+    while (from < at && !is_graphic(content[from])) ++from;
+    elements[count++] = content.substr(from, at - from);
+  };
+  // A comma ends an element; the value's end ends the last one, which is
+  // there when something follows the last comma.
+  auto comma = [&](std::size_t at) {
+    if (count < maxcount) cut(at);
+    field = at + 1;
+  };
+  std::size_t end = start;
+#ifdef __SSE2__
+  for (; end + 16 <= stop; end += 16) {
+    const unsigned others = unprintable_bytes(content.data() + end);
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(content.data() + end));
+    unsigned found =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))));
+    if (others != 0) found &= (1u << __builtin_ctz(others)) - 1;
+    for (; found != 0; found &= found - 1)
+      comma(end + static_cast<std::size_t>(__builtin_ctz(found)));
+    if (others != 0) {
+      end += static_cast<std::size_t>(__builtin_ctz(others));
+      if (count < maxcount && field < end) cut(end);
+      return end;
+    }
+  }
+#endif
+  for (; end < stop && is_printable(content[end]); ++end) {
+    if (content[end] == ',') comma(end);
+  }
+  if (count < maxcount && field < end) cut(end);
+  return end;
+}
+
+// The key of a list's next entry with its '=', as a file writes it: "n", the
+// index in decimal, "=".
+struct NextKey {
+  char text[16] = "n0=";
+  std::size_t size = 3;
+  void advance() {
+    std::size_t at = size - 2;  // the last digit
+    while (at > 0 && text[at] == '9') text[at--] = '0';
+    if (at == 0) {
+      // All nines: one digit more, a 1 in front of the zeros.
+      text[1] = '1';
+      text[size - 1] = '0';
+      text[size++] = '=';
+      return;
+    }
+    ++text[at];
+  }
+  // Whether `content` holds the key at `pos`; keys are short, so a loop
+  // beats a library comparison.
+  bool at(std::string_view content, std::size_t pos) const {
+    if (content.size() - pos < size) return false;
+    for (std::size_t i = 0; i < size; ++i) {
+      if (content[pos + i] != text[i]) return false;
+    }
+    return true;
+  }
+};
+
+// Walks `content` for INI_WalkLists: false where it is laid out otherwise.
+// The steps are parse_content's, so a file walked reads as it parses.
+bool walk_lists(std::string_view content, std::span<const IniList> lists, IniListTake take,
+                void* context) {
+  std::size_t list = 0;     // lists begun
+  std::int64_t count = -1;  // entries of the current list; none before its "num"
+  std::int64_t next = 0;    // index of its next entry
+  NextKey key;
+  std::string_view elements[INI_LIST_ELEMENTS];
+  std::size_t pos = 0;
+  while (pos < content.size()) {
+    pos = skip_line_starts(content, pos);
+    if (pos >= content.size()) break;
+    const char c = content[pos];
+    if (c == ';') {
+      pos = skip_to_line_end(content, pos);
+      continue;
+    }
+    if (c == '[') {
+      if (list == lists.size() || (list > 0 && next != count)) return false;
+      const std::size_t close = content.find(']', pos + 1);
+      if (close == std::string_view::npos ||
+          content.substr(pos + 1, close - pos - 1) != lists[list].section)
+        return false;
+      ++list;
+      count = -1;
+      next = 0;
+      pos = skip_to_line_end(content, close);
+      continue;
+    }
+    if (list == 0) return false;
+    if (count < 0) {
+      // The first key of a list is its count.
+      if (content.substr(pos, 4) != "num=") return false;
+      const std::size_t end = printable_run_end(content, pos + 4, INI_TEXTSIZE - 1);
+      count = decimal_count(content.substr(pos + 4, end - pos - 4));
+      if (count < 0) return false;
+      key = NextKey{};
+      pos = skip_to_line_end(content, end);
+      continue;
+    }
+    // The key ends at the first '=' of the line: the one behind the index.
+    if (next == count || !key.at(content, pos)) return false;
+    const int taken = std::clamp(lists[list - 1].elements, 0, INI_LIST_ELEMENTS);
+    for (int i = 0; i < taken; ++i) elements[i] = {};
+    pos = skip_to_line_end(content, split_value(content, pos + key.size, taken, elements));
+    take(context, list - 1, elements);
+    ++next;
+    key.advance();
+  }
+  return list == lists.size() && next == count;
+}
+}  // namespace
+
+IniValues* INI_ReadValues(const char* filename) {
+  std::unique_ptr<ContentBuffer> buffer = read_content(filename);
+  if (!buffer) return nullptr;
+  return values_of(filename, std::move(buffer));
+}
+
+int INI_WalkLists(const char* filename, std::span<const IniList> lists, IniListTake take,
+                  void* context, IniValues** general) {
+  std::unique_ptr<ContentBuffer> buffer = read_content(filename);
+  if (!buffer) return -1;
+  if (walk_lists(buffer->text(), lists, take, context)) return 1;
+  *general = values_of(filename, std::move(buffer));
+  return 0;
 }
 
 void INI_ReleaseValues(IniValues* values) { delete values; }

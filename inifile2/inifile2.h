@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 constexpr int INI_TEXTSIZE = 256;
@@ -142,3 +143,28 @@ int INI_GetListEntry(IniValues& values, std::string_view section, std::uint32_t 
 // 255 characters, as the copies would. Elements the entry lacks are empty.
 int INI_GetListElements(IniValues& values, std::string_view section, std::uint32_t index,
                         std::string_view* elements, int count);
+
+// One numbered list a reader walks: its section and the elements it takes of
+// each entry (at most INI_LIST_ELEMENTS).
+constexpr int INI_LIST_ELEMENTS = 8;
+struct IniList {
+  std::string_view section;
+  int elements;
+};
+
+// Given each entry of a walk: the place of its list among those walked and
+// its elements, as INI_GetListElements gives them.
+using IniListTake = void (*)(void* context, std::size_t list, const std::string_view* elements);
+
+// Reads `filename` as INI_ReadValues does, with the same warnings, and walks
+// it as a reader of the lists `lists` would, in one pass over its text, where
+// the file holds them in that order and nothing else: blank and ';' lines
+// aside, for each list its header, "num=" with a count in decimal (no
+// leading zero, at most nine digits) and the entries n0 to n<count-1> in
+// order. 1 then, `take` having been given every entry in file order. 0 for a
+// file laid out otherwise, with `*general` set to the file as
+// INI_ReadValues returns it; `take` may have been given the entries of a
+// first part of the file, which the caller discards. -1 when the file cannot
+// be read.
+int INI_WalkLists(const char* filename, std::span<const IniList> lists, IniListTake take,
+                  void* context, IniValues** general);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -552,4 +553,107 @@ TEST(IniValues, FailedReadsWarnAsTheStoreDoes) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), from_store);
   }
   INI_ReleaseValues(nullptr);
+}
+
+namespace {
+struct Walked {
+  int result = 0;
+  std::string entries;  // "list:element|element|...;" in the order taken
+  IniValues* general = nullptr;
+};
+
+Walked walk(const std::string& path, std::span<const IniList> lists) {
+  Walked walked;
+  auto take = [](void* context, std::size_t list, const std::string_view* elements) {
+    std::string& out = *static_cast<std::string*>(context);
+    out += std::to_string(list) + ":";
+    for (int i = 0; i < 3; ++i) out += std::string(elements[i]) + "|";
+    out += ";";
+  };
+  walked.result = INI_WalkLists(path.c_str(), lists, take, &walked.entries, &walked.general);
+  return walked;
+}
+}  // namespace
+
+TEST(IniWalkLists, WalksFilesOfTheListsAloneAndHandsTheRestToTheGeneralReader) {
+  constexpr IniList kLists[] = {{"a", 3}, {"b", 2}};
+  struct Case {
+    std::string content;
+    int result;
+  };
+  const std::vector<Case> cases = {
+      {"[a]\nnum=2\nn0=x, y ,z,w\nn1=\n[b]\nnum=1\nn0=p,q,r\n", 1},
+      {"; made by hand\r\n[a]\r\n num=1\r\n\r\nn0=one\r\n[b] tail\r\nnum=0\r\n; end\r\n", 1},
+      {"[a]\nnum=1\nn0=" + std::string(300, 'v') + "\x01,rest\n[b]\nnum=0\n", 1},
+      {"[a]\nnum=3\nn0=" + std::string(20, 'a') + ",  " + std::string(20, 'b') +
+           "\t,after\nn1=a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q\nn2= , ,,\n[b]\nnum=2\nn0=x,\nn1=,\n",
+       1},
+      {[] {
+         std::string text = "[a]\nnum=0\n[b]\nnum=1001\n";
+         for (int i = 0; i <= 1000; ++i)
+           text += "n" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+         return text;
+       }(),
+       1},
+      // Each of these is read the general way.
+      {"[b]\nnum=0\n[a]\nnum=0\n", 0},              // out of order
+      {"[a]\nnum=2\nn0=x\n[b]\nnum=0\n", 0},        // fewer entries than counted
+      {"[a]\nnum=1\nn0=x\nn0=y\n[b]\nnum=0\n", 0},  // a key twice
+      {"[a]\nnum=1\nn0=x\nn1=y\n[b]\nnum=0\n", 0},  // more entries than counted
+      {"[a]\nn0=x\nnum=1\n[b]\nnum=0\n", 0},        // the count behind the entries
+      {"[a]\nnum=0x1\nn0=x\n[b]\nnum=0\n", 0},      // a count not in plain decimal
+      {"[a]\nnum=01\nn0=x\n[b]\nnum=0\n", 0},
+      {"[a]\nnum=0\n[b]\nnum=0\n[c]\n", 0},         // another section
+      {"[a]\nnum=0\n", 0},                          // a list missing
+      {"x=1\n[a]\nnum=0\n[b]\nnum=0\n", 0},         // an entry before the first header
+      {"[a]\nnum=1\nn0\n[b]\nnum=0\n", 0},          // an entry without '='
+      {"[a]\nnum=0\n[a]\nnum=0\n[b]\nnum=0\n", 0},  // a section twice
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir.write("lists.ini", c.content);
+    testing::internal::CaptureStdout();
+    Walked walked = walk(path, kLists);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.content;
+    ASSERT_EQ(walked.result, c.result) << c.content;
+    if (c.result == 0) {
+      ASSERT_NE(walked.general, nullptr);
+      INI_ReleaseValues(walked.general);
+      continue;
+    }
+    // A walk hands over what the general reader finds.
+    IniValues* values = INI_ReadValues(path.c_str());
+    ASSERT_NE(values, nullptr);
+    std::string expected;
+    for (std::size_t list = 0; list < std::size(kLists); ++list) {
+      const std::uint32_t num = INI_GetNValue(*values, kLists[list].section, "num");
+      for (std::uint32_t i = 0; i < num; ++i) {
+        std::string_view e[INI_LIST_ELEMENTS];
+        ASSERT_EQ(INI_GetListElements(*values, kLists[list].section, i, e, kLists[list].elements),
+                  0);
+        expected += std::to_string(list) + ":";
+        for (int k = 0; k < 3; ++k) expected += std::string(e[k]) + "|";
+        expected += ";";
+      }
+    }
+    EXPECT_EQ(walked.entries, expected) << c.content;
+    INI_ReleaseValues(values);
+  }
+}
+
+TEST(IniWalkLists, UnreadableFilesWarnAsTheGeneralReaderDoes) {
+  TempDir dir;
+  const std::string empty = dir.write("empty.ini", "");
+  constexpr IniList kLists[] = {{"a", 1}};
+  for (const std::string& path : {empty, dir.file("absent.ini"), dir.path().string()}) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(INI_ReadValues(path.c_str()), nullptr);
+    const std::string expected = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    Walked walked = walk(path, kLists);
+    EXPECT_EQ(walked.result, -1);
+    EXPECT_EQ(walked.general, nullptr);
+    EXPECT_EQ(walked.entries, "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+  }
 }

@@ -19,17 +19,13 @@ std::size_t next_block_size(std::size_t last) {
 }
 }  // namespace
 
-void* platform_pool_take(PlatformPool& pool, std::size_t size, std::size_t align) {
-  std::size_t at = (pool.used + align - 1) & ~(align - 1);
-  if (pool.blocks.empty() || at > pool.blocks.back().size || size > pool.blocks.back().size - at) {
-    const std::size_t next =
-        std::max(next_block_size(pool.blocks.empty() ? 0 : pool.blocks.back().size), size);
-    void* base = platform_alloc_sized(next);
-    pool.blocks.push_back({static_cast<char*>(base), next});
-    at = 0;
-  }
-  pool.used = at + size;
-  return pool.blocks.back().base + at;
+void* platform_pool_grow(PlatformPool& pool, std::size_t size) {
+  const std::size_t next =
+      std::max(next_block_size(pool.blocks.empty() ? 0 : pool.blocks.back().size), size);
+  void* base = platform_alloc_sized(next);
+  pool.blocks.push_back({static_cast<char*>(base), next});
+  pool.used = size;
+  return base;
 }
 
 bool platform_pool_holds(const PlatformPool& pool, const void* p) {

@@ -26,8 +26,21 @@ struct PlatformPool {
 
 // `size` zero-filled bytes at a multiple of `align` (a power of two, at most
 // alignof(std::max_align_t)), valid until platform_pool_release. A new block,
-// when one is needed, is appended to pool.blocks.
-void* platform_pool_take(PlatformPool& pool, std::size_t size, std::size_t align);
+// when one is needed, is appended to pool.blocks: platform_pool_grow makes it
+// and gives its first `size` bytes.
+void* platform_pool_grow(PlatformPool& pool, std::size_t size);
+inline void* platform_pool_take(PlatformPool& pool, std::size_t size, std::size_t align) {
+  // Inline: a store takes a piece for every record it reads.
+  if (!pool.blocks.empty()) {
+    const std::size_t at = (pool.used + align - 1) & ~(align - 1);
+    const PoolBlock& last = pool.blocks.back();
+    if (at <= last.size && size <= last.size - at) {
+      pool.used = at + size;
+      return last.base + at;
+    }
+  }
+  return platform_pool_grow(pool, size);
+}
 
 // Whether `p` lies in one of the pool's blocks.
 bool platform_pool_holds(const PlatformPool& pool, const void* p);

@@ -1,6 +1,7 @@
 #include "redod/symbols/symbol_ini_reader.h"
 
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -54,28 +55,57 @@ std::uint32_t entry_number(std::string_view text) {
   }
   return value;
 }
-}  // namespace
+void add_entry(SymbolFile* file, const ListSection& section, const std::string_view* e) {
+  std::uint32_t tag = entry_number(e[0]);
+  std::uint32_t address = entry_number(e[1]);
+  if (section.kind == ListKind::kZone) {
+    symbols_addzone(file, address, entry_number(e[2]), tag, e[3], e[4], section.type);
+  } else {
+    symbols_addsym(file, address, tag, e[2], e[3], section.type);
+  }
+}
 
-int sym_ini_readfile(SymbolFile* file, const char* path) {
-  // Read for its lists alone: a file of 47,000 entries would take 24 MB as a
-  // store of fixed fields.
-  std::unique_ptr<IniValues, decltype(&INI_ReleaseValues)> values(INI_ReadValues(path),
-                                                                  INI_ReleaseValues);
-  if (!values) return -1;
-  IniValues& symbol_ini = *values;
+constexpr IniList kLists[] = {
+    {kSections[0].name, kSections[0].elements},
+    {kSections[1].name, kSections[1].elements},
+    {kSections[2].name, kSections[2].elements},
+    {kSections[3].name, kSections[3].elements},
+};
+static_assert(std::size(kLists) == std::size(kSections));
+
+// Takes an entry of a walk into the SymbolFile `context`.
+void take_entry(void* context, std::size_t list, const std::string_view* elements) {
+  add_entry(static_cast<SymbolFile*>(context), kSections[list], elements);
+}
+
+// The entries of a file laid out otherwise, looked up list by list.
+void add_lists(SymbolFile* file, IniValues& symbol_ini) {
   for (const ListSection& section : kSections) {
     std::uint32_t num = INI_GetNValue(symbol_ini, section.name, "num");
     for (std::uint32_t i = 0; i < num; ++i) {
       std::string_view e[5];
       if (INI_GetListElements(symbol_ini, section.name, i, e, section.elements) != 0) break;
-      std::uint32_t tag = entry_number(e[0]);
-      std::uint32_t address = entry_number(e[1]);
-      if (section.kind == ListKind::kZone) {
-        symbols_addzone(file, address, entry_number(e[2]), tag, e[3], e[4], section.type);
-      } else {
-        symbols_addsym(file, address, tag, e[2], e[3], section.type);
-      }
+      add_entry(file, section, e);
     }
+  }
+}
+}  // namespace
+
+int sym_ini_readfile(SymbolFile* file, const char* path) {
+  // Read for its lists alone: a file of 47,000 entries would take 24 MB as a
+  // store of fixed fields. A file as the tools write it, its lists in order,
+  // is read in one pass, its records added as they are read; what a walk
+  // that meets another layout added goes again before the file is read the
+  // general way.
+  Symbol* const symbols = file->symbols;
+  DataZone* const zones = file->zones;
+  IniValues* general = nullptr;
+  const int result = INI_WalkLists(path, kLists, take_entry, file, &general);
+  if (result < 0) return -1;
+  if (result == 0) {
+    std::unique_ptr<IniValues, decltype(&INI_ReleaseValues)> values(general, INI_ReleaseValues);
+    symbols_dropnewer(file, symbols, zones);
+    add_lists(file, *values);
   }
   return 0;
 }

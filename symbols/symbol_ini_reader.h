@@ -16,7 +16,7 @@
 #include "redod/inifile2/inifile2.h"
 #include "redod/symbols/symbol_store.h"
 
-// Reads the INI-format symbol file at `path` (INI_ReadValues, released
+// Reads the INI-format symbol file at `path` (INI_WalkLists, its values released
 // before it returns) and adds its labels, registers, zones and system calls
 // to `file`, in that order of sections, each list in index order up to its
 // first missing key. -1, adding nothing, when the INI reader cannot read the

@@ -123,17 +123,20 @@ TEST(SymbolIni, EntriesAndNumbers) {
       {"CR line ends", "num=1\r\nn0=0,1,a,x\r\n", {"0x00000001 0 a|x 0x2"}, ""},
   };
   TempDir dir;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    std::string path =
-        dir.write("one.ini", "[labels]\n" + c.labels + "[registers]\n[datazones]\n[syscalls]\n");
-    Loaded l = load(path);
-    EXPECT_EQ(l.status, std::nullopt);
-    EXPECT_EQ(l.result, 0);
-    EXPECT_EQ(l.symbols, c.symbols);
-    std::string out = c.out;
-    if (std::size_t at = out.find("%s"); at != std::string::npos) out.replace(at, 2, path);
-    EXPECT_EQ(l.out, out);
+  // Every list counted, as tools write them, and not.
+  for (const char* others : {"[registers]\n[datazones]\n[syscalls]\n",
+                             "[registers]\nnum=0\n[datazones]\nnum=0\n[syscalls]\nnum=0\n"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.label) + " with " + others);
+      std::string path = dir.write("one.ini", "[labels]\n" + c.labels + others);
+      Loaded l = load(path);
+      EXPECT_EQ(l.status, std::nullopt);
+      EXPECT_EQ(l.result, 0);
+      EXPECT_EQ(l.symbols, c.symbols);
+      std::string out = c.out;
+      if (std::size_t at = out.find("%s"); at != std::string::npos) out.replace(at, 2, path);
+      EXPECT_EQ(l.out, out);
+    }
   }
 }
 

@@ -1,4 +1,3 @@
-#include "redod/frontend/settings.h"
 #include "redod/symbols/symbol_loading.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "redod/frontend/program_paths.h"
+#include "redod/frontend/settings.h"
 #include "redod/inifile2/inifile2.h"
 #include "redod/platform/textcopy.h"
 #include "redod/symbols/store_listing_test.h"

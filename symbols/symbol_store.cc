@@ -55,13 +55,18 @@ void* pool_take(const SymbolFile* file, std::size_t size, std::size_t align) {
   return taken;
 }
 
-// A copy of `text` up to a NUL byte, if it holds one.
-char* pool_text(const SymbolFile* file, std::string_view text) {
-  const std::size_t length = std::min(text.size(), text.find('\0'));
-  char* copy = static_cast<char*>(pool_take(file, length + 1, 1));
-  // The terminator is there already; an empty view may have no data at all.
-  if (length > 0) std::memcpy(copy, text.data(), length);
-  return copy;
+// `text` up to a NUL byte, if it holds one.
+std::string_view stored_text(std::string_view text) {
+  return text.substr(0, std::min(text.size(), text.find('\0')));
+}
+
+// Copies `text` (no NUL byte in it) to `at` with its terminator; returns the
+// byte behind it.
+char* put_text(char* at, std::string_view text) {
+  // An empty view may have no data at all.
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  at[text.size()] = '\0';
+  return at + text.size() + 1;
 }
 
 void release_pool(const SymbolFile* file) {
@@ -95,16 +100,37 @@ void set_text(char*& field, const char* text) {
 // A blank record from symbols_makesym or symbols_makezone has no texts yet.
 const char* text_or_empty(const char* text) { return text != nullptr ? text : ""; }
 
-// Appends a blank record behind the list's tail and makes it the tail.
+// Appends a record behind the list's tail and makes it the tail, with room
+// for `extra` bytes behind it.
 template <typename Record>
-Record* append_blank(const SymbolFile* file, Record*& tail) {
+Record* append_record(const SymbolFile* file, Record*& tail, std::size_t extra) {
   // Zero-filled, as a value-initialised plain record is.
-  Record* record = static_cast<Record*>(pool_take(file, sizeof(Record), alignof(Record)));
+  Record* record = static_cast<Record*>(pool_take(file, sizeof(Record) + extra, alignof(Record)));
   record->prev = tail;
   if (tail != nullptr) tail->next = record;
   tail = record;
   return record;
 }
+
+template <typename Record>
+Record* append_blank(const SymbolFile* file, Record*& tail) {
+  return append_record(file, tail, 0);
+}
+
+// Appends a record with copies of `name` and `comment`, which live in the
+// bytes behind it: one piece of the pool a record.
+template <typename Record>
+Record* append_named(const SymbolFile* file, Record*& tail, std::string_view name,
+                     std::string_view comment) {
+  name = stored_text(name);
+  comment = stored_text(comment);
+  Record* record = append_record(file, tail, name.size() + comment.size() + 2);
+  record->name = reinterpret_cast<char*>(record + 1);
+  record->comment = put_text(record->name, name);
+  put_text(record->comment, comment);
+  return record;
+}
+
 }  // namespace
 
 SymbolFile* symbols_makefile(SymbolFile* behind) {
@@ -127,9 +153,7 @@ void symbols_symsetcomment(Symbol* sym, const char* comment) { set_text(sym->com
 
 Symbol* symbols_addsym(SymbolFile* file, std::uint32_t address, std::uint32_t tag,
                        std::string_view name, std::string_view comment, std::uint32_t type) {
-  Symbol* sym = symbols_makesym(file);
-  sym->name = pool_text(file, name);
-  sym->comment = pool_text(file, comment);
+  Symbol* sym = append_named(file, file->symbols, name, comment);
   sym->address = address;
   sym->tag = tag;
   sym->type = type;
@@ -146,9 +170,7 @@ void symbols_zonesetcomment(DataZone* zone, const char* comment) {
 DataZone* symbols_addzone(SymbolFile* file, std::uint32_t start, std::uint32_t end,
                           std::uint32_t tag, std::string_view name, std::string_view comment,
                           std::uint32_t type) {
-  DataZone* zone = symbols_makezone(file);
-  zone->name = pool_text(file, name);
-  zone->comment = pool_text(file, comment);
+  DataZone* zone = append_named(file, file->zones, name, comment);
   zone->start = start;
   zone->end = end;
   zone->tag = tag;
@@ -156,28 +178,37 @@ DataZone* symbols_addzone(SymbolFile* file, std::uint32_t start, std::uint32_t e
   return zone;
 }
 
+namespace {
+// Releases the records of a list from its tail back to `keep`, which becomes
+// the tail. Iterative: a list of a million records must not cost a deep
+// stack.
+template <typename Record>
+void drop_newer(Record*& tail, Record* keep) {
+  while (tail != nullptr && tail != keep) {
+    Record* older = tail->prev;
+    release_text(tail->name);
+    release_text(tail->comment);
+    release_record(tail);
+    tail = older;
+  }
+  if (tail != nullptr) tail->next = nullptr;
+}
+}  // namespace
+
 void symbols_releasefile(SymbolFile* file) {
   if (file == nullptr) return;
-  // Iterative walks: a list of a million records must not cost a deep stack.
-  for (Symbol* sym = file->symbols; sym != nullptr;) {
-    Symbol* older = sym->prev;
-    release_text(sym->name);
-    release_text(sym->comment);
-    release_record(sym);
-    sym = older;
-  }
-  for (DataZone* zone = file->zones; zone != nullptr;) {
-    DataZone* older = zone->prev;
-    release_text(zone->name);
-    release_text(zone->comment);
-    release_record(zone);
-    zone = older;
-  }
+  drop_newer(file->symbols, static_cast<Symbol*>(nullptr));
+  drop_newer(file->zones, static_cast<DataZone*>(nullptr));
   release_pool(file);
   if (file->prev != nullptr) file->prev->next = file->next;
   if (file->next != nullptr) file->next->prev = file->prev;
   platform_free(file->name);
   delete file;
+}
+
+void symbols_dropnewer(SymbolFile* file, Symbol* symbols, DataZone* zones) {
+  drop_newer(file->symbols, symbols);
+  drop_newer(file->zones, zones);
 }
 
 Symbol* symbol_lookupsymbol(SymbolFile* file, std::uint32_t address, std::uint32_t tag) {

@@ -9,12 +9,11 @@
 // Each text field is an owned, NUL-terminated copy of unlimited length (the
 // setters copy the caller's text; the caller keeps its own). Records, and
 // the texts they are added with, live in blocks of memory that belong to the
-// SymbolFile that made them; a text a setter gives is a heap copy of its
-// own. Memory that cannot be obtained ends the program with the platform
-// layer's allocation error. Records live until symbols_releasefile releases
-// the SymbolFile that made them; the program itself never releases the root.
-// Nothing here prints anything. Texts passed in must not be null (an empty
-// text is fine).
+// SymbolFile that made them; a text a setter gives is a
+// heap copy of its own. Memory that cannot be obtained ends the program with the platform layer's
+// allocation error. Records live until symbols_releasefile releases the SymbolFile that holds them;
+// the program itself never releases the root. Nothing here prints anything. Texts passed in must
+// not be null (an empty text is fine).
 #pragma once
 
 #include <cstddef>
@@ -103,6 +102,12 @@ void symbols_releasefile(SymbolFile* file);
 // `to`, in their order; `from` keeps its own records, so the caller may
 // release it afterwards. Null texts become empty ones in the copies.
 void symbols_appendfile(SymbolFile* to, const SymbolFile* from);
+
+// Drops the records added to `file` behind `symbols` and `zones` (newest
+// records the file had, null for none), as symbols_releasefile drops them;
+// those make the file's tails again. The memory of dropped records made by
+// symbols_addsym or symbols_addzone stays with the file until its release.
+void symbols_dropnewer(SymbolFile* file, Symbol* symbols, DataZone* zones);
 
 // The newest Symbol at `address`; with a non-zero `tag` its tag must equal it
 // too (a Symbol with tag 0 does not match then). Any type is found. Null when

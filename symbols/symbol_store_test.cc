@@ -347,3 +347,36 @@ TEST(SymbolStore, AppendedCopiesKeepTheirOrderBehindTheNewest) {
 }
 
 }  // namespace
+
+TEST(SymbolStore, DroppedRecordsLeaveTheTailsAsTheyWere) {
+  SymbolFile* file = symbols_makefile(nullptr);
+  Symbol* a = symbols_addsym(file, 1, 0, "a", "", SYM_LABEL);
+  // Enough records for blocks of every size, and ones from the heap.
+  for (std::uint32_t i = 0; i < 60000; ++i)
+    symbols_addsym(file, i + 2, 0, "s" + std::to_string(i), "dropped", SYM_LABEL);
+  symbols_symsetname(symbols_makesym(file), "made");
+  symbols_addzone(file, 0, 9, 0, "z", "zone", SYM_ZONE);
+  symbols_dropnewer(file, a, nullptr);
+  EXPECT_EQ(file->symbols, a);
+  EXPECT_EQ(a->next, nullptr);
+  EXPECT_EQ(file->zones, nullptr);
+  char out[32];
+  EXPECT_EQ(symbol_addr2symstr(file, 59001, 0, out), -1);
+  // The file takes records again behind its tails.
+  DataZone* y = symbols_addzone(file, 0, 3, 0, "y", "", SYM_ZONE);
+  symbols_addsym(file, 70000, 0, "last", "", SYM_LABEL);
+  EXPECT_EQ(symbol_addr2symstr(file, 70000, 0, out), 0);
+  EXPECT_STREQ(out, "last");
+  EXPECT_EQ(file->symbols->prev, a);
+  EXPECT_EQ(symbol_addr2symstr(file, 2, 0, out), 0);
+  EXPECT_STREQ(out, "y+$0002");
+  // Nothing newer: nothing goes.
+  symbols_dropnewer(file, file->symbols, y);
+  EXPECT_EQ(file->zones, y);
+  EXPECT_EQ(symbol_addr2symstr(file, 1, 0, out), 0);
+  EXPECT_STREQ(out, "a");
+  symbols_dropnewer(file, nullptr, nullptr);
+  EXPECT_EQ(file->symbols, nullptr);
+  EXPECT_EQ(file->zones, nullptr);
+  symbols_releasefile(file);
+}
