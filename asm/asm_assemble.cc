@@ -42,6 +42,11 @@ int asm_emit(AsmState& state, const AsmLine& line, std::size_t column, std::uint
     return -1;
   }
   const auto at = static_cast<std::size_t>(state.pc);
+  if (state.patching) {
+    state.image[at] = byte;
+    ++state.pc;
+    return 0;
+  }
   if (state.written[at] != 0) {
     asm_error(state, line, column, "overlap at " + hex4(static_cast<std::uint32_t>(at)));
     ++state.pc;
@@ -63,7 +68,8 @@ int asm_labelhead(AsmState& state, const AsmLine& line, std::string_view code, A
     std::size_t end = 1;
     while (end < code.size() && asm_namechar(code[end])) ++end;
     const std::string_view word = code.substr(0, end);
-    if (is_mnemonic(word) && (end >= code.size() || code[end] != ':')) {
+    const bool mnemonic = is_mnemonic(word);
+    if (mnemonic && (end >= code.size() || code[end] != ':')) {
       head->rest = 0;
       return 0;
     }
@@ -79,8 +85,7 @@ int asm_labelhead(AsmState& state, const AsmLine& line, std::string_view code, A
       return asm_error(state, line, pos, "general syntax");
     if (reserved_name(word))
       return asm_error(state, line, 0, "'" + std::string(word) + "' is a register name");
-    if (is_mnemonic(word))
-      return asm_error(state, line, 0, "'" + std::string(word) + "' is a mnemonic");
+    if (mnemonic) return asm_error(state, line, 0, "'" + std::string(word) + "' is a mnemonic");
   } else if (c == '_') {
     return asm_error(state, line, 0, "names may not start with '_'");
   } else if (c == '-' || c == '+') {
@@ -101,7 +106,20 @@ ExecResult exec_range(AsmState& state, const AsmSeq& seq, std::int32_t begin, st
 int define_label(AsmState& state, const AsmLine& line, const AsmLineHead& head) {
   if (head.label.empty()) return 0;
   const AsmValue value{static_cast<std::uint16_t>(state.pc), ASM_WIDTH_ADDRESS, true};
-  return asm_define(state, line, head.labelColumn, head.label, ASM_SYM_LABEL, value) < 0 ? -1 : 0;
+  const std::int32_t index =
+      asm_define(state, line, head.labelColumn, head.label, ASM_SYM_LABEL, value);
+  if (index < 0) return -1;
+  state.lineLabel = index;
+  return 0;
+}
+
+// The label `index` stands on a statement that began at `startPc`.
+void label_size(AsmState& state, std::int32_t index, std::int32_t startPc) {
+  if (index < 0) return;
+  AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
+  const std::int32_t size = state.pc - startPc;
+  if (symbol.size >= 0 && symbol.size != size) symbol.sizeMovedPass = state.pass;
+  symbol.size = size;
 }
 
 // The directive word after the head: its name and the position after it.
@@ -206,9 +224,16 @@ int instruction(AsmState& state, const AsmLine& line, std::string_view code, std
   op.known = value.known;
   std::uint8_t bytes[3];
   std::string problem;
+  int takes = 0;
   const int length =
-      asm_encode(mnemonic, op, static_cast<std::uint16_t>(state.pc), bytes, &problem);
-  if (length < 0) return asm_error(state, line, operandAt, problem);
+      asm_encode(mnemonic, op, static_cast<std::uint16_t>(state.pc), bytes, &problem, &takes);
+  if (length < 0) {
+    asm_error(state, line, operandAt, problem);
+    // Later addresses stay those of a program without the fault, so that
+    // they do not move on its account.
+    for (int i = 0; i < takes; ++i) asm_emit(state, line, at, 0);
+    return -1;
+  }
   if (bytes[0] == 0x6C && op.known && (op.value & 0xFF) == 0xFF)
     asm_warning(state, line, operandAt, "possible jmp ($xxff) bug");
   for (int i = 0; i < length; ++i) asm_emit(state, line, at, bytes[i]);
@@ -236,7 +261,6 @@ int assignment(AsmState& state, const AsmLine& line, std::string_view code,
   if (asm_expr(c, &value) != 0) return -1;
   asm_skipspace(c);
   if (!asm_atend(c)) return asm_error(state, line, c.pos, "unexpected text after the value");
-  value.known = true;
   return asm_define(state, line, head.labelColumn, head.label, ASM_SYM_CONST, value) < 0 ? -1 : 0;
 }
 
@@ -306,7 +330,6 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
   state.expansions.emplace_back();
   AsmSeq& seq = state.expansions.back();
   // Two rounds: the first sizes the storage, so the views of the second stay put.
-  int highest = 0;
   struct Piece {
     std::size_t line;
     std::size_t from;
@@ -318,18 +341,20 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
   for (std::size_t l = 0; l < macro->lines.size(); ++l) {
     const std::string& body = macro->lines[l];
     std::string& out = texts[l];
+    // '\N' is pasted outside quotes and comments, '@N' everywhere.
     bool quoted = false;
+    bool comment = false;
     for (std::size_t i = 0; i < body.size(); ++i) {
       const char ch = body[i];
-      if (ch == '"') quoted = !quoted;
+      if (ch == '"' && !comment) quoted = !quoted;
+      if (ch == ';' && !quoted) comment = true;
       const bool paste = i + 1 < body.size() && body[i + 1] >= '1' && body[i + 1] <= '9' &&
-                         ((ch == '\\' && !quoted) || ch == '@');
+                         ((ch == '\\' && !quoted && !comment) || ch == '@');
       if (!paste) {
         out.push_back(ch);
         continue;
       }
       const int n = body[i + 1] - '0';
-      highest = std::max(highest, n);
       ++i;
       if (static_cast<std::size_t>(n) > args.size()) {
         return asm_error(state, line, nameAt,
@@ -353,7 +378,7 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
       if (p.to > p.from) pastes[l].push_back(p);
     }
   }
-  if (static_cast<std::size_t>(highest) < args.size())
+  if (static_cast<std::size_t>(macro->parameters) < args.size())
     return asm_error(state, line, nameAt,
                      "too many arguments for macro '" + std::string(name) + "'");
   std::size_t total = 0;
@@ -372,7 +397,7 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
     const std::size_t first = seq.pastes.size();
     seq.pastes.insert(seq.pastes.end(), pastes[l].begin(), pastes[l].end());
     out.pastes = seq.pastes.data() + first;
-    out.pasteCount = static_cast<std::uint32_t>(pastes[l].size());
+    out.pasteCount = static_cast<std::uint16_t>(std::min<std::size_t>(pastes[l].size(), 0xFFFF));
     seq.lines.push_back(out);
   }
   asm_findblocks(seq);
@@ -406,7 +431,7 @@ void list_row(AsmState& state, const AsmLine& line, std::int32_t address) {
 // One line that is no block keyword. EXEC_END after .end.
 ExecResult statement(AsmState& state, const AsmSeq& seq, std::int32_t index) {
   const AsmLine& line = seq.lines[static_cast<std::size_t>(index)];
-  const std::string_view code = asm_code(line.text);
+  const std::string_view code = asm_linecode(line);
   const std::int32_t startPc = state.pc;
   state.lineBytes.clear();
   AsmLineHead head;
@@ -434,17 +459,31 @@ ExecResult statement(AsmState& state, const AsmSeq& seq, std::int32_t index) {
       asm_error(state, line, at, "unknown directive '." + std::string(word) + "'");
     } else {
       AsmDirectiveCall call{state, line, code, head, at, after, seq, index};
+      state.lineLabel = -1;
       if (directive->defines != DEFINES_ITSELF && define_label(state, line, head) != 0) {
         list_row(state, line, startPc);
         return EXEC_OK;
       }
+      const std::int32_t label = state.lineLabel;
       const int r = directive->run(call);
+      label_size(state, label, startPc);
       if (r == DIRECTIVE_END) result = EXEC_END;
       if (r == DIRECTIVE_GOTO) result = EXEC_GOTO;
       if (state.fatal) result = EXEC_STOP;
     }
   } else if (asm_namestart(code[at])) {
-    if (define_label(state, line, head) == 0) instruction(state, line, code, at);
+    state.lineLabel = -1;
+    if (define_label(state, line, head) == 0) {
+      const std::int32_t label = state.lineLabel;
+      const std::uint32_t unknown = state.unknownUses;
+      instruction(state, line, code, at);
+      label_size(state, label, startPc);
+      if (state.unknownUses != unknown && state.pass == 1 && state.scopes.empty()) {
+        state.patches.push_back(
+            AsmState::Patch{&line, static_cast<std::uint32_t>(at), startPc, state.pc - startPc});
+        state.patchedUses += state.unknownUses - unknown;
+      }
+    }
   } else {
     asm_error(state, line, at, "general syntax");
   }
@@ -537,7 +576,7 @@ bool passes_on(ExecResult r) { return r != EXEC_OK; }
 ExecResult exec_loop(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int32_t end,
                      std::int32_t* resume) {
   const AsmLine& line = seq.lines[static_cast<std::size_t>(i)];
-  const std::string_view code = asm_code(line.text);
+  const std::string_view code = asm_linecode(line);
   const std::int32_t closer = line.match;
   const std::int32_t bodyEnd = closer < 0 ? end : closer;
   *resume = closer < 0 ? end : closer + 1;
@@ -602,7 +641,7 @@ ExecResult exec_if(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int3
   std::int32_t branch = i;
   while (branch >= 0 && branch < end) {
     const AsmLine& line = seq.lines[static_cast<std::size_t>(branch)];
-    const std::string_view code = asm_code(line.text);
+    const std::string_view code = asm_linecode(line);
     if (branch != i && sawElse) {
       asm_error(state, line, 0, "'.endif' expected");
       break;
@@ -637,7 +676,7 @@ ExecResult exec_if(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int3
     if (r != EXEC_END) asm_error(state, opener, 0, "closing directive '.endif' not found");
   } else if (lastTaken && r == EXEC_OK) {
     const AsmLine& line = seq.lines[static_cast<std::size_t>(closer)];
-    block_head(state, line, asm_code(line.text), true);
+    block_head(state, line, asm_linecode(line), true);
   }
   return r;
 }
@@ -645,7 +684,7 @@ ExecResult exec_if(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int3
 void exec_macro(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int32_t end,
                 std::int32_t* resume) {
   const AsmLine& line = seq.lines[static_cast<std::size_t>(i)];
-  const std::string_view code = asm_code(line.text);
+  const std::string_view code = asm_linecode(line);
   const std::int32_t closer = line.match;
   *resume = closer < 0 ? end : closer + 1;
   AsmLineHead head;
@@ -666,6 +705,14 @@ void exec_macro(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int32_t
     const AsmLine& body = seq.lines[static_cast<std::size_t>(l)];
     macro->lines.emplace_back(body.text);
     macro->locs.push_back(AsmLoc{body.file, body.line, 1});
+    // Every reference counts, even one inside quotes or a comment that is
+    // not pasted, so that no call the reference takes has too many arguments.
+    for (std::size_t at = 0; at + 1 < body.text.size(); ++at) {
+      const char ch = body.text[at];
+      const char digit = body.text[at + 1];
+      if ((ch == '\\' || ch == '@') && digit >= '1' && digit <= '9')
+        macro->parameters = std::max(macro->parameters, digit - '0');
+    }
   }
   state.symbols[static_cast<std::size_t>(index)].macro = std::move(macro);
 }
@@ -730,9 +777,11 @@ void start_pass(AsmState& state) {
   state.failed = false;
   state.fatal = false;
   state.changed = false;
-  state.lastChanged.clear();
+  state.lastChanged = -1;
   state.forwardUses.clear();
   state.unknownUses = 0;
+  state.pendingUnknown = AsmLoc{0, 0, 1};
+  state.pendingName.clear();
   state.openBlocks.clear();
   state.scopes.clear();
   state.nextScope = 0;
@@ -745,6 +794,13 @@ void start_pass(AsmState& state) {
   state.loopDepth = 0;
   state.gotoSeq = nullptr;
   state.linesRun = 0;
+  state.definitions = 0;
+  state.patches.clear();
+  state.undefined.clear();
+  state.patchedUses = 0;
+  state.undefinedErrors = 0;
+  state.patching = false;
+  state.patchFailed = false;
   state.expansionBytes = 0;
 }
 
@@ -762,10 +818,66 @@ bool settled(const AsmState& state) {
   return state.unknownUses == 0 || !state.changed;
 }
 
+// After pass 1: when its only uses without a value were in the patches and
+// its only errors reported them, assembles the patches again with the
+// values the pass defined. True when each came out as long as before and
+// without a fault, so that the image is the one a second pass would give.
+bool patch_pass(AsmState& state) {
+  if (state.pass != 1 || state.fatal || state.options.listing || state.patches.empty() ||
+      state.unknownUses != state.patchedUses || !state.diags.empty() ||
+      state.undefined.size() != state.undefinedErrors)
+    return false;
+  const std::size_t reports = state.diags.size();
+  const std::int32_t pc = state.pc;
+  state.patching = true;
+  bool same = true;
+  for (const AsmState::Patch& patch : state.patches) {
+    state.pc = patch.pc;
+    const std::size_t diags = state.diags.size();
+    instruction(state, *patch.line, asm_linecode(*patch.line), patch.at);
+    bool fault = state.patchFailed;
+    for (std::size_t i = diags; i < state.diags.size(); ++i)
+      fault = fault || !state.diags[i].warning;
+    if (state.pc - patch.pc != patch.length || fault) {
+      same = false;
+      break;
+    }
+  }
+  state.patching = false;
+  state.pc = pc;
+  if (!same) {
+    state.diags.resize(reports);
+    return false;
+  }
+  // What is left are the warnings of the patches, in the order of their lines.
+  state.diags.erase(state.diags.begin(),
+                    state.diags.begin() + static_cast<std::ptrdiff_t>(reports));
+  state.undefined.clear();
+  state.failed = false;
+  return true;
+}
+
+// Pass 1's short "not defined symbol" errors among the other diagnostics.
+void report_undefined(AsmState& state) {
+  if (state.undefined.empty()) return;
+  std::vector<AsmDiag> diags;
+  diags.reserve(state.diags.size() + state.undefined.size());
+  std::size_t next = 0;
+  for (const AsmState::Undefined& u : state.undefined) {
+    for (; next < u.before; ++next) diags.push_back(std::move(state.diags[next]));
+    const std::string& name = state.symbols[static_cast<std::size_t>(u.symbol)].name;
+    diags.push_back(AsmDiag{u.loc, false, "not defined symbol '" + name + "'"});
+  }
+  for (; next < state.diags.size(); ++next) diags.push_back(std::move(state.diags[next]));
+  state.diags = std::move(diags);
+  state.undefined.clear();
+}
+
 int run_passes(AsmState& state, int file) {
   const AsmSeq& seq = *state.files[static_cast<std::size_t>(file)].seq;
-  // About one line in four of a source defines a name.
-  asm_reservesymbols(state, seq.lines.size() / 4);
+  // Up to about one line in three of a source defines a name; a table sized
+  // for one in two is never rebuilt while the passes run.
+  asm_reservesymbols(state, seq.lines.size() / 2);
   state.pass = 0;
   for (int pass = 1; pass <= ASM_MAXPASSES; ++pass) {
     start_pass(state);
@@ -776,20 +888,37 @@ int run_passes(AsmState& state, int file) {
     const ExecResult r = exec_range(state, seq, 0, static_cast<std::int32_t>(seq.lines.size()));
     if (r == EXEC_GOTO) asm_error_at(state, AsmLoc{file, 0, 1}, ".goto target not found");
     state.passes = pass;
-    if (state.fatal || settled(state)) return state.failed ? -1 : 0;
-  }
-  // The first value used ahead of its definition that the definition
-  // contradicts is the one that keeps moving.
-  std::string name = state.lastChanged;
-  AsmLoc loc = state.lastChangedLoc;
-  for (const auto& [index, used] : state.forwardUses) {
-    const AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
-    if (symbol.definedPass == state.pass && symbol.value.value != used.value) {
-      name = symbol.name;
-      loc = symbol.loc;
-      break;
+    // The patches stand for the second pass.
+    if (patch_pass(state)) {
+      state.passes = 2;
+      return 0;
+    }
+    if (state.fatal || settled(state)) {
+      report_undefined(state);
+      if (!state.failed && state.pendingUnknown.line > 0)
+        asm_error_at(state, state.pendingUnknown, "not defined symbol '" + state.pendingName + "'");
+      return state.failed ? -1 : 0;
     }
   }
+  // What keeps moving: of the definitions that contradict a value used
+  // ahead of them and the labels on statements whose size changed, the one
+  // defined first in the pass.
+  const AsmSymbol* first = nullptr;
+  const auto consider = [&](const AsmSymbol& symbol) {
+    if (first == nullptr || symbol.order < first->order) first = &symbol;
+  };
+  for (const auto& [index, used] : state.forwardUses) {
+    const AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
+    if (symbol.definedPass == state.pass && symbol.value.value != used.value) consider(symbol);
+  }
+  for (const AsmSymbol& symbol : state.symbols)
+    if (symbol.kind == ASM_SYM_LABEL && symbol.definedPass == state.pass &&
+        symbol.sizeMovedPass == state.pass)
+      consider(symbol);
+  if (first == nullptr && state.lastChanged >= 0)
+    first = &state.symbols[static_cast<std::size_t>(state.lastChanged)];
+  const std::string name = first != nullptr ? first->name : std::string();
+  const AsmLoc loc = first != nullptr ? first->loc : AsmLoc{};
   state.diags.clear();
   asm_error_at(state, loc, "can't calculate stable value '" + name + "'");
   return -1;
@@ -820,7 +949,7 @@ int asm_assemblefile(AsmState& state, const std::string& path) {
   std::string problem;
   const int file = asm_readfile(state, path, path, true, &problem);
   if (file < 0) {
-    state.files.push_back(AsmFile{path, path, {}, nullptr});
+    state.files.push_back(AsmFile{path, path, {}, {}, nullptr});
     state.diags.clear();
     asm_error_at(state, AsmLoc{static_cast<int>(state.files.size() - 1), 0, 0},
                  "can't open file: " + problem);

@@ -3,7 +3,7 @@
 #include <utility>
 
 AsmLoc asm_place(const AsmLine& line, std::size_t column) {
-  for (std::uint32_t i = 0; i < line.pasteCount; ++i) {
+  for (std::uint16_t i = 0; i < line.pasteCount; ++i) {
     const AsmPaste& paste = line.pastes[i];
     if (static_cast<int>(column) >= paste.from && static_cast<int>(column) < paste.to)
       return paste.origin;

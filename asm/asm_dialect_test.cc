@@ -48,6 +48,8 @@ const Case kReferenceCases[] = {
     {"macro_text_parameters", " *=$1000\nm .macro\n lda #2*\\1\n .byte 1\\1\n .endm\n #m 1+2\n", false, "a9040d", 0},
     {"macro_pastes", " *=$1000\nm .macro\n \\3 #1\n .text \"\\1\"\n .text \"@1\"\n .endm\n #m 3,2,ldx\n", false, "a2015c3133", 0},
     {"macro_calls", " *=$1000\nm .macro\n nop\n .endm\n #m\n # m\n#m\nlab #m\n .word lab\n", false, "eaeaeaea0310", 0},
+    {"macro_reference_only_quoted", "m .macro\n .text \"\\2\"\n .byte \\1\n .endm\n *=$1000\n #m 3,4\n #m 5\n", false, "5c32035c3205", 0},
+    {"macro_reference_in_comment", "m .macro\n .byte 1 ; \\2\n .endm\n *=$1000\n #m 3,4\n #m 3\n", false, "0101", 0},
     {"macro_before_definition", " *=$1000\n #m 1\nm .macro\n .byte \\1\n .endm\n", false, "01", 0},
     {"macro_index_argument", " *=$1000\nm .macro\n lda \\1,\\2\n .endm\n #m $12,x\n", false, "b512", 0},
     {"macro_local_labels", " *=$1000\nm .macro\nl nop\n jmp l\n .endm\nl nop\n #m\n #m\n jmp l\n", false, "eaea4c0110ea4c05104c0010", 0},
@@ -61,6 +63,10 @@ const Case kReferenceCases[] = {
     {"petscii", " *=$1000\n .text \"aA@[]1 \"\n lda #\"a\"\n .byte \"Z\"\n .word \"ab\"\n", true, "41c1405b5d3120a941da4142", 0},
     {"undocumented_names", " *=$1000\n lds $1234,y\n ahx $12,y\n alr #1\n axs #1\n dcm $12\n ins $12\n isc $12\n las $1234,y\n tas $1234,y\n xaa #1\n lax #1\n jam\n lae $1234,y\n lxa #1\n", false, "bb34129f12004b01cb01c712e712e712bb34129b34128b01ab0102bb3412ab01", 0},
     {"lowest_opcode_wins", " *=$1000\n nop\n nop #1\n nop $12\n nop $12,x\n nop $1234,x\n anc #1\n sbc #1\n", false, "ea8001041214121c34120b01e901", 0},
+    {"rept_count_forward_nested", "k2 = k1 - 35/15\n        .rept k2\n        .rept k2\n        .byte 1\n        .next\n        .next\nk1 = 38\n", false, "", 0},
+    {"rept_count_forward", " *=$1000\nk = u+1\n .rept k\n nop\n .next\nl nop\n lda l\nu = 2\n", false, "eaeaeaeaad0310", 0},
+    {"forward_with_var", " *=$1000\nv .var 1\n lda fwd+v\nv .var 2\nfwd = $2000\n", false, "ad0120", 0},
+    {"forward_zero_page_in_loop", " *=$1000\n .rept 2\n lda fwd\n .next\n jsr sub\nsub rts\nfwd = $12\n", false, "a512a51220071060", 0},
     {"cr_line_ends", " *=$1000\r .byte 1\r\n .byte 2\r .byte 3\n", false, "010203", 0},
     {"tabs_and_comments", "\t*=$1000\n\t.byte\t1\t;x\n\tlda\t#2 ; c\n .text \"a;b\" ;c\n", false, "01a902613b62", 0},
     {"e_general_syntax", "lab::\n", false, nullptr, 1},
@@ -76,6 +82,7 @@ const Case kReferenceCases[] = {
     {"e_indirect_expression", " *=$1000\n lda (1+2)*3\n", false, nullptr, 2},
     {"e_no_indirect", " *=$1000\n lda (1+2)\n", false, nullptr, 2},
     {"e_branch_far", " *=$1000\n bne *+130\n", false, nullptr, 2},
+    {"e_branch_far_forward", " *=$1000\n bne there\n .fill 128\nthere rts\n", false, nullptr, 2},
     {"e_three_chars", " *=$1000\n .word \"abc\"\n", false, nullptr, 2},
     {"e_byte_string", " *=$1000\n .byte \"ab\"\n", false, nullptr, 2},
     {"e_division", " *=$1000\n .byte 1/0\n", false, nullptr, 2},
@@ -95,9 +102,17 @@ const Case kReferenceCases[] = {
     {"e_macro_label", " *=$1000\n .macro\n .endm\n", false, nullptr, 2},
     {"e_macro_twice", " *=$1000\nm .macro\n .endm\nm .macro\n .endm\n", false, nullptr, 4},
     {"e_macro_argument_missing", " *=$1000\nm .macro\n .byte \\1,\\2\n .endm\n #m 1\n", false, nullptr, 5},
+    {"e_macro_argument_missing_at_quoted", "m .macro\n .text \"@2\"\n .byte \\1\n .endm\n *=$1000\n #m 3\n", false, nullptr, 6},
+    {"e_macro_argument_missing_at_comment", "m .macro\n .byte 1 ; @2\n .endm\n *=$1000\n #m 3\n", false, nullptr, 5},
     {"e_macro_recursion", " *=$1000\nm .macro\n #m\n .endm\n #m\n", false, nullptr, 3},
     {"e_unstable_v", " *=$1000\n lda v\ne nop\nv = $1102-e\n", false, nullptr, 4},
     {"e_unstable_e", " *=$1000\n bne e\n .rept v\n nop\n .next\ne nop\nv = e-$1000\n", false, nullptr, 6},
+    {"e_defined_from_each_other", " * = $1000\na1 = a2\na2 = a1\n .byte a1\n", false, nullptr, 2},
+    {"e_defined_from_undefined", " * = $1000\n .byte a1\na1 = a2+1\n", false, nullptr, 3},
+    {"e_unstable_label", " *=$1000\nl lda v\ne nop\nv = $1102-e\n", false, nullptr, 2},
+    {"e_unstable_label_after_use", " *=$1000\n jmp e\nl lda v\ne nop\nv = $1105-e\n", false, nullptr, 3},
+    {"e_unstable_label_on_fill", " *=$1000\nl .fill v\ne nop\nv = $1102-e\n", false, nullptr, 2},
+    {"e_unstable_alone_label", " *=$1000\nl\n lda v\ne nop\nv = $1102-e\n", false, nullptr, 5},
     {"e_end_in_if", " *=$1000\n .if 1\n .end\n .endif\n", false, nullptr, 2},
     {"e_shift_empty", " *=$1000\n .shift \"\"\n", false, nullptr, 2},
     {"e_null_zero", " *=$1000\n .null \"a\",0\n", false, nullptr, 2},
@@ -191,12 +206,49 @@ const FaultCase kFaults[] = {
 };
 // clang-format on
 
+// The source fails, and its first diagnostic is the line `first`.
+void expect_first_error(const std::string& source, const char* first) {
+  const Outcome out = assemble(source);
+  EXPECT_EQ(out.result, -1);
+  EXPECT_EQ(out.diags.substr(0, out.diags.find('\n') + 1), first) << out.diags;
+}
+
 TEST(AsmDialect, FaultsOfTheReferenceAreErrors) {
   for (const FaultCase& c : kFaults) {
     SCOPED_TRACE(c.name);
-    const Outcome out = assemble(c.source);
-    EXPECT_EQ(out.result, -1);
-    EXPECT_EQ(out.diags.substr(0, out.diags.find('\n') + 1), c.firstError) << out.diags;
+    expect_first_error(c.source, c.firstError);
+  }
+}
+
+// The excess of a branch too far, as the reference counts it: a faulty
+// instruction or byte list before the target still takes its bytes.
+struct BranchCase {
+  const char* name;
+  const char* between;  // the line between the branch and its .fill 200
+  const char* message;  // the reference's first error
+};
+
+// clang-format off
+const BranchCase kBranchCases[] = {
+  {"nothing",          nullptr,           "t.s:2:6: error: branch too far by +73 bytes\n"},
+  {"far_branch",       " bne *+300",      "t.s:2:6: error: branch too far by +75 bytes\n"},
+  {"not_zero_page",    " lda ($1234),y",  "t.s:2:6: error: branch too far by +75 bytes\n"},
+  {"not_zero_page_x",  " lda ($1234,x)",  "t.s:2:6: error: branch too far by +75 bytes\n"},
+  {"zero_page_only",   " stx $1234,y",    "t.s:2:6: error: branch too far by +75 bytes\n"},
+  {"immediate",        " lda #256",       "t.s:2:6: error: branch too far by +75 bytes\n"},
+  {"no_mode",          " stx $1234,x",    "t.s:2:6: error: branch too far by +73 bytes\n"},
+  {"bytes",            " .byte 1,256,300,4", "t.s:2:6: error: branch too far by +77 bytes\n"},
+  {"undefined",        " lda far",        "t.s:2:6: error: branch too far by +76 bytes\n"},
+};
+// clang-format on
+
+TEST(AsmDialect, CountsABranchsExcessAsTheReferenceDoes) {
+  for (const BranchCase& c : kBranchCases) {
+    SCOPED_TRACE(c.name);
+    std::string source = " *=$1000\n bne t\n";
+    if (c.between != nullptr) source += std::string(c.between) + "\n";
+    source += " .fill 200\nt rts\n";
+    expect_first_error(source, c.message);
   }
 }
 
@@ -224,6 +276,13 @@ TEST(AsmDialect, WarnsOfTheIndirectJumpAcrossAPage) {
   const Outcome out = assemble(" *=$1000\n jmp ($12ff)\n");
   EXPECT_EQ(out.result, 0);
   EXPECT_EQ(out.bytes, "6cff12");
+  EXPECT_EQ(out.diags, "t.s:2:6: warning: possible jmp ($xxff) bug\n");
+}
+
+TEST(AsmDialect, WarnsOfAForwardIndirectJumpAcrossAPageOnce) {
+  const Outcome out = assemble(" *=$1000\n jmp (vec)\n jsr sub\nsub rts\nvec = $12ff\n");
+  EXPECT_EQ(out.result, 0);
+  EXPECT_EQ(out.bytes, "6cff1220061060");
   EXPECT_EQ(out.diags, "t.s:2:6: warning: possible jmp ($xxff) bug\n");
 }
 

@@ -106,19 +106,25 @@ int emit_all(AsmDirectiveCall& d, std::string_view bytes) {
 int bytes_of(AsmDirectiveCall& d, std::uint16_t limit, bool literals, const char* what) {
   AsmCursor c = cursor_after(d);
   std::string bytes;
+  // A value out of range still takes its byte, so that later addresses do
+  // not move on its account.
+  bool tooLarge = false;
   const int r = list(d, c, [&](AsmCursor& cur) {
     const std::size_t at = cur.pos;
     AsmValue v;
     if (asm_expr(cur, &v) != 0) return -1;
     const bool literal = v.width != ASM_WIDTH_INT && v.width != ASM_WIDTH_ADDRESS;
-    if (v.known && v.value > (literals && literal ? 0xFF : limit))
-      return asm_error(d.state, d.line, at,
-                       std::string("too large for a ") + what + ": " + std::to_string(v.value));
+    if (v.known && v.value > (literals && literal ? 0xFF : limit)) {
+      asm_error(d.state, d.line, at,
+                std::string("too large for a ") + what + ": " + std::to_string(v.value));
+      tooLarge = true;
+    }
     bytes.push_back(static_cast<char>(v.value));
     return 0;
   });
   if (r != 0) return -1;
-  return emit_all(d, bytes);
+  if (emit_all(d, bytes) != 0 || tooLarge) return -1;
+  return 0;
 }
 
 int do_byte(AsmDirectiveCall& d) { return bytes_of(d, 0xFF, false, "byte"); }
@@ -297,11 +303,10 @@ int do_binary(AsmDirectiveCall& d) {
     }
   }
   if (expect_end(c) != 0) return -1;
-  const std::string& text = d.state.files[static_cast<std::size_t>(file)].text;
+  const std::string_view text = asm_filebytes(d.state.files[static_cast<std::size_t>(file)]);
   // As in the reference, an offset or length beyond the end takes what is
   // there.
-  std::string_view bytes =
-      std::string_view(text).substr(std::min<std::size_t>(skip.value, text.size()));
+  std::string_view bytes = text.substr(std::min<std::size_t>(skip.value, text.size()));
   if (hasLength) bytes = bytes.substr(0, length.value);
   return emit_all(d, bytes);
 }

@@ -110,7 +110,7 @@ bool asm_findmnemonic(std::string_view word, AsmMnemonic* out) {
 
 namespace {
 int pick(const AsmMnemonic& m, const AsmOperand& op, std::uint8_t zpMode, std::uint8_t absMode,
-         std::string* problem) {
+         std::string* problem, int* takes) {
   const bool hasZp = zpMode != AM_NONE && m.best[zpMode] >= 0;
   const bool hasAbs = absMode != AM_NONE && m.best[absMode] >= 0;
   if (op.force16) {
@@ -123,6 +123,7 @@ int pick(const AsmMnemonic& m, const AsmOperand& op, std::uint8_t zpMode, std::u
   if (hasZp && (!hasAbs || (op.known && op.value < 0x100))) {
     if (op.known && op.value >= 0x100) {
       *problem = "address not in zero page";
+      *takes = 2;
       return -1;
     }
     return zpMode;
@@ -134,7 +135,10 @@ int pick(const AsmMnemonic& m, const AsmOperand& op, std::uint8_t zpMode, std::u
 }  // namespace
 
 int asm_encode(const AsmMnemonic& m, const AsmOperand& op, std::uint16_t pc, std::uint8_t out[3],
-               std::string* problem) {
+               std::string* problem, int* takes) {
+  int ignored = 0;
+  if (takes == nullptr) takes = &ignored;
+  *takes = 0;
   int mode = -1;
   switch (op.form) {
     case FORM_NONE:
@@ -147,6 +151,7 @@ int asm_encode(const AsmMnemonic& m, const AsmOperand& op, std::uint16_t pc, std
       mode = AM_IMMEDIATE;
       if (op.known && op.value > 0xFF && m.best[mode] >= 0) {
         *problem = "the immediate value is larger than a byte";
+        *takes = 2;
         return -1;
       }
       break;
@@ -158,14 +163,14 @@ int asm_encode(const AsmMnemonic& m, const AsmOperand& op, std::uint16_t pc, std
         }
         mode = AM_RELATIVE;
       } else {
-        mode = pick(m, op, AM_ZEROPAGE, AM_ABSOLUTE, problem);
+        mode = pick(m, op, AM_ZEROPAGE, AM_ABSOLUTE, problem, takes);
       }
       break;
     case FORM_X:
-      mode = pick(m, op, AM_ZEROPAGE_X, AM_ABSOLUTE_X, problem);
+      mode = pick(m, op, AM_ZEROPAGE_X, AM_ABSOLUTE_X, problem, takes);
       break;
     case FORM_Y:
-      mode = pick(m, op, AM_ZEROPAGE_Y, AM_ABSOLUTE_Y, problem);
+      mode = pick(m, op, AM_ZEROPAGE_Y, AM_ABSOLUTE_Y, problem, takes);
       break;
     case FORM_INDIRECT:
       mode = op.force16 || m.best[AM_INDIRECT] >= 0 ? AM_INDIRECT : -1;
@@ -187,6 +192,7 @@ int asm_encode(const AsmMnemonic& m, const AsmOperand& op, std::uint16_t pc, std
   }
   if ((mode == AM_INDIRECT_X || mode == AM_INDIRECT_Y) && op.known && op.value > 0xFF) {
     *problem = "not a zero page address";
+    *takes = 2;
     return -1;
   }
   out[0] = static_cast<std::uint8_t>(m.best[mode]);
@@ -197,6 +203,7 @@ int asm_encode(const AsmMnemonic& m, const AsmOperand& op, std::uint16_t pc, std
       const int excess = offset < 0x8000 ? offset - 0x7F : 0x10000 - offset - 0x80;
       *problem = "branch too far by " + std::string(offset < 0x8000 ? "+" : "-") +
                  std::to_string(excess) + " bytes";
+      *takes = 2;
       return -1;
     }
     out[1] = static_cast<std::uint8_t>(offset);

@@ -45,6 +45,9 @@ struct AsmOperand {
 // $100 and the mnemonic has that form (and the value is known and not
 // forced), else the 16-bit form. Returns the length (1 to 3) with the bytes
 // in `out`, or -1 with the reason in `problem`. A value that is not known
-// never fails a range check; its bytes are placeholders.
+// never fails a range check; its bytes are placeholders. When the mode
+// exists and only the value does not fit it (a branch too far, a byte too
+// large), `*takes` (if given) is the length the instruction occupies all the
+// same, else 0.
 int asm_encode(const AsmMnemonic& mnemonic, const AsmOperand& operand, std::uint16_t pc,
-               std::uint8_t out[3], std::string* problem);
+               std::uint8_t out[3], std::string* problem, int* takes = nullptr);

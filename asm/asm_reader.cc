@@ -1,13 +1,19 @@
 #include "redod/asm/asm_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "redod/asm/asm_expr.h"
 #include "redod/platform/files.h"
+#include "redod/platform/memory.h"
 
 std::string_view asm_code(std::string_view line) {
+  const std::size_t semicolon = line.find(';');
+  if (semicolon == std::string_view::npos) return line;
+  if (line.substr(0, semicolon).find('"') == std::string_view::npos)
+    return line.substr(0, semicolon);
   bool quoted = false;
   for (std::size_t i = 0; i < line.size(); ++i) {
     if (line[i] == '"')
@@ -17,6 +23,25 @@ std::string_view asm_code(std::string_view line) {
   }
   return line;
 }
+
+namespace {
+int add_entry(AsmState& state, const std::string& path, const std::string& name, std::string text,
+              AsmMapping mapping, bool withLines) {
+  AsmFile entry;
+  entry.name = name;
+  entry.path = path;
+  entry.text = std::move(text);
+  entry.mapping = std::move(mapping);
+  state.files.push_back(std::move(entry));
+  const int index = static_cast<int>(state.files.size() - 1);
+  if (withLines) {
+    AsmFile& stored = state.files.back();
+    stored.seq = std::make_unique<AsmSeq>();
+    asm_splitlines(*stored.seq, asm_filebytes(stored), index);
+  }
+  return index;
+}
+}  // namespace
 
 int asm_readfile(AsmState& state, const std::string& path, const std::string& name, bool withLines,
                  std::string* problem) {
@@ -30,8 +55,15 @@ int asm_readfile(AsmState& state, const std::string& path, const std::string& na
     *problem = errno != 0 ? std::strerror(errno) : "not a regular file";
     return -1;
   }
-  std::string text;
   const long length = platform_filelength(file.get());
+  // A large file is read as a view of the system's cache of it.
+  constexpr long kMapped = 64 << 10;
+  if (length >= kMapped) {
+    const auto size = static_cast<std::size_t>(length);
+    if (const char* view = platform_map_file(file.get(), size))
+      return add_entry(state, path, name, {}, AsmMapping(view, size), withLines);
+  }
+  std::string text;
   if (length > 0) text.reserve(static_cast<std::size_t>(length));
   char buffer[65536];
   for (;;) {
@@ -48,29 +80,27 @@ int asm_readfile(AsmState& state, const std::string& path, const std::string& na
 
 int asm_addfile(AsmState& state, const std::string& path, const std::string& name, std::string text,
                 bool withLines) {
-  AsmFile entry;
-  entry.name = name;
-  entry.path = path;
-  entry.text = std::move(text);
-  state.files.push_back(std::move(entry));
-  const int index = static_cast<int>(state.files.size() - 1);
-  if (withLines) {
-    AsmFile& stored = state.files.back();
-    stored.seq = std::make_unique<AsmSeq>();
-    asm_splitlines(*stored.seq, stored.text, index);
-  }
-  return index;
+  return add_entry(state, path, name, std::move(text), AsmMapping(), withLines);
 }
 
 void asm_splitlines(AsmSeq& seq, std::string_view text, int file) {
   std::size_t start = 0;
   int number = 1;
+  // The next LF and the next CR, each searched for again only once passed.
+  const auto find = [&](char c, std::size_t from) {
+    const std::size_t at = text.find(c, from);
+    return at == std::string_view::npos ? text.size() : at;
+  };
   std::size_t count = 1;
-  for (const char c : text) count += c == '\n' || c == '\r' ? 1 : 0;
+  for (std::size_t at = find('\n', 0); at < text.size(); at = find('\n', at + 1)) ++count;
+  for (std::size_t at = find('\r', 0); at < text.size(); at = find('\r', at + 1)) ++count;
   seq.lines.reserve(count);
+  std::size_t lf = find('\n', 0);
+  std::size_t cr = find('\r', 0);
   while (start < text.size()) {
-    std::size_t end = start;
-    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    if (lf < start) lf = find('\n', start);
+    if (cr < start) cr = find('\r', start);
+    std::size_t end = std::min(lf, cr);
     AsmLine line;
     line.text = text.substr(start, end - start);
     line.file = file;
@@ -136,6 +166,7 @@ void asm_findblocks(AsmSeq& seq) {
   std::vector<Open> open;
   for (std::size_t i = 0; i < seq.lines.size(); ++i) {
     AsmLine& line = seq.lines[i];
+    line.code = static_cast<std::uint32_t>(asm_code(line.text).size());
     line.block = block_of(line.text);
     const auto index = static_cast<std::int32_t>(i);
     const AsmBlock top = open.empty() ? BLOCK_NONE : seq.lines[open.back().line].block;

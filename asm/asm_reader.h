@@ -31,3 +31,6 @@ void asm_findblocks(AsmSeq& seq);
 
 // The line up to its comment: a ';' outside double quotes ends it.
 std::string_view asm_code(std::string_view line);
+
+// The same for a line of a sequence whose blocks were found.
+inline std::string_view asm_linecode(const AsmLine& line) { return line.text.substr(0, line.code); }

@@ -12,7 +12,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "redod/platform/memory.h"
 
 // A value of an expression: 16 bits, and how many bytes a text directive
 // gives for it. ASM_WIDTH_INT: a computed number (one byte, at most 255);
@@ -62,27 +65,73 @@ struct AsmLine {
   int file = 0;           // index into AsmState::files
   int line = 0;           // 1-based
   // Pastes of an expansion line: pasteCount entries from pastes, owned by
-  // the line's AsmSeq.
+  // the line's AsmSeq (past 65,535 pastes on a line, the later ones are
+  // located in the body instead).
   const AsmPaste* pastes = nullptr;
-  std::uint32_t pasteCount = 0;
+  std::uint16_t pasteCount = 0;
+  AsmBlock block = BLOCK_NONE;
   std::int32_t match = -1;  // opener: index of its closer; -1 none
   std::int32_t next = -1;   // .if/.elsif/.else: the next branch line or the closer
-  AsmBlock block = BLOCK_NONE;
+  std::uint32_t code = 0;   // bytes of text before its comment
+};
+
+// Storage of a table that may be large and is filled soon after it is
+// allocated: from PLATFORM_LARGE_BLOCK on, touched at a page fault per huge
+// page rather than per small one.
+template <typename T>
+struct AsmTableAllocator {
+  using value_type = T;
+  AsmTableAllocator() = default;
+  template <typename U>
+  AsmTableAllocator(const AsmTableAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(platform_alloc_sized(n * sizeof(T))); }
+  void deallocate(T* block, std::size_t n) { platform_free_sized(block, n * sizeof(T)); }
+  template <typename U>
+  bool operator==(const AsmTableAllocator<U>&) const {
+    return true;
+  }
 };
 
 // A sequence of lines: a file, or one expansion of a macro.
 struct AsmSeq {
   std::string storage;  // owned text of an expansion
   std::vector<AsmPaste> pastes;
-  std::vector<AsmLine> lines;
+  std::vector<AsmLine, AsmTableAllocator<AsmLine>> lines;
+};
+
+// A file's bytes as a view of the system's cache of the file, unmapped
+// with the record.
+struct AsmMapping {
+  const char* view = nullptr;
+  std::size_t size = 0;
+  AsmMapping() = default;
+  AsmMapping(const char* v, std::size_t n) : view(v), size(n) {}
+  AsmMapping(AsmMapping&& other) noexcept : view(other.view), size(other.size) {
+    other.view = nullptr;
+  }
+  AsmMapping& operator=(AsmMapping&& other) noexcept {
+    std::swap(view, other.view);
+    std::swap(size, other.size);
+    return *this;
+  }
+  AsmMapping(const AsmMapping&) = delete;
+  AsmMapping& operator=(const AsmMapping&) = delete;
+  ~AsmMapping() { platform_unmap_file(view, size); }
 };
 
 struct AsmFile {
   std::string name;  // as named in diagnostics
   std::string path;  // as opened
-  std::string text;
+  std::string text;  // the bytes, unless they are mapped
+  AsmMapping mapping;
   std::unique_ptr<AsmSeq> seq;  // lines of the file; null for a .binary
 };
+
+// The bytes of a file read.
+inline std::string_view asm_filebytes(const AsmFile& file) {
+  return file.mapping.view != nullptr ? std::string_view(file.mapping.view, file.mapping.size)
+                                      : std::string_view(file.text);
+}
 
 enum AsmSymKind : std::uint8_t {
   ASM_SYM_LABEL,
@@ -95,6 +144,7 @@ enum AsmSymKind : std::uint8_t {
 struct AsmMacro {
   std::vector<std::string> lines;
   std::vector<AsmLoc> locs;
+  int parameters = 0;  // the highest N of a \N or @N in the body
 };
 
 struct AsmSymbol {
@@ -109,7 +159,12 @@ struct AsmSymbol {
   std::int32_t lineIndex = 0;
   std::uint32_t jumps = 0;
   std::shared_ptr<AsmMacro> macro;
-  int reportedPass = 0;  // the pass that reported it as not defined
+  int reportedPass = 0;     // the pass that reported it as not defined
+  std::uint32_t order = 0;  // definitions of the pass before this one's
+  // A label: the bytes of the instruction or directive on its line, and the
+  // pass in which they differed from the pass before.
+  std::int32_t size = -1;
+  int sizeMovedPass = 0;
 };
 
 struct AsmDiag {
@@ -155,15 +210,17 @@ struct AsmState {
   std::vector<std::uint8_t> image;
   std::vector<std::uint8_t> written;
   std::vector<AsmDiag> diags;
-  bool failed = false;   // an error in this pass
-  bool fatal = false;    // the pass stopped
-  bool changed = false;  // a symbol differs from the last pass
-  std::string lastChanged;
+  bool failed = false;            // an error in this pass
+  bool fatal = false;             // the pass stopped
+  bool changed = false;           // a symbol differs from the last pass
+  std::int32_t lastChanged = -1;  // the symbol that changed last
   // Symbols used before their definition in this pass, with the value used.
   std::vector<std::pair<std::int32_t, AsmValue>> forwardUses;
-  std::uint32_t unknownUses = 0;   // uses of names without a value
-  std::vector<AsmLoc> openBlocks;  // opening lines of the blocks being assembled
-  AsmLoc lastChangedLoc;
+  std::uint32_t unknownUses = 0;  // uses of names without a value
+  // The first use of a name that the last pass defined without a value.
+  AsmLoc pendingUnknown{0, 0, 1};
+  std::string pendingName;
+  std::vector<AsmLoc> openBlocks;    // opening lines of the blocks being assembled
   std::vector<std::int32_t> scopes;  // macro expansions open, innermost last
   int nextScope = 0;
   int macroDepth = 0;
@@ -177,6 +234,32 @@ struct AsmState {
   std::int32_t gotoLine = 0;
   std::string lineBytes;  // bytes of the statement being assembled
   std::uint64_t linesRun = 0;
+  std::uint32_t definitions = 0;  // definitions in this pass
+  // Pass 1's instructions that used names not defined yet, outside macro
+  // expansions: where they stand and how long they came out. When they are
+  // the only uses without a value, assembling them again with the values the
+  // pass defined gives the bytes a second pass would.
+  struct Patch {
+    const AsmLine* line;
+    std::uint32_t at;  // column of the mnemonic
+    std::int32_t pc;
+    std::int32_t length;
+  };
+  std::vector<Patch> patches;
+  std::uint32_t patchedUses = 0;      // unknownUses inside those instructions
+  std::uint32_t undefinedErrors = 0;  // "not defined symbol" errors of the pass
+  bool patching = false;              // assembling the patches
+  // Pass 1's "not defined symbol" errors, kept short until the pass proves
+  // to be the last: the symbol and where, and how many diagnostics came
+  // before.
+  struct Undefined {
+    std::size_t before;
+    AsmLoc loc;
+    std::int32_t symbol;
+  };
+  std::vector<Undefined> undefined;
+  bool patchFailed = false;     // a patch used a .var or an unknown name
+  std::int32_t lineLabel = -1;  // the label defined last at the program counter
   std::uint64_t expansionBytes = 0;
 
   // After the last pass.

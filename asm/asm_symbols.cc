@@ -34,23 +34,27 @@ std::int32_t find_in(const AsmState& state, std::int32_t scope, std::string_view
   return state.symbolSlots[slot_of(state, scope, name, hash_of(scope, name))].index;
 }
 
-void grow(AsmState& state) {
+// Rebuilds the table with `size` slots (a power of two).
+void rebuild(AsmState& state, std::size_t size) {
   std::vector<AsmState::SymbolSlot> old;
   old.swap(state.symbolSlots);
-  state.symbolSlots.assign(old.empty() ? 1024 : old.size() * 2, AsmState::SymbolSlot{-1, 0});
+  state.symbolSlots.assign(size, AsmState::SymbolSlot{-1, 0});
   for (const AsmState::SymbolSlot& entry : old) {
     if (entry.index < 0) continue;
     const AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(entry.index)];
     state.symbolSlots[slot_of(state, symbol.scope, symbol.name, entry.hash)] = entry;
   }
 }
+
+void grow(AsmState& state) {
+  rebuild(state, state.symbolSlots.empty() ? 1024 : state.symbolSlots.size() * 2);
+}
 }  // namespace
 
 void asm_reservesymbols(AsmState& state, std::size_t count) {
   std::size_t size = 1024;
   while (size < count * 2) size *= 2;
-  if (size <= state.symbolSlots.size()) return;
-  while (state.symbolSlots.size() < size) grow(state);
+  if (size > state.symbolSlots.size()) rebuild(state, size);
 }
 
 std::int32_t asm_findsymbol(const AsmState& state, std::string_view name) {
@@ -84,17 +88,19 @@ std::int32_t asm_define(AsmState& state, const AsmLine& line, std::size_t column
   AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
   if (symbol.definedPass == state.pass && !(kind == ASM_SYM_VAR && symbol.kind == ASM_SYM_VAR))
     return asm_error(state, line, column, "duplicate definition '" + std::string(name) + "'");
+  // A value that stays unknown is stable too: what it waits for is a name
+  // used without a value, which keeps the pass from being the last one.
   const bool stable = symbol.definedPass == state.pass - 1 && symbol.kind == kind &&
-                      symbol.value.value == value.value && symbol.value.known;
-  if ((kind == ASM_SYM_LABEL || kind == ASM_SYM_CONST || kind == ASM_SYM_MACRO) &&
-      (!stable || !value.known)) {
+                      symbol.value.known == value.known &&
+                      (!value.known || symbol.value.value == value.value);
+  if ((kind == ASM_SYM_LABEL || kind == ASM_SYM_CONST || kind == ASM_SYM_MACRO) && !stable) {
     state.changed = true;
-    state.lastChanged = symbol.name;
-    state.lastChangedLoc = asm_place(line, column);
+    state.lastChanged = index;
   }
   symbol.kind = kind;
   symbol.value = value;
   symbol.definedPass = state.pass;
+  symbol.order = state.definitions++;
   symbol.loc = asm_place(line, column);
   return index;
 }
@@ -110,12 +116,25 @@ int asm_usesymbol(AsmState& state, const AsmLine& line, std::size_t column, std:
     if (symbol.kind == ASM_SYM_MACRO && asm_symbolknown(state, symbol))
       return asm_error(state, line, column, "'" + symbol.name + "' is a macro, not a value");
     if (asm_symbolknown(state, symbol) && symbol.kind != ASM_SYM_LBL) {
-      *out = symbol.value;
-      if (symbol.definedPass != state.pass) state.forwardUses.emplace_back(index, symbol.value);
+      if (symbol.value.known || symbol.definedPass == state.pass) {
+        // A .var may hold another value than when the patched line ran.
+        if (state.patching && symbol.kind == ASM_SYM_VAR) state.patchFailed = true;
+        *out = symbol.value;
+        if (symbol.definedPass != state.pass) state.forwardUses.emplace_back(index, symbol.value);
+        return 0;
+      }
+      // Defined ahead from names without a value: those names are
+      // reported where they are used; this use only when none is.
+      ++state.unknownUses;
+      if (state.pendingUnknown.line == 0) {
+        state.pendingUnknown = asm_place(line, column);
+        state.pendingName = symbol.name;
+      }
       return 0;
     }
   }
   ++state.unknownUses;
+  if (state.patching) state.patchFailed = true;
   // A name never seen gets a record of the global scope, so that it is
   // reported once a pass.
   std::int32_t record = index;
@@ -132,7 +151,14 @@ int asm_usesymbol(AsmState& state, const AsmLine& line, std::size_t column, std:
   AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(record)];
   if (symbol.reportedPass != state.pass) {
     symbol.reportedPass = state.pass;
-    asm_error(state, line, column, "not defined symbol '" + std::string(name) + "'");
+    ++state.undefinedErrors;
+    if (state.pass == 1 && !state.patching) {
+      state.undefined.push_back(
+          AsmState::Undefined{state.diags.size(), asm_place(line, column), record});
+      state.failed = true;
+    } else {
+      asm_error(state, line, column, "not defined symbol '" + std::string(name) + "'");
+    }
   }
   return 0;
 }
