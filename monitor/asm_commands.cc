@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "redod/asm/asm_assemble.h"
 #include "redod/asm/asm_diag.h"
@@ -19,18 +21,13 @@ std::string hex(unsigned value, int digits) {
 }
 }  // namespace
 
-int monitor_cmd_assemble(MonitorState& state, MonitorWords args) {
-  std::uint32_t address = 0;
-  if (monitor_address(state, args[0], &address) != MONITOR_OK) return MONITOR_ERROR;
-  if (args.size() < 2)
-    return monitor_error(state,
-                         "assemble needs the instruction on its line: assemble ADDR INSTRUCTION");
-  if (address > 0xFFFF)
-    return monitor_error(state, "assemble needs an address of the c64 (0 to FFFF)");
-  std::string text;
-  for (const MonitorWord& word : args.subspan(1)) {
-    if (!text.empty()) text += ' ';
-    text += word.text;
+namespace {
+// Assembles `text` at `address` and stores its bytes: the instruction's
+// length, or -1 after reporting why memory was left as it was.
+int assemble_at(MonitorState& state, std::uint32_t address, const std::string& text) {
+  if (address > 0xFFFF) {
+    monitor_error(state, "assemble needs an address of the c64 (0 to FFFF)");
+    return -1;
   }
   const AsmValueReader reader = [&state](std::string_view value, std::uint32_t* out) {
     return monitor_address(state, MonitorWord{std::string(value), false}, out) == MONITOR_OK ? 0
@@ -41,18 +38,61 @@ int monitor_cmd_assemble(MonitorState& state, MonitorWords args) {
   const int length =
       asm_assembleinstruction(text, static_cast<std::uint16_t>(address), reader, bytes, &problem);
   if (length < 0) {
-    if (problem.empty()) return MONITOR_ERROR;
-    return monitor_error(state, "%s: %s", monitor_shown(text).c_str(), problem.c_str());
+    if (!problem.empty())
+      monitor_error(state, "%s: %s", monitor_shown(text).c_str(), problem.c_str());
+    return -1;
   }
   if (monitor_fits(state, address, static_cast<std::uint64_t>(length), "the instruction") !=
       MONITOR_OK)
-    return MONITOR_ERROR;
+    return -1;
   std::string line = hex(address, 4) + " ";
   for (int i = 0; i < length; ++i) {
     target_writebyte(address + static_cast<std::uint32_t>(i), bytes[i]);
     line += " " + hex(bytes[i], 2);
   }
   monitor_write(state, line + "\n");
+  return length;
+}
+
+std::string joined(MonitorWords words) {
+  std::string text;
+  for (const MonitorWord& word : words) {
+    if (!text.empty()) text += ' ';
+    text += word.text;
+  }
+  return text;
+}
+}  // namespace
+
+int monitor_cmd_assemble(MonitorState& state, MonitorWords args) {
+  std::uint32_t address = 0;
+  if (monitor_address(state, args[0], &address) != MONITOR_OK) return MONITOR_ERROR;
+  if (args.size() >= 2)
+    return assemble_at(state, address, joined(args.subspan(1))) < 0 ? MONITOR_ERROR : MONITOR_OK;
+  if (address > 0xFFFF)
+    return monitor_error(state, "assemble needs an address of the c64 (0 to FFFF)");
+  state.assemble_next = address;
+  return MONITOR_OK;
+}
+
+int monitor_assembleline(MonitorState& state, std::string_view line) {
+  if (line.find_first_not_of(" \t\v\f\r") == std::string_view::npos) {
+    state.assemble_next.reset();
+    return MONITOR_OK;
+  }
+  std::vector<MonitorWord> words;
+  std::string problem;
+  if (monitor_splitline(line, words, problem) != 0)
+    return monitor_error(state, "%s", problem.c_str());
+  if (words.empty()) return MONITOR_OK;  // a comment goes on assembling
+  const int length = assemble_at(state, *state.assemble_next, joined(words));
+  if (length < 0) return MONITOR_ERROR;
+  const std::uint32_t next = *state.assemble_next + static_cast<std::uint32_t>(length);
+  if (next > 0xFFFF) {
+    state.assemble_next.reset();
+  } else {
+    state.assemble_next = next;
+  }
   return MONITOR_OK;
 }
 

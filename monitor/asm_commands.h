@@ -2,14 +2,26 @@
 //
 // assemble ADDR INSTRUCTION (alias a): one instruction at ADDR, its operand
 // in the monitor's value syntax (hexadecimal, .name for a symbol); the
-// module picks the mode and the bytes. asm FILE: a whole source of the
+// module picks the mode and the bytes. assemble ADDR alone: the lines that
+// follow (from the script, -c or the prompt) are instructions, each
+// assembled at the next address, until an empty line (or the end of
+// memory). asm FILE: a whole source of the
 // Turbo Assembler dialect, assembled apart and copied into memory only
 // when it assembled without error, its labels added to the symbol table.
 // On any error memory is unchanged.
 #pragma once
+
+#include <string_view>
 
 #include "redod/monitor/command_words.h"
 #include "redod/monitor/monitor.h"
 
 int monitor_cmd_assemble(MonitorState& state, MonitorWords args);
 int monitor_cmd_asm(MonitorState& state, MonitorWords args);
+
+// One line while state.assemble_next is set: a blank line ends the
+// assembling, a comment is passed over, anything else is an instruction
+// assembled at assemble_next, which moves on behind it. MONITOR_OK, or
+// MONITOR_ERROR after reporting why memory was left as it was (the next
+// line goes to the same address).
+int monitor_assembleline(MonitorState& state, std::string_view line);

@@ -26,6 +26,27 @@ TEST(MonitorAsm, AssemblesOneInstructionWithTheMonitorsValues) {
   EXPECT_EQ(target_readbyte(0xC008), 0xFB);
 }
 
+// assemble ADDR alone takes the lines that follow, each at the next address,
+// until an empty one; a line in error leaves the address where it was.
+TEST(MonitorAsm, AssemblesTheLinesUpToAnEmptyOne) {
+  MonitorSession mon;
+  ASSERT_TRUE(mon.started);
+  EXPECT_EQ(run_ok(mon, "a c000"), "");
+  EXPECT_EQ(run_ok(mon, "lda #$01"), "C000  A9 01\n");
+  EXPECT_EQ(run_ok(mon, "; a comment goes on"), "");
+  EXPECT_EQ(mon.run("lda #100"), MONITOR_ERROR);
+  EXPECT_EQ(mon.err(), "redod-mon: test:1: lda #100: the immediate value is larger than a byte\n");
+  EXPECT_EQ(run_ok(mon, "sta d020"), "C002  8D 20 D0\n");
+  EXPECT_EQ(run_ok(mon, "  "), "");
+  EXPECT_EQ(run_ok(mon, "mem c000 c004"),
+            "C000  A9 01 8D 20 D0                                   ... .\n");
+  EXPECT_EQ(run_ok(mon, "a fffe"), "");
+  EXPECT_EQ(run_ok(mon, "nop"), "FFFE  EA\n");
+  EXPECT_EQ(run_ok(mon, "nop"), "FFFF  EA\n");
+  EXPECT_EQ(mon.run("nop"), MONITOR_ERROR);  // memory has ended: a command again
+  EXPECT_EQ(mon.err(), "redod-mon: test:1: unknown command 'nop' (help lists the commands)\n");
+}
+
 TEST(MonitorAsm, AnErrorLeavesMemoryAsItWas) {
   MonitorSession mon;
   ASSERT_TRUE(mon.started);

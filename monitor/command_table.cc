@@ -39,7 +39,7 @@ const MonitorCommand monitor_commands[] = {
   {"al",           2, 2,                false, monitor_cmd_al,          "ADDR .name",                           "add a label: .name stands for ADDR"},
   {"dl",           1, 1,                false, monitor_cmd_dl,          ".name",                                "drop every label and zone of that name"},
   {"clear_labels", 0, 0,                false, monitor_cmd_clearlabels, "",                                     "drop every label and zone"},
-  {"assemble",     1, MONITOR_ANYCOUNT, true,  monitor_cmd_assemble,    "ADDR INSTRUCTION",                     "assemble one 6510 instruction at ADDR"},
+  {"assemble",     1, MONITOR_ANYCOUNT, true,  monitor_cmd_assemble,    "ADDR [INSTRUCTION]",                   "assemble at ADDR, or the lines up to an empty one"},
   {"asm",          1, 1,                true,  monitor_cmd_asm,         "FILE",                                 "assemble a source into memory, adding its labels"},
   {"regs",         0, 0,                true,  monitor_cmd_regs,        "",                                     "show the 6510's registers, flags and cycles"},
   {"reg",          1, MONITOR_ANYCOUNT, true,  monitor_cmd_reg,         "NAME=VALUE...",                        "set pc, a, x, y, sp or p (hexadecimal)"},

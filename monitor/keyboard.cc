@@ -206,7 +206,7 @@ int monitor_prompt(MonitorState& state, const MonitorPromptSetup& setup) {
     }
     interrupted_before = false;
     ++state.line;
-    if (setup.terminal && blank(line)) {
+    if (setup.terminal && blank(line) && !state.assemble_next) {
       line = repeat;
     } else if (editor != nullptr && !blank(line)) {
       editor->remember(line);

@@ -8,6 +8,7 @@
 #include "redod/frontend/program_paths.h"
 #include "redod/frontend/settings.h"
 #include "redod/inifile2/inifile2.h"
+#include "redod/monitor/asm_commands.h"
 #include "redod/monitor/command_table.h"
 #include "redod/monitor/command_words.h"
 #include "redod/monitor/console_lines.h"
@@ -144,6 +145,7 @@ void monitor_stop(MonitorState& state) {
 }
 
 int monitor_command(MonitorState& state, std::string_view line) {
+  if (state.assemble_next) return monitor_assembleline(state, line);
   std::vector<MonitorWord> words;
   std::string problem;
   if (monitor_splitline(line, words, problem) != 0)

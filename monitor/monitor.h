@@ -91,6 +91,9 @@ struct MonitorState {
   // last one showed. Unset until one ran (dis then starts at PC, mem at 0).
   std::optional<std::uint32_t> mem_next;
   std::optional<std::uint32_t> dis_next;
+  // Set by assemble ADDR without an instruction: where the next line read
+  // is assembled, until an empty line.
+  std::optional<std::uint32_t> assemble_next;
   MonitorRun run;  // stop settings, stopwatch, tune (monitor/run_state.h)
 };
 

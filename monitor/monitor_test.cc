@@ -135,7 +135,7 @@ TEST(MonitorCommand, HelpListsEveryCommandAndTellsOne) {
   EXPECT_EQ(mon.out(), "usage: mem [START [END]]\nhex dump of START..END (128 bytes)\nalso: m\n");
   ASSERT_EQ(mon.run("help a"), MONITOR_OK);
   EXPECT_EQ(mon.out(),
-            "usage: assemble ADDR INSTRUCTION\nassemble one 6510 instruction at ADDR\nalso: a\n");
+            "usage: assemble ADDR [INSTRUCTION]\nassemble at ADDR, or the lines up to an empty one\nalso: a\n");
 }
 
 TEST(MonitorMachine, SwitchingClearsMemoryAndKeepsSymbols) {
