@@ -510,8 +510,15 @@ int block_value(AsmState& state, const AsmLine& line, std::string_view code, std
   return 0;
 }
 
-// A loop's iteration past the limit ends the loop with an error.
+// A loop's iteration past the limit ends the loop with an error. Each
+// iteration also counts as a line of the pass, so loops nested in loops
+// whose bodies assemble nothing still end within the pass's bound.
 bool too_many(AsmState& state, const AsmLine& line, std::uint32_t count) {
+  if (++state.linesRun > state.options.maxLines) {
+    asm_error(state, line, 0, "too many lines assembled in one pass");
+    state.fatal = true;
+    return true;
+  }
   if (count < ASM_MAXITERATIONS) return false;
   asm_error(state, line, 0, "more than 65536 iterations");
   return true;
@@ -589,6 +596,7 @@ ExecResult exec_loop(AsmState& state, const AsmSeq& seq, std::int32_t i, std::in
     AsmValue count;
     if (block_value(state, line, code, after, &count) == 0 && count.known) {
       for (std::uint32_t n = 0; n < count.value; ++n) {
+        if (too_many(state, line, n)) break;
         r = exec_range(state, seq, i + 1, bodyEnd);
         if (passes_on(r)) break;
       }

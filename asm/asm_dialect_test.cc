@@ -200,6 +200,7 @@ const FaultCase kFaults[] = {
   {"large_literal",     " .word $10000+1\n",                               "t.s:1:8: error: too large for a 16 bit unsigned integer '$10000'\n"},
   {"endless_goto",      " *=$1000\nl .lbl\n .goto l\n",                    "t.s:3:2: error: more than 65536 iterations\n"},
   {"endless_for",       " .for i=0,1,i=i+1\n .next\n",                     "t.s:1:1: error: more than 65536 iterations\n"},
+  {"nested_empty_loops", " .rept 65535\n .rept 65535\n .next\n .next\n",   "t.s:2:1: error: too many lines assembled in one pass\n"},
   {"duplicate_lbl",     "l .lbl\nl .lbl\n",                                "t.s:2:1: error: duplicate definition 'l'\n"},
   {"mnemonic_label",    "nop = 3\n",                                       "t.s:1:5: error: an expression is expected\n"},
   {"pseudo_instruction","  shl\n",                                         "t.s:1:3: error: 'shl' is not a mnemonic\n"},
