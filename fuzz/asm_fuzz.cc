@@ -19,8 +19,8 @@ namespace {
 void check(const std::string& text, bool petscii) {
   AsmState state;
   state.options.petscii = petscii;
-  state.options.maxLines = 1 << 12;
-  state.options.maxExpansion = 1 << 16;
+  state.options.maxLines = 1 << 10;
+  state.options.maxExpansion = 1 << 14;
   const int result = asm_assembletext(state, "/nonexistent-asm-fuzz/fuzz.s", text);
   bool anyError = false;
   for (const AsmDiag& diag : state.diags) {

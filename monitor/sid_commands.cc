@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "redod/cpu/m6510.h"
@@ -196,14 +197,26 @@ struct Snapshot {
 
 Snapshot take_snapshot(const M6510& cpu) {
   Snapshot snap{{}, cpu.a, cpu.x, cpu.y, cpu.sp, cpu.p, cpu.pc, cpu.cycles, cpu.jammed};
+  // Every command drops a snapshot or puts it back: the flat buffer, where
+  // there is one, makes that one copy.
+  const std::span<std::uint8_t> flat = target_flatmemory();
+  if (flat.size() == 0x10000) {
+    snap.memory.assign(flat.begin(), flat.end());
+    return snap;
+  }
   snap.memory.resize(0x10000);
   for (std::uint32_t at = 0; at < snap.memory.size(); ++at) snap.memory[at] = target_readbyte(at);
   return snap;
 }
 
 void restore_snapshot(M6510& cpu, const Snapshot& snap) {
-  for (std::uint32_t at = 0; at < snap.memory.size(); ++at)
-    if (target_readbyte(at) != snap.memory[at]) target_writebyte(at, snap.memory[at]);
+  const std::span<std::uint8_t> flat = target_flatmemory();
+  if (flat.size() == snap.memory.size()) {
+    std::copy(snap.memory.begin(), snap.memory.end(), flat.begin());
+  } else {
+    for (std::uint32_t at = 0; at < snap.memory.size(); ++at)
+      if (target_readbyte(at) != snap.memory[at]) target_writebyte(at, snap.memory[at]);
+  }
   cpu.a = snap.a;
   cpu.x = snap.x;
   cpu.y = snap.y;
