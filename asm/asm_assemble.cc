@@ -828,8 +828,9 @@ bool settled(const AsmState& state) {
 
 // After pass 1: when its only uses without a value were in the patches and
 // its only errors reported them, assembles the patches again with the
-// values the pass defined. True when each came out as long as before and
-// without a fault, so that the image is the one a second pass would give.
+// values the pass defined. True when each patch keeps the length pass 1
+// gave it and has no fault, so that the image is the one a second pass
+// would give.
 bool patch_pass(AsmState& state) {
   if (state.pass != 1 || state.fatal || state.options.listing || state.patches.empty() ||
       state.unknownUses != state.patchedUses || !state.diags.empty() ||

@@ -7,21 +7,16 @@
 #include <cstdio>
 #include <string>
 
+#include "redod/platform/charclass.h"
+
 namespace {
 
 int hex_reader(std::string_view text, std::uint32_t* value) {
   std::uint32_t v = 0;
   if (text.empty()) return -1;
   for (const char c : text) {
-    int d;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
-    else
-      return -1;
+    const int d = hex_digit_value(c);
+    if (d < 0) return -1;
     v = v * 16 + static_cast<std::uint32_t>(d);
     if (v > 0xFFFFFF) return -1;
   }

@@ -15,6 +15,7 @@
 #include "redod/asm/asm_assemble.h"
 #include "redod/asm/asm_diag.h"
 #include "redod/asm/asm_output.h"
+#include "redod/platform/charclass.h"
 #include "redod/platform/memory.h"
 
 namespace {
@@ -67,15 +68,8 @@ bool parse_number(std::string_view text, std::uint16_t* out) {
   if (text.empty()) return false;
   unsigned long value = 0;
   for (const char c : text) {
-    int d;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
-    else
-      return false;
+    const int d = hex_digit_value(c);
+    if (d < 0) return false;
     if (d >= base) return false;
     value = value * static_cast<unsigned long>(base) + static_cast<unsigned long>(d);
     if (value > 0xFFFF) return false;

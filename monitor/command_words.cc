@@ -2,18 +2,12 @@
 
 #include <cstdio>
 
+#include "redod/platform/charclass.h"
 #include "redod/target/target_access.h"
 
 namespace {
 bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-int hexdigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -53,7 +47,7 @@ bool monitor_hexvalue(std::string_view text, std::uint32_t* value) {
   if (text.empty()) return false;
   std::uint64_t result = 0;
   for (char c : text) {
-    const int digit = hexdigit(c);
+    const int digit = hex_digit_value(c);
     if (digit < 0) return false;
     result = result * 16 + static_cast<std::uint64_t>(digit);
     if (result > 0xFFFFFFFFu) return false;
