@@ -667,6 +667,10 @@ ExecResult exec_if(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int3
       AsmValue value;
       if (block_value(state, line, code, after, &value) == 0 && value.known)
         run = condition_holds(word, value.value);
+      // A condition without a value runs no branch of the block in this
+      // pass, as in the reference: no branch runs on a guessed value.
+      else
+        taken = true;
     }
     const std::int32_t next = line.next < 0 ? end : line.next;
     lastTaken = run;
@@ -816,13 +820,14 @@ void start_pass(AsmState& state) {
 // is the value defined later in the pass, and names it used without a value
 // stay undefined (no definition is new or moved, so another pass would see
 // the same).
+bool use_settled(const AsmState& state, const AsmSymbol& symbol, const AsmValue& used) {
+  return symbol.definedPass == state.pass && symbol.value.value == used.value &&
+         symbol.value.width == used.width;
+}
+
 bool settled(const AsmState& state) {
-  for (const auto& [index, used] : state.forwardUses) {
-    const AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
-    if (symbol.definedPass != state.pass || symbol.value.value != used.value ||
-        symbol.value.width != used.width)
-      return false;
-  }
+  for (const auto& [index, used] : state.forwardUses)
+    if (!use_settled(state, state.symbols[static_cast<std::size_t>(index)], used)) return false;
   return state.unknownUses == 0 || !state.changed;
 }
 
@@ -926,6 +931,14 @@ int run_passes(AsmState& state, int file) {
       consider(symbol);
   if (first == nullptr && state.lastChanged >= 0)
     first = &state.symbols[static_cast<std::size_t>(state.lastChanged)];
+  // Otherwise a pass left out a definition that an earlier line used, or
+  // gave it another width: every pass that does not settle has one of these.
+  if (first == nullptr) {
+    for (const auto& [index, used] : state.forwardUses) {
+      const AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
+      if (!use_settled(state, symbol, used)) consider(symbol);
+    }
+  }
   const std::string name = first != nullptr ? first->name : std::string();
   const AsmLoc loc = first != nullptr ? first->loc : AsmLoc{};
   state.diags.clear();

@@ -1,0 +1,6 @@
+        * = $1000
+        .if v
+        .else
+v       = 0
+        .endif
+        nop
