@@ -50,20 +50,22 @@ void check_read(const std::string& path, const std::uint8_t* file, std::size_t s
   fuzz_check_range(load, moved, file + 2);
 }
 
-// The image of start .. end - 1 as writeBinary must make it.
-std::string expected_image(std::uint32_t start, std::uint32_t end) {
-  std::string image{static_cast<char>(start & 0xFF), static_cast<char>((start >> 8) & 0xFF)};
-  if (end > start) {
-    std::vector<std::uint8_t> memory(end - start, 0);
-    if (fuzz_target_selected()) fuzz_oracle::read_cells(start, end - start, memory.data());
-    image.append(memory.begin(), memory.end());
-  }
+// The image of start .. end - 1 as writeBinary must make it. The buffer is
+// kept from input to input, so that ranges of up to 256 KiB are not
+// allocated and cleared afresh every time.
+const std::string& expected_image(std::uint32_t start, std::uint32_t end) {
+  static std::string image;
+  const std::uint32_t count = end > start ? end - start : 0;
+  image.assign({static_cast<char>(start & 0xFF), static_cast<char>((start >> 8) & 0xFF)});
+  image.resize(2 + std::size_t{count}, '\0');
+  if (fuzz_target_selected())
+    fuzz_oracle::read_cells(start, count, reinterpret_cast<std::uint8_t*>(image.data() + 2));
   return image;
 }
 
-void check_write(const std::string& path, std::uint32_t start, std::uint32_t end) {
+void check_write(const std::string& path, std::uint32_t start, std::uint32_t end,
+                 const std::string& image) {
   text_copy(myStatus, "-");
-  const std::string image = expected_image(start, end);
   std::remove(path.c_str());
   const std::int32_t result =
       writeBinary(path.c_str(), static_cast<std::int32_t>(start), static_cast<std::int32_t>(end));
@@ -102,15 +104,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_read(path, content, content_size);
         break;
       case 1:
-        check_write(out, start, end);
+        check_write(out, start, end, expected_image(start, end));
         break;
       default: {
         // What is written out comes back at the image's load address (the
         // start's low 16 bits), whatever memory held in between.
-        const std::string image = expected_image(start, end);
-        check_write(out, start, end);
+        const std::string& image = expected_image(start, end);
+        check_write(out, start, end, image);
         const std::uint32_t count = end > start ? end - start : 0;
-        std::vector<std::uint8_t> other(count);
+        static std::vector<std::uint8_t> other;
+        other.resize(count);
         for (std::uint32_t i = 0; i < count; ++i)
           other[i] = static_cast<std::uint8_t>(content_size > 0 ? content[i % content_size] : i);
         fuzz_oracle::write_cells(start, count, other.data());
