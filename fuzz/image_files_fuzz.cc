@@ -11,10 +11,12 @@
 //         cartridge (0x08000000) instead of the low 64 KiB
 //   1-4   start: the low 16 bits, plus the cartridge base
 //   5-8   end: with bit 31 set at or below the start (start less 0 to
-//         65535, never below 0), otherwise the start plus the low 18 bits
-//         when bit 30 is set (ranges across the writer's 64 KiB blocks) or
-//         the low 12 bits (the file's end and region edges, at a fraction
-//         of the cost: the writer reads memory a byte at a time)
+//         65535, never below 0), otherwise the start plus the low 17 bits
+//         when bit 30 is set (ranges of one or two of the writer's 64 KiB
+//         blocks, ending in any byte of the second; more blocks take the
+//         same path again) or the low 12 bits (the file's end and region
+//         edges, at a fraction of the cost: the writer reads memory a byte
+//         at a time, some 50 ns a byte under the sanitizers and coverage)
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -92,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t end =
       (raw_end & 0x80000000u) != 0
           ? start - std::min<std::uint32_t>(start, raw_end & 0xFFFF)
-          : start + (raw_end & ((raw_end & 0x40000000u) != 0 ? 0x3FFFF : 0xFFF));
+          : start + (raw_end & ((raw_end & 0x40000000u) != 0 ? 0x1FFFF : 0xFFF));
   const std::uint8_t* content = data + kHeader;
   const std::size_t content_size = size - kHeader;
   const std::string path = fuzz_scratch_file("image.prg", content, content_size);
