@@ -671,33 +671,33 @@ IniValues* values_of(const char* filename, std::unique_ptr<ContentBuffer> buffer
 // The value that begins at `start`, cut as parse_content cuts it, split as
 // ini_split splits it into at most `maxcount` elements, in one pass that
 // finds its end and its commas 16 bytes at a time where the machine can.
-// Returns the value's end.
-std::size_t split_value(std::string_view content, std::size_t start, int maxcount,
-                        std::string_view* elements) {
+// `count` counts the elements filled. Returns the value's end.
+std::size_t split_elements(std::string_view content, std::size_t start, int maxcount,
+                           std::string_view* elements, int& count) {
+  const char* const text = content.data();
   const std::size_t stop = std::min(content.size(), start + INI_TEXTSIZE - 1);
-  int count = 0;
   std::size_t field = start;  // where the element being read begins
+  // An element begins at its first graphic byte, most often its first.
   auto cut = [&](std::size_t at) {
     std::size_t from = field;
-    while (from < at && !is_graphic(content[from])) ++from;
-    elements[count++] = content.substr(from, at - from);
+    while (from < at && !is_graphic(text[from])) ++from;
+    elements[count++] = std::string_view(text + from, at - from);
   };
   // A comma ends an element; the value's end ends the last one, which is
   // there when something follows the last comma.
-  auto comma = [&](std::size_t at) {
-    if (count < maxcount) cut(at);
-    field = at + 1;
-  };
   std::size_t end = start;
 #ifdef __SSE2__
   for (; end + 16 <= stop; end += 16) {
-    const unsigned others = unprintable_bytes(content.data() + end);
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(content.data() + end));
+    const unsigned others = unprintable_bytes(text + end);
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + end));
     unsigned found =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))));
     if (others != 0) found &= (1u << __builtin_ctz(others)) - 1;
-    for (; found != 0; found &= found - 1)
-      comma(end + static_cast<std::size_t>(__builtin_ctz(found)));
+    for (; found != 0 && count < maxcount; found &= found - 1) {
+      const std::size_t at = end + static_cast<std::size_t>(__builtin_ctz(found));
+      cut(at);
+      field = at + 1;
+    }
     if (others != 0) {
       end += static_cast<std::size_t>(__builtin_ctz(others));
       if (count < maxcount && field < end) cut(end);
@@ -705,10 +705,21 @@ std::size_t split_value(std::string_view content, std::size_t start, int maxcoun
     }
   }
 #endif
-  for (; end < stop && is_printable(content[end]); ++end) {
-    if (content[end] == ',') comma(end);
+  for (; end < stop && is_printable(text[end]); ++end) {
+    if (text[end] != ',') continue;
+    if (count < maxcount) cut(end);
+    field = end + 1;
   }
   if (count < maxcount && field < end) cut(end);
+  return end;
+}
+
+// As split_elements, the elements the value lacks emptied.
+std::size_t split_value(std::string_view content, std::size_t start, int maxcount,
+                        std::string_view* elements) {
+  int count = 0;
+  const std::size_t end = split_elements(content, start, maxcount, elements, count);
+  for (; count < maxcount; ++count) elements[count] = {};
   return end;
 }
 
@@ -730,9 +741,18 @@ struct NextKey {
     ++text[at];
   }
   // Whether `content` holds the key at `pos`; keys are short, so a loop
-  // beats a library comparison.
+  // beats a library comparison, and 16 bytes at once beat the loop.
   bool at(std::string_view content, std::size_t pos) const {
     if (content.size() - pos < size) return false;
+#ifdef __SSE2__
+    if (content.size() - pos >= 16) {
+      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(content.data() + pos));
+      const __m128i want = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+      const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, want)));
+      const unsigned used = (1u << size) - 1;
+      return (same & used) == used;
+    }
+#endif
     for (std::size_t i = 0; i < size; ++i) {
       if (content[pos + i] != text[i]) return false;
     }
@@ -784,7 +804,6 @@ bool walk_lists(std::string_view content, std::span<const IniList> lists, IniLis
     // The key ends at the first '=' of the line: the one behind the index.
     if (next == count || !key.at(content, pos)) return false;
     const int taken = std::clamp(lists[list - 1].elements, 0, INI_LIST_ELEMENTS);
-    for (int i = 0; i < taken; ++i) elements[i] = {};
     pos = skip_to_line_end(content, split_value(content, pos + key.size, taken, elements));
     take(context, list - 1, elements);
     ++next;

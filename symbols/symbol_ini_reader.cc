@@ -31,37 +31,41 @@ constexpr ListSection kSections[] = {
 // A number of a list entry as strtoul32 reads it: the forms files hold, a
 // decimal of up to nine digits or 0x and up to eight hexadecimal digits,
 // read here; any other text as strtoul32 reads it.
+std::uint32_t general_number(std::string_view text) {
+  char copy[INI_TEXTSIZE];
+  text_copy(copy, text);
+  return strtoul32(copy);
+}
+
 std::uint32_t entry_number(std::string_view text) {
-  auto general = [text] {
-    char copy[INI_TEXTSIZE];
-    text_copy(copy, text);
-    return strtoul32(copy);
-  };
+  const char* p = text.data();
+  const std::size_t size = text.size();
   std::uint32_t value = 0;
-  if (text.size() > 2 && text.size() <= 10 && text[0] == '0' && text[1] == 'x') {
-    for (char c : text.substr(2)) {
-      const int digit = hex_digit_value(c);
-      if (digit < 0) return general();
+  if (size > 2 && size <= 10 && p[0] == '0' && p[1] == 'x') {
+    for (std::size_t i = 2; i < size; ++i) {
+      const int digit = hex_digit_value(p[i]);
+      if (digit < 0) return general_number(text);
       value = value << 4 | static_cast<std::uint32_t>(digit);
     }
     return value;
   }
-  if (text == "0") return 0;
-  if (text.empty() || text.size() > 9 || text[0] < '1' || text[0] > '9') return general();
-  for (char c : text) {
-    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
-    if (digit > 9) return general();
+  if (size == 0 || size > 9 || (p[0] == '0' && size > 1)) return general_number(text);
+  for (std::size_t i = 0; i < size; ++i) {
+    const unsigned digit = static_cast<unsigned char>(p[i]) - unsigned{'0'};
+    if (digit > 9) return general_number(text);
     value = value * 10 + digit;
   }
   return value;
 }
+
+// The walk's and the lookups' elements hold no NUL byte.
 void add_entry(SymbolFile* file, const ListSection& section, const std::string_view* e) {
   std::uint32_t tag = entry_number(e[0]);
   std::uint32_t address = entry_number(e[1]);
   if (section.kind == ListKind::kZone) {
-    symbols_addzone(file, address, entry_number(e[2]), tag, e[3], e[4], section.type);
+    symbols_addzone_whole(file, address, entry_number(e[2]), tag, e[3], e[4], section.type);
   } else {
-    symbols_addsym(file, address, tag, e[2], e[3], section.type);
+    symbols_addsym_whole(file, address, tag, e[2], e[3], section.type);
   }
 }
 

@@ -117,17 +117,25 @@ Record* append_blank(const SymbolFile* file, Record*& tail) {
   return append_record(file, tail, 0);
 }
 
-// Appends a record with copies of `name` and `comment`, which live in the
-// bytes behind it: one piece of the pool a record.
+// Appends a record with copies of `name` and `comment` (no NUL byte in
+// either), which live in the bytes behind it: one piece of the pool a
+// record.
 template <typename Record>
 Record* append_named(const SymbolFile* file, Record*& tail, std::string_view name,
                      std::string_view comment) {
-  name = stored_text(name);
-  comment = stored_text(comment);
   Record* record = append_record(file, tail, name.size() + comment.size() + 2);
-  record->name = reinterpret_cast<char*>(record + 1);
-  record->comment = put_text(record->name, name);
-  put_text(record->comment, comment);
+  char* texts = reinterpret_cast<char*>(record + 1);
+  record->name = texts;
+  record->comment = texts + name.size() + 1;
+  // A reader's fields often stand one separator apart in its line: one copy
+  // takes both, and the separator's place gets the terminator.
+  if (!name.empty() && comment.data() == name.data() + name.size() + 1) {
+    std::memcpy(texts, name.data(), name.size() + 1 + comment.size());
+    texts[name.size()] = '\0';
+    record->comment[comment.size()] = '\0';
+  } else {
+    put_text(put_text(texts, name), comment);
+  }
   return record;
 }
 
@@ -153,6 +161,11 @@ void symbols_symsetcomment(Symbol* sym, const char* comment) { set_text(sym->com
 
 Symbol* symbols_addsym(SymbolFile* file, std::uint32_t address, std::uint32_t tag,
                        std::string_view name, std::string_view comment, std::uint32_t type) {
+  return symbols_addsym_whole(file, address, tag, stored_text(name), stored_text(comment), type);
+}
+
+Symbol* symbols_addsym_whole(SymbolFile* file, std::uint32_t address, std::uint32_t tag,
+                             std::string_view name, std::string_view comment, std::uint32_t type) {
   Symbol* sym = append_named(file, file->symbols, name, comment);
   sym->address = address;
   sym->tag = tag;
@@ -170,6 +183,13 @@ void symbols_zonesetcomment(DataZone* zone, const char* comment) {
 DataZone* symbols_addzone(SymbolFile* file, std::uint32_t start, std::uint32_t end,
                           std::uint32_t tag, std::string_view name, std::string_view comment,
                           std::uint32_t type) {
+  return symbols_addzone_whole(file, start, end, tag, stored_text(name), stored_text(comment),
+                               type);
+}
+
+DataZone* symbols_addzone_whole(SymbolFile* file, std::uint32_t start, std::uint32_t end,
+                                std::uint32_t tag, std::string_view name, std::string_view comment,
+                                std::uint32_t type) {
   DataZone* zone = append_named(file, file->zones, name, comment);
   zone->start = start;
   zone->end = end;
