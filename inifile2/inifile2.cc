@@ -671,15 +671,15 @@ IniValues* values_of(const char* filename, std::unique_ptr<ContentBuffer> buffer
 // The value that begins at `start`, cut as parse_content cuts it, split as
 // ini_split splits it into at most `maxcount` elements, in one pass that
 // finds its end and its commas 16 bytes at a time where the machine can.
-// `count` counts the elements filled. Returns the value's end.
-std::size_t split_elements(std::string_view content, std::size_t start, int maxcount,
-                           std::string_view* elements, int& count) {
+// Elements the value lacks are emptied. Returns the value's end.
+std::size_t split_value(std::string_view content, std::size_t start, int maxcount,
+                        std::string_view* elements) {
   const char* const text = content.data();
   const std::size_t stop = std::min(content.size(), start + INI_TEXTSIZE - 1);
+  int count = 0;
   std::size_t field = start;  // where the element being read begins
   // An element begins at its first graphic byte, most often its first.
-  auto cut = [&](std::size_t at) {
-    std::size_t from = field;
+  auto cut = [text, elements](std::size_t from, std::size_t at, int& count) {
     while (from < at && !is_graphic(text[from])) ++from;
     elements[count++] = std::string_view(text + from, at - from);
   };
@@ -695,30 +695,22 @@ std::size_t split_elements(std::string_view content, std::size_t start, int maxc
     if (others != 0) found &= (1u << __builtin_ctz(others)) - 1;
     for (; found != 0 && count < maxcount; found &= found - 1) {
       const std::size_t at = end + static_cast<std::size_t>(__builtin_ctz(found));
-      cut(at);
+      cut(field, at, count);
       field = at + 1;
     }
     if (others != 0) {
+      // The loop below stops at once on the byte that ends the value.
       end += static_cast<std::size_t>(__builtin_ctz(others));
-      if (count < maxcount && field < end) cut(end);
-      return end;
+      break;
     }
   }
 #endif
   for (; end < stop && is_printable(text[end]); ++end) {
     if (text[end] != ',') continue;
-    if (count < maxcount) cut(end);
+    if (count < maxcount) cut(field, end, count);
     field = end + 1;
   }
-  if (count < maxcount && field < end) cut(end);
-  return end;
-}
-
-// As split_elements, the elements the value lacks emptied.
-std::size_t split_value(std::string_view content, std::size_t start, int maxcount,
-                        std::string_view* elements) {
-  int count = 0;
-  const std::size_t end = split_elements(content, start, maxcount, elements, count);
+  if (count < maxcount && field < end) cut(field, end, count);
   for (; count < maxcount; ++count) elements[count] = {};
   return end;
 }

@@ -1,5 +1,6 @@
 #include "redod/symbols/symbol_ini_reader.h"
 
+#include <array>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -31,25 +32,50 @@ constexpr ListSection kSections[] = {
 // A number of a list entry as strtoul32 reads it: the forms files hold, a
 // decimal of up to nine digits or 0x and up to eight hexadecimal digits,
 // read here; any other text as strtoul32 reads it.
-std::uint32_t general_number(std::string_view text) {
+// Out of line: its buffer would cost the common forms a larger frame.
+[[gnu::noinline]] std::uint32_t general_number(std::string_view text) {
   char copy[INI_TEXTSIZE];
   text_copy(copy, text);
   return strtoul32(copy);
 }
 
-std::uint32_t entry_number(std::string_view text) {
+// The value of each byte as a hexadecimal digit, 16 for any other byte.
+constexpr auto kHexDigits = [] {
+  std::array<std::uint8_t, 256> digits{};
+  for (int c = 0; c < 256; ++c) {
+    const int value = hex_digit_value(static_cast<char>(c));
+    digits[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(value < 0 ? 16 : value);
+  }
+  return digits;
+}();
+
+std::uint32_t hex_digit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
+
+inline std::uint32_t entry_number(std::string_view text) {
   const char* p = text.data();
   const std::size_t size = text.size();
-  std::uint32_t value = 0;
   if (size > 2 && size <= 10 && p[0] == '0' && p[1] == 'x') {
-    for (std::size_t i = 2; i < size; ++i) {
-      const int digit = hex_digit_value(p[i]);
-      if (digit < 0) return general_number(text);
-      value = value << 4 | static_cast<std::uint32_t>(digit);
+    // A byte that is no digit leaves bit 4 in `stray`, checked once.
+    std::uint32_t value = 0;
+    std::uint32_t stray = 0;
+    if (size == 6) {
+      // Four digits, the form of most addresses.
+      const std::uint32_t d0 = hex_digit(p[2]), d1 = hex_digit(p[3]);
+      const std::uint32_t d2 = hex_digit(p[4]), d3 = hex_digit(p[5]);
+      stray = d0 | d1 | d2 | d3;
+      value = d0 << 12 | d1 << 8 | d2 << 4 | d3;
+    } else {
+      for (std::size_t i = 2; i < size; ++i) {
+        const std::uint32_t digit = hex_digit(p[i]);
+        stray |= digit;
+        value = value << 4 | digit;
+      }
     }
-    return value;
+    return stray < 16 ? value : general_number(text);
   }
-  if (size == 0 || size > 9 || (p[0] == '0' && size > 1)) return general_number(text);
+  if (size == 1 && p[0] >= '0' && p[0] <= '9') return static_cast<std::uint32_t>(p[0] - '0');
+  if (size == 0 || size > 9 || p[0] == '0') return general_number(text);
+  std::uint32_t value = 0;
   for (std::size_t i = 0; i < size; ++i) {
     const unsigned digit = static_cast<unsigned char>(p[i]) - unsigned{'0'};
     if (digit > 9) return general_number(text);

@@ -41,8 +41,10 @@ bool from_pool(const void* p) {
   return offset < next->second;
 }
 
-// `size` zero-filled bytes at `align` from the file's blocks.
-void* pool_take(const SymbolFile* file, std::size_t size, std::size_t align) {
+// `size` zero-filled bytes at `align` from the file's blocks, the pool
+// looked up and a block made out of line.
+[[gnu::noinline]] void* pool_take_slow(const SymbolFile* file, std::size_t size,
+                                       std::size_t align) {
   if (file != last_file || last_pool == nullptr) {
     last_pool = &pools[file];
     last_file = file;
@@ -53,6 +55,21 @@ void* pool_take(const SymbolFile* file, std::size_t size, std::size_t align) {
   if (pool.blocks.size() != blocks)
     block_sizes.emplace(pool.blocks.back().base, pool.blocks.back().size);
   return taken;
+}
+
+// Inline: a reader takes a piece for every record; most come from the block
+// the last one came from.
+inline void* pool_take(const SymbolFile* file, std::size_t size, std::size_t align) {
+  if (file == last_file && last_pool != nullptr && !last_pool->blocks.empty()) {
+    PlatformPool& pool = *last_pool;
+    const std::size_t at = (pool.used + align - 1) & ~(align - 1);
+    const PoolBlock& block = pool.blocks.back();
+    if (at <= block.size && size <= block.size - at) {
+      pool.used = at + size;
+      return block.base + at;
+    }
+  }
+  return pool_take_slow(file, size, align);
 }
 
 // `text` up to a NUL byte, if it holds one.
@@ -103,7 +120,7 @@ const char* text_or_empty(const char* text) { return text != nullptr ? text : ""
 // Appends a record behind the list's tail and makes it the tail, with room
 // for `extra` bytes behind it.
 template <typename Record>
-Record* append_record(const SymbolFile* file, Record*& tail, std::size_t extra) {
+inline Record* append_record(const SymbolFile* file, Record*& tail, std::size_t extra) {
   // Zero-filled, as a value-initialised plain record is.
   Record* record = static_cast<Record*>(pool_take(file, sizeof(Record) + extra, alignof(Record)));
   record->prev = tail;
@@ -121,8 +138,8 @@ Record* append_blank(const SymbolFile* file, Record*& tail) {
 // either), which live in the bytes behind it: one piece of the pool a
 // record.
 template <typename Record>
-Record* append_named(const SymbolFile* file, Record*& tail, std::string_view name,
-                     std::string_view comment) {
+inline Record* append_named(const SymbolFile* file, Record*& tail, std::string_view name,
+                            std::string_view comment) {
   Record* record = append_record(file, tail, name.size() + comment.size() + 2);
   char* texts = reinterpret_cast<char*>(record + 1);
   record->name = texts;
