@@ -326,11 +326,11 @@ std::size_t skip_line_starts(std::string_view content, std::size_t pos) {
 #ifdef __SSE2__
 // The bytes of the 16 at `at` that are not printable, a bit each.
 unsigned unprintable_bytes(const char* at) {
-  // Signed bytes: 0x20..0x7E are above 0x1F and below 0x7F, 0x80 and up
-  // are negative.
+  // Adding 0x60 moves 0x20..0x7E to 0x80..0xDE, the signed bytes below
+  // -33, and every other byte to -33 or above: one comparison.
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F)),
-                                          _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x7F)));
+  const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(0x60));
+  const __m128i printable = _mm_cmplt_epi8(moved, _mm_set1_epi8(-33));
   return ~static_cast<unsigned>(_mm_movemask_epi8(printable)) & 0xFFFFu;
 }
 #endif
@@ -676,12 +676,13 @@ std::size_t split_value(std::string_view content, std::size_t start, int maxcoun
                         std::string_view* elements) {
   const char* const text = content.data();
   const std::size_t stop = std::min(content.size(), start + INI_TEXTSIZE - 1);
-  int count = 0;
-  std::size_t field = start;  // where the element being read begins
+  std::string_view* out = elements;  // the next element to fill
+  std::string_view* const full = elements + maxcount;
+  const char* field = text + start;  // where the element being read begins
   // An element begins at its first graphic byte, most often its first.
-  auto cut = [text, elements](std::size_t from, std::size_t at, int& count) {
-    while (from < at && !is_graphic(text[from])) ++from;
-    elements[count++] = std::string_view(text + from, at - from);
+  auto cut = [&out](const char* from, const char* at) {
+    while (from < at && !is_graphic(*from)) ++from;
+    *out++ = std::string_view(from, static_cast<std::size_t>(at - from));
   };
   // A comma ends an element; the value's end ends the last one, which is
   // there when something follows the last comma.
@@ -693,9 +694,9 @@ std::size_t split_value(std::string_view content, std::size_t start, int maxcoun
     unsigned found =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))));
     if (others != 0) found &= (1u << __builtin_ctz(others)) - 1;
-    for (; found != 0 && count < maxcount; found &= found - 1) {
-      const std::size_t at = end + static_cast<std::size_t>(__builtin_ctz(found));
-      cut(field, at, count);
+    for (; found != 0 && out < full; found &= found - 1) {
+      const char* at = text + end + __builtin_ctz(found);
+      cut(field, at);
       field = at + 1;
     }
     if (others != 0) {
@@ -707,11 +708,11 @@ std::size_t split_value(std::string_view content, std::size_t start, int maxcoun
 #endif
   for (; end < stop && is_printable(text[end]); ++end) {
     if (text[end] != ',') continue;
-    if (count < maxcount) cut(field, end, count);
-    field = end + 1;
+    if (out < full) cut(field, text + end);
+    field = text + end + 1;
   }
-  if (count < maxcount && field < end) cut(field, end, count);
-  for (; count < maxcount; ++count) elements[count] = {};
+  if (out < full && field < text + end) cut(field, text + end);
+  while (out < full) *out++ = {};
   return end;
 }
 
@@ -759,6 +760,7 @@ bool walk_lists(std::string_view content, std::span<const IniList> lists, IniLis
   std::size_t list = 0;     // lists begun
   std::int64_t count = -1;  // entries of the current list; none before its "num"
   std::int64_t next = 0;    // index of its next entry
+  int taken = 0;            // elements of each entry of the current list
   NextKey key;
   std::string_view elements[INI_LIST_ELEMENTS];
   std::size_t pos = 0;
@@ -776,6 +778,7 @@ bool walk_lists(std::string_view content, std::span<const IniList> lists, IniLis
       if (close == std::string_view::npos ||
           content.substr(pos + 1, close - pos - 1) != lists[list].section)
         return false;
+      taken = std::clamp(lists[list].elements, 0, INI_LIST_ELEMENTS);
       ++list;
       count = -1;
       next = 0;
@@ -795,7 +798,6 @@ bool walk_lists(std::string_view content, std::span<const IniList> lists, IniLis
     }
     // The key ends at the first '=' of the line: the one behind the index.
     if (next == count || !key.at(content, pos)) return false;
-    const int taken = std::clamp(lists[list - 1].elements, 0, INI_LIST_ELEMENTS);
     pos = skip_to_line_end(content, split_value(content, pos + key.size, taken, elements));
     take(context, list - 1, elements);
     ++next;

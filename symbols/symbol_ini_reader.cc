@@ -54,6 +54,7 @@ std::uint32_t hex_digit(char c) { return kHexDigits[static_cast<unsigned char>(c
 inline std::uint32_t entry_number(std::string_view text) {
   const char* p = text.data();
   const std::size_t size = text.size();
+  if (size == 1 && p[0] >= '0' && p[0] <= '9') return static_cast<std::uint32_t>(p[0] - '0');
   if (size > 2 && size <= 10 && p[0] == '0' && p[1] == 'x') {
     // A byte that is no digit leaves bit 4 in `stray`, checked once.
     std::uint32_t value = 0;
@@ -73,7 +74,6 @@ inline std::uint32_t entry_number(std::string_view text) {
     }
     return stray < 16 ? value : general_number(text);
   }
-  if (size == 1 && p[0] >= '0' && p[0] <= '9') return static_cast<std::uint32_t>(p[0] - '0');
   if (size == 0 || size > 9 || p[0] == '0') return general_number(text);
   std::uint32_t value = 0;
   for (std::size_t i = 0; i < size; ++i) {
@@ -85,7 +85,7 @@ inline std::uint32_t entry_number(std::string_view text) {
 }
 
 // The walk's and the lookups' elements hold no NUL byte.
-void add_entry(SymbolFile* file, const ListSection& section, const std::string_view* e) {
+inline void add_entry(SymbolFile* file, const ListSection& section, const std::string_view* e) {
   std::uint32_t tag = entry_number(e[0]);
   std::uint32_t address = entry_number(e[1]);
   if (section.kind == ListKind::kZone) {
