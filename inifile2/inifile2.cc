@@ -797,11 +797,22 @@ bool walk_lists(std::string_view content, std::span<const IniList> lists, IniLis
       continue;
     }
     // The key ends at the first '=' of the line: the one behind the index.
-    if (next == count || !key.at(content, pos)) return false;
-    pos = skip_to_line_end(content, split_value(content, pos + key.size, taken, elements));
-    take(context, list - 1, elements);
-    ++next;
-    key.advance();
+    // Entries follow one a line, each line end a single '\n' before the
+    // next key's "n": those go straight from one entry to the next, as the
+    // steps above would.
+    for (;;) {
+      if (next == count || !key.at(content, pos)) return false;
+      const std::size_t end = split_value(content, pos + key.size, taken, elements);
+      take(context, list - 1, elements);
+      ++next;
+      key.advance();
+      if (content.size() - end > 1 && content[end] == '\n' && content[end + 1] == 'n') {
+        pos = end + 1;
+        continue;
+      }
+      pos = skip_to_line_end(content, end);
+      break;
+    }
   }
   return list == lists.size() && next == count;
 }
