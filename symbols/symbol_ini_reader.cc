@@ -86,7 +86,10 @@ inline std::uint32_t entry_number(std::string_view text) {
 
 // The walk's and the lookups' elements hold no NUL byte.
 inline void add_entry(SymbolFile* file, const ListSection& section, const std::string_view* e) {
-  std::uint32_t tag = entry_number(e[0]);
+  // Tags are mostly a single digit, 0 for none.
+  const std::uint32_t tag = e[0].size() == 1 && e[0][0] >= '0' && e[0][0] <= '9'
+                                ? static_cast<std::uint32_t>(e[0][0] - '0')
+                                : entry_number(e[0]);
   std::uint32_t address = entry_number(e[1]);
   if (section.kind == ListKind::kZone) {
     symbols_addzone_whole(file, address, entry_number(e[2]), tag, e[3], e[4], section.type);

@@ -30,6 +30,7 @@ std::map<const char*, std::size_t> block_sizes;
 // the pool.
 const SymbolFile* last_file = nullptr;
 PlatformPool* last_pool = nullptr;
+PoolBlock last_block{nullptr, 0};  // the block in use of last_pool
 
 bool from_pool(const void* p) {
   const auto* at = static_cast<const char*>(p);
@@ -54,19 +55,19 @@ bool from_pool(const void* p) {
   void* taken = platform_pool_take(pool, size, align);
   if (pool.blocks.size() != blocks)
     block_sizes.emplace(pool.blocks.back().base, pool.blocks.back().size);
+  last_block = pool.blocks.back();
   return taken;
 }
 
 // Inline: a reader takes a piece for every record; most come from the block
 // the last one came from.
 inline void* pool_take(const SymbolFile* file, std::size_t size, std::size_t align) {
-  if (file == last_file && last_pool != nullptr && !last_pool->blocks.empty()) {
+  if (file == last_file && last_pool != nullptr) {
     PlatformPool& pool = *last_pool;
     const std::size_t at = (pool.used + align - 1) & ~(align - 1);
-    const PoolBlock& block = pool.blocks.back();
-    if (at <= block.size && size <= block.size - at) {
+    if (at <= last_block.size && size <= last_block.size - at) {
       pool.used = at + size;
-      return block.base + at;
+      return last_block.base + at;
     }
   }
   return pool_take_slow(file, size, align);
