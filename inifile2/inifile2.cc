@@ -802,10 +802,13 @@ bool walk_lists(std::string_view content, std::span<const IniList> lists, IniLis
     // steps above would.
     for (;;) {
       if (next == count || !key.at(content, pos)) return false;
-      const std::size_t end = split_value(content, pos + key.size, taken, elements);
+      const std::size_t value = pos + key.size;
+      // The next key is written now, well before it is read 16 bytes at
+      // once: a wide read just behind the byte writes would wait for them.
+      key.advance();
+      const std::size_t end = split_value(content, value, taken, elements);
       take(context, list - 1, elements);
       ++next;
-      key.advance();
       if (content.size() - end > 1 && content[end] == '\n' && content[end + 1] == 'n') {
         pos = end + 1;
         continue;
