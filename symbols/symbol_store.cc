@@ -78,6 +78,18 @@ std::string_view stored_text(std::string_view text) {
   return text.substr(0, std::min(text.size(), text.find('\0')));
 }
 
+// Copies `size` bytes from `from` to `to`: inline for the name and comment
+// of a typical record, as two overlapping halves that stay inside both
+// ranges.
+inline void copy_bytes(char* to, const char* from, std::size_t size) {
+  if (size >= 16 && size <= 32) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + size - 16, from + size - 16, 16);
+  } else {
+    std::memcpy(to, from, size);
+  }
+}
+
 // Copies `text` (no NUL byte in it) to `at` with its terminator; returns the
 // byte behind it.
 char* put_text(char* at, std::string_view text) {
@@ -137,10 +149,11 @@ Record* append_blank(const SymbolFile* file, Record*& tail) {
 
 // Appends a record with copies of `name` and `comment` (no NUL byte in
 // either), which live in the bytes behind it: one piece of the pool a
-// record.
+// record. Always inline, so that the copy costs no call of its own.
 template <typename Record>
-inline Record* append_named(const SymbolFile* file, Record*& tail, std::string_view name,
-                            std::string_view comment) {
+[[gnu::always_inline]] inline Record* append_named(const SymbolFile* file, Record*& tail,
+                                                   std::string_view name,
+                                                   std::string_view comment) {
   Record* record = append_record(file, tail, name.size() + comment.size() + 2);
   char* texts = reinterpret_cast<char*>(record + 1);
   record->name = texts;
@@ -148,7 +161,7 @@ inline Record* append_named(const SymbolFile* file, Record*& tail, std::string_v
   // A reader's fields often stand one separator apart in its line: one copy
   // takes both, and the separator's place gets the terminator.
   if (!name.empty() && comment.data() == name.data() + name.size() + 1) {
-    std::memcpy(texts, name.data(), name.size() + 1 + comment.size());
+    copy_bytes(texts, name.data(), name.size() + 1 + comment.size());
     texts[name.size()] = '\0';
     record->comment[comment.size()] = '\0';
   } else {
