@@ -51,26 +51,18 @@ constexpr auto kHexDigits = [] {
 
 std::uint32_t hex_digit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
 
-inline std::uint32_t entry_number(std::string_view text) {
+// The forms entry_number leaves, out of line.
+[[gnu::noinline]] std::uint32_t other_number(std::string_view text) {
   const char* p = text.data();
   const std::size_t size = text.size();
-  if (size == 1 && p[0] >= '0' && p[0] <= '9') return static_cast<std::uint32_t>(p[0] - '0');
   if (size > 2 && size <= 10 && p[0] == '0' && p[1] == 'x') {
     // A byte that is no digit leaves bit 4 in `stray`, checked once.
     std::uint32_t value = 0;
     std::uint32_t stray = 0;
-    if (size == 6) {
-      // Four digits, the form of most addresses.
-      const std::uint32_t d0 = hex_digit(p[2]), d1 = hex_digit(p[3]);
-      const std::uint32_t d2 = hex_digit(p[4]), d3 = hex_digit(p[5]);
-      stray = d0 | d1 | d2 | d3;
-      value = d0 << 12 | d1 << 8 | d2 << 4 | d3;
-    } else {
-      for (std::size_t i = 2; i < size; ++i) {
-        const std::uint32_t digit = hex_digit(p[i]);
-        stray |= digit;
-        value = value << 4 | digit;
-      }
+    for (std::size_t i = 2; i < size; ++i) {
+      const std::uint32_t digit = hex_digit(p[i]);
+      stray |= digit;
+      value = value << 4 | digit;
     }
     return stray < 16 ? value : general_number(text);
   }
@@ -84,13 +76,23 @@ inline std::uint32_t entry_number(std::string_view text) {
   return value;
 }
 
+// Inline for the forms of most entries: a one-digit tag, an address of
+// four hexadecimal digits.
+inline std::uint32_t entry_number(std::string_view text) {
+  const char* p = text.data();
+  if (text.size() == 1 && p[0] >= '0' && p[0] <= '9') return static_cast<std::uint32_t>(p[0] - '0');
+  if (text.size() == 6 && p[0] == '0' && p[1] == 'x') {
+    const std::uint32_t d0 = hex_digit(p[2]), d1 = hex_digit(p[3]);
+    const std::uint32_t d2 = hex_digit(p[4]), d3 = hex_digit(p[5]);
+    if ((d0 | d1 | d2 | d3) < 16) return d0 << 12 | d1 << 8 | d2 << 4 | d3;
+  }
+  return other_number(text);
+}
+
 // The walk's and the lookups' elements hold no NUL byte.
 inline void add_entry(SymbolFile* file, const ListSection& section, const std::string_view* e) {
-  // Tags are mostly a single digit, 0 for none.
-  const std::uint32_t tag = e[0].size() == 1 && e[0][0] >= '0' && e[0][0] <= '9'
-                                ? static_cast<std::uint32_t>(e[0][0] - '0')
-                                : entry_number(e[0]);
-  std::uint32_t address = entry_number(e[1]);
+  const std::uint32_t tag = entry_number(e[0]);
+  const std::uint32_t address = entry_number(e[1]);
   if (section.kind == ListKind::kZone) {
     symbols_addzone_whole(file, address, entry_number(e[2]), tag, e[3], e[4], section.type);
   } else {
