@@ -29,10 +29,8 @@ constexpr ListSection kSections[] = {
     {"syscalls", ListKind::kSymbol, 5, SYM_SYSCALL},
 };
 
-// A number of a list entry as strtoul32 reads it: the forms files hold, a
-// decimal of up to nine digits or 0x and up to eight hexadecimal digits,
-// read here; any other text as strtoul32 reads it.
-// Out of line: its buffer would cost the common forms a larger frame.
+// A number of a list entry as strtoul32 reads it, out of line: its buffer
+// would cost the common forms a larger frame.
 [[gnu::noinline]] std::uint32_t general_number(std::string_view text) {
   char copy[INI_TEXTSIZE];
   text_copy(copy, text);
@@ -76,8 +74,10 @@ std::uint32_t hex_digit(char c) { return kHexDigits[static_cast<unsigned char>(c
   return value;
 }
 
-// Inline for the forms of most entries: a one-digit tag, an address of
-// four hexadecimal digits.
+// A number of a list entry as strtoul32 reads it: the forms files hold, a
+// decimal of up to nine digits or 0x and up to eight hexadecimal digits,
+// read here, those of most entries (a one-digit tag, an address of four
+// hexadecimal digits) inline; any other text as strtoul32 reads it.
 inline std::uint32_t entry_number(std::string_view text) {
   const char* p = text.data();
   if (text.size() == 1 && p[0] >= '0' && p[0] <= '9') return static_cast<std::uint32_t>(p[0] - '0');
