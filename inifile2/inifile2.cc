@@ -326,11 +326,11 @@ std::size_t skip_line_starts(std::string_view content, std::size_t pos) {
 #ifdef __SSE2__
 // The bytes of the 16 at `at` that are not printable, a bit each.
 unsigned unprintable_bytes(const char* at) {
-  // Signed bytes: 0x20..0x7E are above 0x1F and below 0x7F, 0x80 and up
-  // are negative.
+  // Adding 0x60 moves 0x20..0x7E to 0x80..0xDE, the signed bytes below
+  // -33, and every other byte to -33 or above: one comparison.
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1F)),
-                                          _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x7F)));
+  const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(0x60));
+  const __m128i printable = _mm_cmplt_epi8(moved, _mm_set1_epi8(-33));
   return ~static_cast<unsigned>(_mm_movemask_epi8(printable)) & 0xFFFFu;
 }
 #endif
@@ -671,44 +671,48 @@ IniValues* values_of(const char* filename, std::unique_ptr<ContentBuffer> buffer
 // The value that begins at `start`, cut as parse_content cuts it, split as
 // ini_split splits it into at most `maxcount` elements, in one pass that
 // finds its end and its commas 16 bytes at a time where the machine can.
-// Returns the value's end.
+// Elements the value lacks are emptied. Returns the value's end.
 std::size_t split_value(std::string_view content, std::size_t start, int maxcount,
                         std::string_view* elements) {
+  const char* const text = content.data();
   const std::size_t stop = std::min(content.size(), start + INI_TEXTSIZE - 1);
-  int count = 0;
-  std::size_t field = start;  // where the element being read begins
-  auto cut = [&](std::size_t at) {
-    std::size_t from = field;
-    while (from < at && !is_graphic(content[from])) ++from;
-    elements[count++] = content.substr(from, at - from);
+  std::string_view* out = elements;  // the next element to fill
+  std::string_view* const full = elements + maxcount;
+  const char* field = text + start;  // where the element being read begins
+  // An element begins at its first graphic byte, most often its first.
+  auto cut = [&out](const char* from, const char* at) {
+    while (from < at && !is_graphic(*from)) ++from;
+    *out++ = std::string_view(from, static_cast<std::size_t>(at - from));
   };
   // A comma ends an element; the value's end ends the last one, which is
   // there when something follows the last comma.
-  auto comma = [&](std::size_t at) {
-    if (count < maxcount) cut(at);
-    field = at + 1;
-  };
   std::size_t end = start;
 #ifdef __SSE2__
   for (; end + 16 <= stop; end += 16) {
-    const unsigned others = unprintable_bytes(content.data() + end);
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(content.data() + end));
+    const unsigned others = unprintable_bytes(text + end);
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + end));
     unsigned found =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))));
     if (others != 0) found &= (1u << __builtin_ctz(others)) - 1;
-    for (; found != 0; found &= found - 1)
-      comma(end + static_cast<std::size_t>(__builtin_ctz(found)));
+    for (; found != 0 && out < full; found &= found - 1) {
+      const char* at = text + end + __builtin_ctz(found);
+      cut(field, at);
+      field = at + 1;
+    }
     if (others != 0) {
+      // The loop below stops at once on the byte that ends the value.
       end += static_cast<std::size_t>(__builtin_ctz(others));
-      if (count < maxcount && field < end) cut(end);
-      return end;
+      break;
     }
   }
 #endif
-  for (; end < stop && is_printable(content[end]); ++end) {
-    if (content[end] == ',') comma(end);
+  for (; end < stop && is_printable(text[end]); ++end) {
+    if (text[end] != ',') continue;
+    if (out < full) cut(field, text + end);
+    field = text + end + 1;
   }
-  if (count < maxcount && field < end) cut(end);
+  if (out < full && field < text + end) cut(field, text + end);
+  while (out < full) *out++ = {};
   return end;
 }
 
@@ -730,9 +734,18 @@ struct NextKey {
     ++text[at];
   }
   // Whether `content` holds the key at `pos`; keys are short, so a loop
-  // beats a library comparison.
+  // beats a library comparison, and 16 bytes at once beat the loop.
   bool at(std::string_view content, std::size_t pos) const {
     if (content.size() - pos < size) return false;
+#ifdef __SSE2__
+    if (content.size() - pos >= 16) {
+      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(content.data() + pos));
+      const __m128i want = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+      const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, want)));
+      const unsigned used = (1u << size) - 1;
+      return (same & used) == used;
+    }
+#endif
     for (std::size_t i = 0; i < size; ++i) {
       if (content[pos + i] != text[i]) return false;
     }
@@ -747,6 +760,7 @@ bool walk_lists(std::string_view content, std::span<const IniList> lists, IniLis
   std::size_t list = 0;     // lists begun
   std::int64_t count = -1;  // entries of the current list; none before its "num"
   std::int64_t next = 0;    // index of its next entry
+  int taken = 0;            // elements of each entry of the current list
   NextKey key;
   std::string_view elements[INI_LIST_ELEMENTS];
   std::size_t pos = 0;
@@ -764,6 +778,7 @@ bool walk_lists(std::string_view content, std::span<const IniList> lists, IniLis
       if (close == std::string_view::npos ||
           content.substr(pos + 1, close - pos - 1) != lists[list].section)
         return false;
+      taken = std::clamp(lists[list].elements, 0, INI_LIST_ELEMENTS);
       ++list;
       count = -1;
       next = 0;
@@ -782,13 +797,25 @@ bool walk_lists(std::string_view content, std::span<const IniList> lists, IniLis
       continue;
     }
     // The key ends at the first '=' of the line: the one behind the index.
-    if (next == count || !key.at(content, pos)) return false;
-    const int taken = std::clamp(lists[list - 1].elements, 0, INI_LIST_ELEMENTS);
-    for (int i = 0; i < taken; ++i) elements[i] = {};
-    pos = skip_to_line_end(content, split_value(content, pos + key.size, taken, elements));
-    take(context, list - 1, elements);
-    ++next;
-    key.advance();
+    // Entries follow one a line, each line end a single '\n' before the
+    // next key's "n": those go straight from one entry to the next, as the
+    // steps above would.
+    for (;;) {
+      if (next == count || !key.at(content, pos)) return false;
+      const std::size_t value = pos + key.size;
+      // The next key is written now, well before it is read 16 bytes at
+      // once: a wide read just behind the byte writes would wait for them.
+      key.advance();
+      const std::size_t end = split_value(content, value, taken, elements);
+      take(context, list - 1, elements);
+      ++next;
+      if (content.size() - end > 1 && content[end] == '\n' && content[end + 1] == 'n') {
+        pos = end + 1;
+        continue;
+      }
+      pos = skip_to_line_end(content, end);
+      break;
+    }
   }
   return list == lists.size() && next == count;
 }

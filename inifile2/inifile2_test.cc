@@ -595,6 +595,8 @@ TEST(IniWalkLists, WalksFilesOfTheListsAloneAndHandsTheRestToTheGeneralReader) {
          return text;
        }(),
        1},
+      // Entries parted by more than a line feed, and a last one at the file's end.
+      {"[a]\nnum=4\nn0=x\n\nn1=y\n  n2=z\n; between\nn3=w\n[b]\nnum=1\nn0=last", 1},
       // Each of these is read the general way.
       {"[b]\nnum=0\n[a]\nnum=0\n", 0},              // out of order
       {"[a]\nnum=2\nn0=x\n[b]\nnum=0\n", 0},        // fewer entries than counted

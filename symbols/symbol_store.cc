@@ -30,6 +30,7 @@ std::map<const char*, std::size_t> block_sizes;
 // the pool.
 const SymbolFile* last_file = nullptr;
 PlatformPool* last_pool = nullptr;
+PoolBlock last_block{nullptr, 0};  // the block in use of last_pool
 
 bool from_pool(const void* p) {
   const auto* at = static_cast<const char*>(p);
@@ -41,8 +42,10 @@ bool from_pool(const void* p) {
   return offset < next->second;
 }
 
-// `size` zero-filled bytes at `align` from the file's blocks.
-void* pool_take(const SymbolFile* file, std::size_t size, std::size_t align) {
+// `size` zero-filled bytes at `align` from the file's blocks, the pool
+// looked up and a block made out of line.
+[[gnu::noinline]] void* pool_take_slow(const SymbolFile* file, std::size_t size,
+                                       std::size_t align) {
   if (file != last_file || last_pool == nullptr) {
     last_pool = &pools[file];
     last_file = file;
@@ -52,12 +55,39 @@ void* pool_take(const SymbolFile* file, std::size_t size, std::size_t align) {
   void* taken = platform_pool_take(pool, size, align);
   if (pool.blocks.size() != blocks)
     block_sizes.emplace(pool.blocks.back().base, pool.blocks.back().size);
+  last_block = pool.blocks.back();
   return taken;
+}
+
+// Inline: a reader takes a piece for every record; most come from the block
+// the last one came from.
+inline void* pool_take(const SymbolFile* file, std::size_t size, std::size_t align) {
+  if (file == last_file && last_pool != nullptr) {
+    PlatformPool& pool = *last_pool;
+    const std::size_t at = (pool.used + align - 1) & ~(align - 1);
+    if (at <= last_block.size && size <= last_block.size - at) {
+      pool.used = at + size;
+      return last_block.base + at;
+    }
+  }
+  return pool_take_slow(file, size, align);
 }
 
 // `text` up to a NUL byte, if it holds one.
 std::string_view stored_text(std::string_view text) {
   return text.substr(0, std::min(text.size(), text.find('\0')));
+}
+
+// Copies `size` bytes from `from` to `to`: inline for the name and comment
+// of a typical record, as two overlapping halves that stay inside both
+// ranges.
+inline void copy_bytes(char* to, const char* from, std::size_t size) {
+  if (size >= 16 && size <= 32) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + size - 16, from + size - 16, 16);
+  } else {
+    std::memcpy(to, from, size);
+  }
 }
 
 // Copies `text` (no NUL byte in it) to `at` with its terminator; returns the
@@ -103,7 +133,7 @@ const char* text_or_empty(const char* text) { return text != nullptr ? text : ""
 // Appends a record behind the list's tail and makes it the tail, with room
 // for `extra` bytes behind it.
 template <typename Record>
-Record* append_record(const SymbolFile* file, Record*& tail, std::size_t extra) {
+inline Record* append_record(const SymbolFile* file, Record*& tail, std::size_t extra) {
   // Zero-filled, as a value-initialised plain record is.
   Record* record = static_cast<Record*>(pool_take(file, sizeof(Record) + extra, alignof(Record)));
   record->prev = tail;
@@ -117,17 +147,26 @@ Record* append_blank(const SymbolFile* file, Record*& tail) {
   return append_record(file, tail, 0);
 }
 
-// Appends a record with copies of `name` and `comment`, which live in the
-// bytes behind it: one piece of the pool a record.
+// Appends a record with copies of `name` and `comment` (no NUL byte in
+// either), which live in the bytes behind it: one piece of the pool a
+// record. Always inline, so that the copy costs no call of its own.
 template <typename Record>
-Record* append_named(const SymbolFile* file, Record*& tail, std::string_view name,
-                     std::string_view comment) {
-  name = stored_text(name);
-  comment = stored_text(comment);
+[[gnu::always_inline]] inline Record* append_named(const SymbolFile* file, Record*& tail,
+                                                   std::string_view name,
+                                                   std::string_view comment) {
   Record* record = append_record(file, tail, name.size() + comment.size() + 2);
-  record->name = reinterpret_cast<char*>(record + 1);
-  record->comment = put_text(record->name, name);
-  put_text(record->comment, comment);
+  char* texts = reinterpret_cast<char*>(record + 1);
+  record->name = texts;
+  record->comment = texts + name.size() + 1;
+  // A reader's fields often stand one separator apart in its line: one copy
+  // takes both, and the separator's place gets the terminator.
+  if (!name.empty() && comment.data() == name.data() + name.size() + 1) {
+    copy_bytes(texts, name.data(), name.size() + 1 + comment.size());
+    texts[name.size()] = '\0';
+    record->comment[comment.size()] = '\0';
+  } else {
+    put_text(put_text(texts, name), comment);
+  }
   return record;
 }
 
@@ -153,6 +192,11 @@ void symbols_symsetcomment(Symbol* sym, const char* comment) { set_text(sym->com
 
 Symbol* symbols_addsym(SymbolFile* file, std::uint32_t address, std::uint32_t tag,
                        std::string_view name, std::string_view comment, std::uint32_t type) {
+  return symbols_addsym_whole(file, address, tag, stored_text(name), stored_text(comment), type);
+}
+
+Symbol* symbols_addsym_whole(SymbolFile* file, std::uint32_t address, std::uint32_t tag,
+                             std::string_view name, std::string_view comment, std::uint32_t type) {
   Symbol* sym = append_named(file, file->symbols, name, comment);
   sym->address = address;
   sym->tag = tag;
@@ -170,6 +214,13 @@ void symbols_zonesetcomment(DataZone* zone, const char* comment) {
 DataZone* symbols_addzone(SymbolFile* file, std::uint32_t start, std::uint32_t end,
                           std::uint32_t tag, std::string_view name, std::string_view comment,
                           std::uint32_t type) {
+  return symbols_addzone_whole(file, start, end, tag, stored_text(name), stored_text(comment),
+                               type);
+}
+
+DataZone* symbols_addzone_whole(SymbolFile* file, std::uint32_t start, std::uint32_t end,
+                                std::uint32_t tag, std::string_view name, std::string_view comment,
+                                std::uint32_t type) {
   DataZone* zone = append_named(file, file->zones, name, comment);
   zone->start = start;
   zone->end = end;

@@ -81,6 +81,10 @@ void symbols_symsetcomment(Symbol* sym, const char* comment);
 // added any number of times.
 Symbol* symbols_addsym(SymbolFile* file, std::uint32_t address, std::uint32_t tag,
                        std::string_view name, std::string_view comment, std::uint32_t type);
+// As symbols_addsym, for a reader whose texts hold no NUL byte (fields it
+// has cut from a checked line): they are copied whole, unsearched.
+Symbol* symbols_addsym_whole(SymbolFile* file, std::uint32_t address, std::uint32_t tag,
+                             std::string_view name, std::string_view comment, std::uint32_t type);
 
 // Appends a blank DataZone and makes it the tail.
 DataZone* symbols_makezone(SymbolFile* file);
@@ -92,6 +96,10 @@ void symbols_zonesetcomment(DataZone* zone, const char* comment);
 DataZone* symbols_addzone(SymbolFile* file, std::uint32_t start, std::uint32_t end,
                           std::uint32_t tag, std::string_view name, std::string_view comment,
                           std::uint32_t type);
+// As symbols_addzone, the texts taken whole as symbols_addsym_whole takes them.
+DataZone* symbols_addzone_whole(SymbolFile* file, std::uint32_t start, std::uint32_t end,
+                                std::uint32_t tag, std::string_view name, std::string_view comment,
+                                std::uint32_t type);
 
 // Releases `file` with all its records and texts, unlinking it from the files
 // before and behind it. Null is accepted. A caller that releases
