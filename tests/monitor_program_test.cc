@@ -1138,6 +1138,41 @@ TEST(MonitorProgram, CtrlCInABatchEndsWithStatus130) {
   }
 }
 
+// Ctrl-C stops each command that walks a range, however long the range:
+// what it printed stays, the batch ends with 130, and at the prompt an empty
+// line goes on with mem where Ctrl-C stopped it.
+TEST(MonitorProgram, CtrlCStopsACommandOverAHugeRange) {
+  MonitorDir dir;
+  for (const char* command :
+       {"mem 0 FFFFFFFE", "dis 0 FFFFFFFE", "compare 0 FFFFFFFE 1", "hunt 0 FFFFFFFE 1",
+        "fill 0 FFFFFFFE 1", "copy 0 7FFFFFFF 80000000"}) {
+    SCOPED_TRACE(command);
+    TerminalSession mon(dir, {"--no-config", "-m", "gba", "-c", "write 0 4b", "-c", "mem 0 0", "-c",
+                              command, "-c", "write 5 4b", "-c", "mem 5 5"});
+    ASSERT_TRUE(mon.started());
+    ASSERT_TRUE(mon.wait_for("00000000  4B"));
+    usleep(100000);  // each runs for seconds, far longer than this pause
+    mon.type("\x03");
+    ASSERT_TRUE(mon.wait_for("stopped: interrupt at $"));
+    EXPECT_EQ(mon.status(), 130) << mon.screen();
+    EXPECT_EQ(mon.screen().find("00000005  4B"), std::string::npos) << mon.screen();
+  }
+
+  TerminalSession mon(dir, {"--no-config", "--no-history", "-m", "gba"});
+  ASSERT_TRUE(mon.wait_for("> "));
+  mon.type("mem 0 FFFFFFFE\n");
+  ASSERT_TRUE(mon.wait_for("00000000  00"));
+  mon.type("\x03");
+  ASSERT_TRUE(mon.wait_for("stopped: interrupt at $"));
+  const std::string stopped = mon.screen().substr(mon.screen().rfind('$') + 1, 8);
+  ASSERT_TRUE(mon.wait_for("\r\n> "));
+  mon.type("\n");
+  ASSERT_TRUE(mon.wait_for(stopped + "  00 00")) << stopped;
+  ASSERT_TRUE(mon.wait_for("> "));
+  mon.type("quit\n");
+  EXPECT_EQ(mon.status(), 0) << mon.screen();
+}
+
 // At a terminal a run stops at a BRK before it runs; a script runs it (see
 // the runs golden file, where stop brk starts off).
 TEST(MonitorProgram, AtATerminalARunStopsAtABrk) {
