@@ -18,6 +18,7 @@
 #include "redod/platform/exit.h"
 #include "redod/platform/files.h"
 #include "redod/platform/textcopy.h"
+#include "redod/platform/warnings.h"
 #include "redod/symbols/symbol_loading.h"
 #include "redod/target/memory_simulator.h"
 #include "redod/target/simulator_startup.h"
@@ -79,7 +80,11 @@ int read_configuration(MonitorState& state, const MonitorSetup& setup, std::stri
 void monitor_setstreams(MonitorState& state, std::FILE* out, std::FILE* err) {
   state.out = out;
   state.err = err;
-  console_setstream(state.console != nullptr ? state.console : out);
+  // The modules' warnings take the transfers' route, so they become the
+  // monitor's own, located warnings.
+  std::FILE* console = state.console != nullptr ? state.console : out;
+  console_setstream(console);
+  platform_setwarningstream(console);
 }
 
 namespace {
@@ -140,6 +145,7 @@ void monitor_stop(MonitorState& state) {
   state.cpu.reset();
   INI_Init(IniFile, "");
   console_setstream(nullptr);
+  platform_setwarningstream(nullptr);
   if (state.console != nullptr) std::fclose(state.console);
   state.console = nullptr;
 }

@@ -11,15 +11,16 @@
 //
 // Output. Command output goes to `out`, and so does the console text of the
 // transfers (console_setstream), so the two keep their order; their lines
-// end with "\n" alone and their warnings are the monitor's own
-// (monitor/console_lines.h). Errors and
-// warnings go to `err`, `out` being flushed first:
+// end with "\n" alone and their warnings, with those of the other modules
+// (platform_setwarningstream), are the monitor's own
+// (monitor/console_lines.h). Errors and warnings go to `err`, `out` being
+// flushed first:
 //   redod-mon: WHERE:LINE: message
 // WHERE is "-c", the script's name, "stdin", "-l" or "-s"; LINE is the line
 // of the script, or the position of the option among those of its kind
 // (counted from 1). Without a WHERE (start-up) the prefix is "redod-mon: ".
-// The readers and transfers of the toolkit print their own messages where
-// their modules say (standard output, standard error, the console).
+// The other messages of the toolkit's readers and transfers go where their
+// modules print them (standard output, standard error, the console).
 #pragma once
 
 #include <csignal>
@@ -98,7 +99,8 @@ struct MonitorState {
 };
 
 // Sets the toolkit up for the monitor: target_simulator TARGET_SIMULATOR,
-// port_speed, console_silent, console text to state.out; reads the
+// port_speed, console_silent, console text and the modules' warnings to
+// state.out (as warnings of the monitor); reads the
 // configuration (see below); creates core_symboltable, through symbols_init
 // when the configuration has a "symbols" section and with
 // symbols_makefile(nullptr) otherwise; attaches a 6510 core (state.cpu) with

@@ -16,6 +16,7 @@
 #include "redod/platform/memory.h"
 #include "redod/platform/numbers.h"
 #include "redod/platform/textcopy.h"
+#include "redod/platform/warnings.h"
 #include "tests/support/fatal_trap.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
@@ -264,6 +265,19 @@ TEST(Console, WritesToTheChosenStream) {
   std::size_t got = std::fread(text, 1, sizeof text - 1, capture);
   std::fclose(capture);
   EXPECT_EQ(std::string(text, got), "demo.bin 1000\n\r");
+}
+
+TEST(Warnings, GoToTheChosenStreamAsFormatted) {
+  std::FILE* capture = std::tmpfile();
+  ASSERT_NE(capture, nullptr);
+  platform_setwarningstream(capture);
+  EXPECT_EQ(platform_warning("warning: rom entry n%d names no file\n", 3), 36);
+  platform_setwarningstream(nullptr);
+  std::rewind(capture);
+  char text[64] = {};
+  std::size_t got = std::fread(text, 1, sizeof text - 1, capture);
+  std::fclose(capture);
+  EXPECT_EQ(std::string(text, got), "warning: rom entry n3 names no file\n");
 }
 
 PlatformTime fixed_clock() { return PlatformTime{1000, 999}; }

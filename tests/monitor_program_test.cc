@@ -837,6 +837,30 @@ TEST(MonitorProgram, MissingSectionsAndFilesGiveNoWarnings) {
   }
 }
 
+// The warnings of the configuration's readers are the monitor's, located at
+// start-up and at the machine command that loads the ROMs again; standard
+// output keeps only the commands' output.
+TEST(MonitorProgram, ConfigurationWarningsAreTheMonitorsOwn) {
+  MonitorDir dir;
+  const std::string symbols = std::string(140, 's') + ".map";
+  const std::string rom = std::string(250, 'r');
+  dir.write("qv.ini",
+            "[symbols]\nnum=2\nn0=" + symbols + "\n[roms]\nnum=2\nn0=,0,0\nn1=" + rom + ",0,0\n");
+  const std::string folder = dir.path().string() + "/";
+  const auto rom_warnings = [&](const std::string& where) {
+    return "redod-mon: " + where + "warning: rom entry n0 names no file\nredod-mon: " + where +
+           "warning: rom path " + folder + rom + " too long\n";
+  };
+  const ProcessResult r = dir.run({"-c", "mem 0 0", "-c", "machine c64"});
+  EXPECT_EQ(r.out, "0000  00" + std::string(45, ' ') + "  .\n");
+  const std::string expected = "redod-mon: warning: symbol file path too long: " + folder +
+                               symbols + "\nredod-mon: warning: ini file " + folder +
+                               "qv.ini: couldnt find key n1 in section symbols\n" +
+                               rom_warnings("") + rom_warnings("-c:2: ");
+  EXPECT_EQ(r.err, expected);
+  EXPECT_EQ(r.status, 0);
+}
+
 // A broken configured symbol file ends the program as it ends redod.
 TEST(MonitorProgram, ABrokenConfigurationEndsTheProgramAsRedodEnds) {
   MonitorDir dir;
