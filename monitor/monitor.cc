@@ -186,25 +186,30 @@ int monitor_command(MonitorState& state, std::string_view line) {
   return result;
 }
 
-int monitor_readline(std::FILE* in, bool terminal, std::string* line) {
+int monitor_readline(std::FILE* in, bool terminal, std::string* line, MonitorSource source) {
+  const auto next_byte = [in, source] {
+    return source == MonitorSource::file ? platform_fgetc(in) : std::fgetc(in);
+  };
   line->clear();
   // A terminal delivers its lines with LF; waiting for the byte after a CR
   // there would stall the prompt.
   int c = 0;
-  while ((c = std::fgetc(in)) != EOF && c != '\n' && (terminal || c != '\r'))
+  while ((c = next_byte()) != EOF && c != '\n' && (terminal || c != '\r'))
     *line += static_cast<char>(c);
   if (c == '\r') {
-    const int next = std::fgetc(in);
+    const int next = next_byte();
     if (next != '\n' && next != EOF) std::ungetc(next, in);
+    // A failed read of the byte after a CR is the error of this line.
+    if (next == EOF && platform_ferror(in)) return -1;
   }
   if (terminal && line->ends_with('\r')) line->pop_back();
-  if (c == EOF && std::ferror(in)) return -1;
+  if (c == EOF && platform_ferror(in)) return -1;
   if (c == EOF && line->empty()) return 0;
   return c == EOF ? 2 : 1;
 }
 
-int monitor_runstream(MonitorState& state, std::FILE* in, std::string_view where,
-                      bool interactive) {
+int monitor_runstream(MonitorState& state, std::FILE* in, std::string_view where, bool interactive,
+                      MonitorSource source) {
   state.where = where;
   state.line = 0;
   std::string line;
@@ -213,7 +218,7 @@ int monitor_runstream(MonitorState& state, std::FILE* in, std::string_view where
       monitor_write(state, "> ");
       std::fflush(state.out);
     }
-    const int got = monitor_readline(in, interactive, &line);
+    const int got = monitor_readline(in, interactive, &line, source);
     if (!interactive && monitor_interrupted()) return MONITOR_INTERRUPT;
     if (got < 0) {
       const int reason = errno;

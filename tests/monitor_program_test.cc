@@ -943,6 +943,23 @@ TEST(MonitorProgram, ScriptsMayComeFromPipes) {
   EXPECT_EQ(fifo.status, 0);
 }
 
+// A standard input that cannot be read is no end of input: the error is
+// said once, whoever reads it, and the program ends with 1.
+TEST(MonitorProgram, AStandardInputThatFailsIsReportedOnce) {
+  MonitorDir dir;
+  fs::create_directory(dir.path() / "folder");
+  ProcessOptions options;
+  options.cwd = dir.path().string();
+  for (const char* args : {"", "-", "-i", "-i -", "-c 'mem 0 0' -i"}) {
+    SCOPED_TRACE(args);
+    const ProcessResult r = run_process(
+        {"/bin/sh", "-c", "exec ./redod-mon --no-config -q " + std::string(args) + " < folder"},
+        options);
+    EXPECT_EQ(r.err, "redod-mon: stdin: cannot read: Is a directory\n");
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
 TEST(MonitorProgram, SpeedAndQuietShapeTheTransferLines) {
   MonitorDir dir;
   ProcessResult r = dir.run({"--no-config", "--speed", "9600", "-c", "load demo.prg"});
