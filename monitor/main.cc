@@ -8,8 +8,8 @@
 // input could not be read (with -i too: said once), and when standard
 // output could not be written (reported once; a closed pipe ends the
 // program by SIGPIPE instead); 130 when Ctrl-C stops a script or a -c
-// command without -i; 2 for a command line it cannot use. Fatal problems of the configuration end
-// the program as they end redod (255).
+// command without -i; 2 for a command line it cannot use. Fatal problems of
+// the configuration end the program as they end redod (255).
 //
 // A script named on the command line is read whole before its first line
 // runs, so a script that writes over its own file runs as it was written;
