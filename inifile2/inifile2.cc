@@ -24,6 +24,7 @@
 #include "redod/platform/numbers.h"
 #include "redod/platform/pool.h"
 #include "redod/platform/textcopy.h"
+#include "redod/platform/warnings.h"
 
 namespace {
 
@@ -475,17 +476,17 @@ namespace {
 std::unique_ptr<ContentBuffer> read_content(const char* filename) {
   FileHandle file(platform_fopen_read(filename, "rb"));
   if (!file) {
-    std::printf("warning: couldn't find .ini file %s\n", filename);
+    platform_warning("warning: couldn't find .ini file %s\n", filename);
     return nullptr;
   }
   long length = platform_filelength(file.get());
   if (length <= 0) {
-    std::printf("warning: .ini file %s is 0 byte long\n", filename);
+    platform_warning("warning: .ini file %s is 0 byte long\n", filename);
     return nullptr;
   }
   auto buffer = std::make_unique<ContentBuffer>(file.get(), static_cast<std::size_t>(length));
   if (buffer->unread) {
-    std::printf("warning: couldn't read .ini file %s\n", filename);
+    platform_warning("warning: couldn't read .ini file %s\n", filename);
     return nullptr;
   }
   return buffer;
@@ -904,8 +905,8 @@ int list_entry(Store& store, std::string_view section, std::uint32_t index, int 
     return 0;
   }
   std::string name(section);
-  std::printf("warning: ini file %s: couldnt find key %s in section %s\n", store.filename, key,
-              name.c_str());
+  platform_warning("warning: ini file %s: couldnt find key %s in section %s\n", store.filename, key,
+                   name.c_str());
   return -1;
 }
 

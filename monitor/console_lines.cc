@@ -10,10 +10,6 @@
 namespace {
 constexpr std::string_view kWarning = "warning:";
 
-void pass(MonitorState& state, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), state.out);
-}
-
 void put(MonitorState& state, char c) {
   MonitorConsoleLines& lines = state.console_lines;
   if (c == '\r' && lines.after_newline) {
@@ -40,17 +36,17 @@ void put(MonitorState& state, char c) {
       lines.warning = lines.held.size() == kWarning.size();
       return;
     }
-    pass(state, lines.held);
+    monitor_write(state, lines.held);
     lines.held.clear();
     lines.line_start = false;
     return;
   }
   // A line that ends while it could still have become a warning is not one.
   if (!lines.held.empty()) {
-    pass(state, lines.held);
+    monitor_write(state, lines.held);
     lines.held.clear();
   }
-  pass(state, std::string_view(&c, 1));
+  monitor_write(state, std::string_view(&c, 1));
   lines.line_start = c == '\n';
 }
 
@@ -63,7 +59,7 @@ ssize_t write_console(void* cookie, const char* data, std::size_t size) {
 int close_console(void* cookie) {
   auto& state = *static_cast<MonitorState*>(cookie);
   // A line cut off by the end is shown as it came.
-  if (!state.console_lines.held.empty()) pass(state, state.console_lines.held);
+  if (!state.console_lines.held.empty()) monitor_write(state, state.console_lines.held);
   state.console_lines = {};
   return 0;
 }

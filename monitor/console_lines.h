@@ -1,7 +1,8 @@
 // The console text of the toolkit's transfers as the monitor prints it.
 //
-// The transfers end their lines with "\n\r" and write their warnings as
-// lines beginning "warning:". The monitor hands them a stream of its own:
+// The transfers end their lines with "\n\r" and write their warnings, as
+// the other modules write theirs (platform/warnings.h), as lines beginning
+// "warning:". The monitor hands them a stream of its own:
 // a "\r" right after a "\n" is dropped, so every line ends with "\n" alone,
 // and a line that begins "warning:" becomes a monitor_warning (standard
 // error, with the WHERE:LINE of the command that runs). Everything else

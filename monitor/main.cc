@@ -4,11 +4,12 @@
 //
 // Exit status: 0 at the end of the commands or after quit; 1 when a command
 // of a script, of -c or a start-up load fails (at the prompt, and with -i,
-// the monitor reports errors and goes on), and when standard output could
-// not be written (reported once; a closed pipe ends the program by SIGPIPE
-// instead); 130 when Ctrl-C stops a script or a -c command without -i; 2
-// for a command line it cannot use. Fatal problems of the configuration end
-// the program as they end redod (255).
+// the monitor reports errors and goes on), when the script or standard
+// input could not be read (with -i too: said once), and when standard
+// output could not be written (reported once; a closed pipe ends the
+// program by SIGPIPE instead); 130 when Ctrl-C stops a script or a -c
+// command without -i; 2 for a command line it cannot use. Fatal problems of
+// the configuration end the program as they end redod (255).
 //
 // A script named on the command line is read whole before its first line
 // runs, so a script that writes over its own file runs as it was written;
@@ -72,7 +73,7 @@ int run_script(MonitorState& state, const std::string& path) {
   if (script == nullptr)
     return monitor_error(state, "cannot open the script '%s': %s", monitor_shown(path).c_str(),
                          std::strerror(errno));
-  return monitor_runstream(state, script.get(), path, false);
+  return monitor_runstream(state, script.get(), path, false, MonitorSource::memory);
 }
 
 // The -c commands, then SCRIPT ("-" is standard input): MONITOR_OK, or the
@@ -142,6 +143,9 @@ int main(int argc, char** argv) {
   monitor_catchinterrupts(state);
   const int batch = run_batch(state, options);
   if (batch == MONITOR_QUIT) return finish(state, 0);
+  // Standard input that could not be read (the script "-") has nothing more
+  // for the prompt; its error was reported.
+  if (batch == MONITOR_ERROR && platform_ferror(stdin)) return finish(state, kFailed);
   if (!options.interactive && batch == MONITOR_INTERRUPT) return finish(state, kInterrupted);
   if (!options.interactive && batch == MONITOR_ERROR) return finish(state, kFailed);
   if (!options.interactive && !from_stdin) return finish(state, 0);

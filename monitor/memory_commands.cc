@@ -26,6 +26,8 @@ constexpr std::uint32_t kDisPieceInstructions = 256;
 constexpr std::size_t kDisLineBytes = 48;
 // The rows of mem in one piece: 512 rows of at most 76 bytes.
 constexpr std::uint32_t kMemPieceRows = 512;
+// The bytes fill sets between two looks at Ctrl-C.
+constexpr std::uint32_t kFillPieceBytes = 0x10000;
 
 // Writes `out` when it has grown to a piece (or, with `last`, whatever it
 // holds) and empties it. False once standard output has failed, so that a
@@ -35,6 +37,15 @@ bool write_piece(MonitorState& state, std::string& out, bool last = false) {
   monitor_write(state, out);
   out.clear();
   return std::ferror(state.out) == 0;
+}
+
+// Whether a Ctrl-C stops the command before `at`: then what `out` holds is
+// written with the stop's report after it.
+bool interrupted_at(MonitorState& state, std::string& out, std::uint64_t at) {
+  if (!monitor_interrupted()) return false;
+  out += "stopped: interrupt at $" + monitor_hexaddress(at) + "\n";
+  write_piece(state, out, true);
+  return true;
 }
 
 // [START [END]] of mem and dis: START defaults to `next`, END to START +
@@ -83,7 +94,13 @@ int monitor_cmd_fill(MonitorState& state, MonitorWords args) {
   if (monitor_range(state, args[0], args[1], &first, &last) != MONITOR_OK ||
       monitor_byte(state, args[2], &value) != MONITOR_OK)
     return MONITOR_ERROR;
-  core_memfill(first, last, value);
+  std::string none;
+  for (std::uint64_t at = first; at <= last; at += kFillPieceBytes) {
+    if (interrupted_at(state, none, at)) return MONITOR_OK;
+    core_memfill(
+        static_cast<std::uint32_t>(at),
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(last, at + kFillPieceBytes - 1)), value);
+  }
   return MONITOR_OK;
 }
 
@@ -107,11 +124,12 @@ int monitor_cmd_copy(MonitorState& state, MonitorWords args) {
     return MONITOR_ERROR;
   // A destination above the source would overwrite bytes not yet copied if
   // the copy ran upwards; it runs downwards then.
-  if (dest > first) {
-    for (std::uint32_t i = length; i-- > 0;) target_writebyte(dest + i, target_readbyte(first + i));
-  } else {
-    for (std::uint32_t i = 0; i < length; ++i)
-      target_writebyte(dest + i, target_readbyte(first + i));
+  const bool downwards = dest > first;
+  std::string none;
+  for (std::uint32_t n = 0; n < length; ++n) {
+    const std::uint32_t i = downwards ? length - 1 - n : n;
+    if (interrupted_at(state, none, first + i)) return MONITOR_OK;
+    target_writebyte(dest + i, target_readbyte(first + i));
   }
   return MONITOR_OK;
 }
@@ -125,6 +143,7 @@ int monitor_cmd_compare(MonitorState& state, MonitorWords args) {
   std::string out;
   char bytes[16];
   for (std::uint32_t i = 0; i < length; ++i) {
+    if (interrupted_at(state, out, first + i)) return MONITOR_OK;
     const std::uint8_t a = target_readbyte(first + i);
     const std::uint8_t b = target_readbyte(dest + i);
     if (a == b) continue;
@@ -149,10 +168,7 @@ int monitor_cmd_hunt(MonitorState& state, MonitorWords args) {
     return MONITOR_ERROR;
   std::string out;
   for (std::uint64_t at = first; at + wanted.size() - 1 <= last; ++at) {
-    if (monitor_interrupted()) {
-      out += "stopped: interrupt at $" + monitor_hexaddress(at) + "\n";
-      break;
-    }
+    if (interrupted_at(state, out, at)) return MONITOR_OK;
     std::size_t i = 0;
     while (i < wanted.size() && target_readbyte(static_cast<std::uint32_t>(at + i)) == wanted[i])
       ++i;
@@ -200,6 +216,11 @@ int monitor_cmd_mem(MonitorState& state, MonitorWords args) {
     return MONITOR_ERROR;
   std::string out;
   for (std::uint64_t row = first; row <= last; row += kMemPieceRows * kMemRowBytes) {
+    // An empty line goes on where Ctrl-C stopped the dump.
+    if (interrupted_at(state, out, row)) {
+      state.mem_next = static_cast<std::uint32_t>(row);
+      return MONITOR_OK;
+    }
     const std::uint64_t end = std::min<std::uint64_t>(last, row + kMemPieceRows * kMemRowBytes - 1);
     monitor_hexdump(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(end), &out);
     if (!write_piece(state, out, true)) break;
@@ -222,7 +243,7 @@ int monitor_cmd_dis(MonitorState& state, MonitorWords args) {
   // instruction, as many instructions as keep it below kPieceSize with the
   // label lines of their names.
   std::uint64_t pc = first;
-  while (pc <= last) {
+  while (pc <= last && !interrupted_at(state, out, pc)) {
     std::uint64_t next = pc;
     std::uint32_t piece_last = static_cast<std::uint32_t>(pc);
     std::size_t size = 0;

@@ -1,5 +1,12 @@
 // Commands over the machine's memory: fill, write, copy, compare, hunt, mem
 // and dis. All memory is read and written through the target access layer.
+//
+// fill, copy, compare, hunt, mem and dis stop at a Ctrl-C
+// (monitor_interrupted), looking at it before each byte (fill: each 65536
+// bytes, mem: each 512 rows, dis: each 256 instructions), with
+// "stopped: interrupt at $ADDR\n" after what they printed, ADDR the first
+// address they left alone; mem and dis without an address then go on from
+// there. Their result is MONITOR_OK.
 #pragma once
 
 #include "redod/monitor/command_words.h"

@@ -18,6 +18,7 @@
 #include "redod/platform/exit.h"
 #include "redod/platform/files.h"
 #include "redod/platform/textcopy.h"
+#include "redod/platform/warnings.h"
 #include "redod/symbols/symbol_loading.h"
 #include "redod/target/memory_simulator.h"
 #include "redod/target/simulator_startup.h"
@@ -79,7 +80,11 @@ int read_configuration(MonitorState& state, const MonitorSetup& setup, std::stri
 void monitor_setstreams(MonitorState& state, std::FILE* out, std::FILE* err) {
   state.out = out;
   state.err = err;
-  console_setstream(state.console != nullptr ? state.console : out);
+  // The modules' warnings take the transfers' route, so they become the
+  // monitor's own, located warnings.
+  std::FILE* console = state.console != nullptr ? state.console : out;
+  console_setstream(console);
+  platform_setwarningstream(console);
 }
 
 namespace {
@@ -140,6 +145,7 @@ void monitor_stop(MonitorState& state) {
   state.cpu.reset();
   INI_Init(IniFile, "");
   console_setstream(nullptr);
+  platform_setwarningstream(nullptr);
   if (state.console != nullptr) std::fclose(state.console);
   state.console = nullptr;
 }
@@ -180,25 +186,30 @@ int monitor_command(MonitorState& state, std::string_view line) {
   return result;
 }
 
-int monitor_readline(std::FILE* in, bool terminal, std::string* line) {
+int monitor_readline(std::FILE* in, bool terminal, std::string* line, MonitorSource source) {
+  const auto next_byte = [in, source] {
+    return source == MonitorSource::file ? platform_fgetc(in) : std::fgetc(in);
+  };
   line->clear();
   // A terminal delivers its lines with LF; waiting for the byte after a CR
   // there would stall the prompt.
   int c = 0;
-  while ((c = std::fgetc(in)) != EOF && c != '\n' && (terminal || c != '\r'))
+  while ((c = next_byte()) != EOF && c != '\n' && (terminal || c != '\r'))
     *line += static_cast<char>(c);
   if (c == '\r') {
-    const int next = std::fgetc(in);
+    const int next = next_byte();
     if (next != '\n' && next != EOF) std::ungetc(next, in);
+    // A failed read of the byte after a CR is the error of this line.
+    if (next == EOF && platform_ferror(in)) return -1;
   }
   if (terminal && line->ends_with('\r')) line->pop_back();
-  if (c == EOF && std::ferror(in)) return -1;
+  if (c == EOF && platform_ferror(in)) return -1;
   if (c == EOF && line->empty()) return 0;
   return c == EOF ? 2 : 1;
 }
 
-int monitor_runstream(MonitorState& state, std::FILE* in, std::string_view where,
-                      bool interactive) {
+int monitor_runstream(MonitorState& state, std::FILE* in, std::string_view where, bool interactive,
+                      MonitorSource source) {
   state.where = where;
   state.line = 0;
   std::string line;
@@ -207,7 +218,7 @@ int monitor_runstream(MonitorState& state, std::FILE* in, std::string_view where
       monitor_write(state, "> ");
       std::fflush(state.out);
     }
-    const int got = monitor_readline(in, interactive, &line);
+    const int got = monitor_readline(in, interactive, &line, source);
     if (!interactive && monitor_interrupted()) return MONITOR_INTERRUPT;
     if (got < 0) {
       const int reason = errno;

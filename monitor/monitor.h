@@ -11,15 +11,16 @@
 //
 // Output. Command output goes to `out`, and so does the console text of the
 // transfers (console_setstream), so the two keep their order; their lines
-// end with "\n" alone and their warnings are the monitor's own
-// (monitor/console_lines.h). Errors and
-// warnings go to `err`, `out` being flushed first:
+// end with "\n" alone and their warnings, with those of the other modules
+// (platform_setwarningstream), are the monitor's own
+// (monitor/console_lines.h). Errors and warnings go to `err`, `out` being
+// flushed first:
 //   redod-mon: WHERE:LINE: message
 // WHERE is "-c", the script's name, "stdin", "-l" or "-s"; LINE is the line
 // of the script, or the position of the option among those of its kind
 // (counted from 1). Without a WHERE (start-up) the prefix is "redod-mon: ".
-// The readers and transfers of the toolkit print their own messages where
-// their modules say (standard output, standard error, the console).
+// The other messages of the toolkit's readers and transfers go where their
+// modules print them (standard output, standard error, the console).
 #pragma once
 
 #include <csignal>
@@ -98,7 +99,8 @@ struct MonitorState {
 };
 
 // Sets the toolkit up for the monitor: target_simulator TARGET_SIMULATOR,
-// port_speed, console_silent, console text to state.out; reads the
+// port_speed, console_silent, console text and the modules' warnings to
+// state.out (as warnings of the monitor); reads the
 // configuration (see below); creates core_symboltable, through symbols_init
 // when the configuration has a "symbols" section and with
 // symbols_makefile(nullptr) otherwise; attaches a 6510 core (state.cpu) with
@@ -137,19 +139,30 @@ int monitor_setupmachine(MonitorState& state, std::string_view machine);
 // the error was reported (nothing the command had not yet done is done).
 int monitor_command(MonitorState& state, std::string_view line);
 
+// What a stream of command lines reads: a file or device, standard input
+// included, whose bytes come through the platform layer's reads (so that the
+// faults of platform/faults.h reach them), or a text already in memory
+// (fmemopen), whose reads are no I/O and are not counted.
+enum class MonitorSource : std::uint8_t { file, memory };
+
 // Runs the lines of `in` as commands, with state.where set to `where` and
 // state.line counting the lines (LF, CR LF or CR end a line). Interactive:
 // prompts on state.out before each line and goes on after an error; 0 at the
 // end of the input. Otherwise the first error ends the run with
 // MONITOR_ERROR; MONITOR_OK at the end of the input. MONITOR_QUIT either way
-// when a quit command ran.
-int monitor_runstream(MonitorState& state, std::FILE* in, std::string_view where, bool interactive);
+// when a quit command ran. A read error is reported ("cannot read: REASON",
+// located at WHERE alone) and ends the run with MONITOR_ERROR, interactive
+// or not; the line it cut off does not run.
+int monitor_runstream(MonitorState& state, std::FILE* in, std::string_view where, bool interactive,
+                      MonitorSource source = MonitorSource::file);
 
 // Reads one line of `in` into `line` (without its end): LF, CR LF or CR end
 // a line, or LF alone at a `terminal`, where a CR before it is dropped. 1 for
 // a line, 2 for a last line that the end of the input cut off, 0 at the end
-// of the input, -1 for a read error (errno tells).
-int monitor_readline(std::FILE* in, bool terminal, std::string* line);
+// of the input, -1 for a read error (errno tells; the stream's
+// platform_ferror stays set).
+int monitor_readline(std::FILE* in, bool terminal, std::string* line,
+                     MonitorSource source = MonitorSource::file);
 
 // Loads a label file / a symbol file of the toolkit's formats into
 // state.symbols (as the labels and symfile commands do). A label file's

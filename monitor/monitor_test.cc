@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "redod/monitor/symbol_commands.h"
 #include "redod/platform/console.h"
 #include "redod/platform/exit.h"
+#include "redod/platform/faults.h"
 #include "redod/symbols/symbol_store.h"
 #include "redod/target/simulated_memory_test.h"
 #include "redod/target/target_access.h"
@@ -135,7 +138,8 @@ TEST(MonitorCommand, HelpListsEveryCommandAndTellsOne) {
   EXPECT_EQ(mon.out(), "usage: mem [START [END]]\nhex dump of START..END (128 bytes)\nalso: m\n");
   ASSERT_EQ(mon.run("help a"), MONITOR_OK);
   EXPECT_EQ(mon.out(),
-            "usage: assemble ADDR [INSTRUCTION]\nassemble at ADDR, or the lines up to an empty one\nalso: a\n");
+            "usage: assemble ADDR [INSTRUCTION]\nassemble at ADDR, or the lines up to an empty "
+            "one\nalso: a\n");
 }
 
 TEST(MonitorMachine, SwitchingClearsMemoryAndKeepsSymbols) {
@@ -382,6 +386,37 @@ TEST(MonitorStream, AtATerminalErrorsAreReportedAndTheRunGoesOn) {
   std::fclose(in);
   EXPECT_EQ(mon.out(), "> > > " + row("1000", "07", "."));
   EXPECT_EQ(mon.err(), "redod-mon: stdin:1: unknown command 'bad' (help lists the commands)\n");
+}
+
+// A read that fails ends the run with the error, after the lines before it
+// ran and without the line it cut off; a text in memory reads no I/O, so
+// an armed fault never reaches it.
+TEST(MonitorStream, AFailedReadEndsTheRunAndAScriptInMemoryReadsNone) {
+  MonitorSession mon;
+  std::string text = "write 1000 01\nwrite 1001 02\n";
+  const std::string path = mon.dir.write("typed", text);
+  for (const bool interactive : {false, true}) {
+    SCOPED_TRACE(interactive);
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    platform_fault_arm(PlatformIo::read, 16, EIO);  // the second byte of the second line
+    EXPECT_EQ(monitor_runstream(mon.state, in, "stdin", interactive), MONITOR_ERROR);
+    platform_fault_disarm();
+    std::fclose(in);
+    mon.out();
+    EXPECT_EQ(mon.err(), "redod-mon: stdin: cannot read: Input/output error\n");
+    EXPECT_EQ(simulated_memory(0x1000, 2), bytes({1, 0}));
+    ASSERT_EQ(mon.run("write 1000 00"), MONITOR_OK);
+  }
+
+  std::FILE* script = fmemopen(text.data(), text.size(), "r");
+  platform_fault_arm(PlatformIo::read, 1, EIO);
+  EXPECT_EQ(monitor_runstream(mon.state, script, "s.mon", false, MonitorSource::memory),
+            MONITOR_OK);
+  EXPECT_EQ(platform_fault_count(PlatformIo::read), 0);
+  platform_fault_disarm();
+  std::fclose(script);
+  EXPECT_EQ(mon.err(), "");
+  EXPECT_EQ(simulated_memory(0x1000, 2), bytes({1, 2}));
 }
 
 TEST(MonitorStream, QuitEndsTheRun) {

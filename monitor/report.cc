@@ -1,5 +1,6 @@
 #include "redod/monitor/report.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 
@@ -42,7 +43,15 @@ void monitor_warning(MonitorState& state, const char* format, ...) {
 }
 
 void monitor_write(MonitorState& state, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), state.out);
+  // Ctrl-C can cut short a write to a terminal that waits for room; the
+  // rest still goes out, and the stream keeps no error for it.
+  const bool failed_before = std::ferror(state.out) != 0;
+  while (!text.empty()) {
+    errno = 0;
+    text.remove_prefix(std::fwrite(text.data(), 1, text.size(), state.out));
+    if (text.empty() || failed_before || errno != EINTR) return;
+    std::clearerr(state.out);
+  }
 }
 
 std::string monitor_shown(std::string_view text) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "redod/platform/memory.h"
 #include "redod/platform/numbers.h"
 #include "redod/platform/textcopy.h"
+#include "redod/platform/warnings.h"
 #include "tests/support/fatal_trap.h"
 #include "tests/support/run_process.h"
 #include "tests/support/temp_dir.h"
@@ -253,17 +255,38 @@ TEST(Files, AReplacementIsCheckedWithoutTouchingAnything) {
   EXPECT_EQ(names_in(dir), (std::vector<std::string>{"kept.s", "link.s", "sub"}));
 }
 
-TEST(Console, WritesToTheChosenStream) {
+// The text that `print` writes while `set` directs its stream to a file,
+// and the count it returns.
+std::string printed_to(void (*set)(std::FILE*), const std::function<int()>& print, int* count) {
   std::FILE* capture = std::tmpfile();
-  ASSERT_NE(capture, nullptr);
-  console_setstream(capture);
-  EXPECT_EQ(console_printf("%s %04lx\n\r", "demo.bin", 0x1000ul), 15);
-  console_setstream(nullptr);
+  if (capture == nullptr) return "no file";
+  set(capture);
+  *count = print();
+  set(nullptr);
   std::rewind(capture);
-  char text[32] = {};
-  std::size_t got = std::fread(text, 1, sizeof text - 1, capture);
+  char text[64] = {};
+  const std::size_t got = std::fread(text, 1, sizeof text - 1, capture);
   std::fclose(capture);
-  EXPECT_EQ(std::string(text, got), "demo.bin 1000\n\r");
+  return std::string(text, got);
+}
+
+TEST(Console, WritesToTheChosenStream) {
+  int count = 0;
+  EXPECT_EQ(printed_to(
+                console_setstream,
+                [] { return console_printf("%s %04lx\n\r", "demo.bin", 0x1000ul); }, &count),
+            "demo.bin 1000\n\r");
+  EXPECT_EQ(count, 15);
+}
+
+TEST(Warnings, GoToTheChosenStreamAsFormatted) {
+  int count = 0;
+  EXPECT_EQ(
+      printed_to(
+          platform_setwarningstream,
+          [] { return platform_warning("warning: rom entry n%d names no file\n", 3); }, &count),
+      "warning: rom entry n3 names no file\n");
+  EXPECT_EQ(count, 36);
 }
 
 PlatformTime fixed_clock() { return PlatformTime{1000, 999}; }

@@ -1,12 +1,12 @@
 #include "redod/symbols/symbol_loading.h"
 
-#include <cstdio>
 #include <string_view>
 
 #include "redod/frontend/program_paths.h"
 #include "redod/frontend/settings.h"
 #include "redod/inifile2/inifile2.h"
 #include "redod/platform/textcopy.h"
+#include "redod/platform/warnings.h"
 #include "redod/symbols/linker_map_reader.h"
 #include "redod/symbols/plain_list_reader.h"
 #include "redod/symbols/symbol_ini_reader.h"
@@ -20,7 +20,7 @@ int symbols_init() {
     std::string_view directory = text_view(exepath);
     std::string_view name = text_view(slot[0]);
     if (directory.size() + name.size() >= static_cast<std::size_t>(SYMBOLS_PATHSIZE)) {
-      std::printf("warning: symbol file path too long: %s%s\n", exepath, slot[0]);
+      platform_warning("warning: symbol file path too long: %s%s\n", exepath, slot[0]);
       continue;
     }
     char path[SYMBOLS_PATHSIZE];

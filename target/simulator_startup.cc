@@ -8,6 +8,7 @@
 #include "redod/platform/exit.h"
 #include "redod/platform/numbers.h"
 #include "redod/platform/textcopy.h"
+#include "redod/platform/warnings.h"
 #include "redod/target/memory_simulator.h"
 #include "redod/transfer/file_transfers.h"
 
@@ -23,7 +24,7 @@ void load_roms() {
     if (INI_GetListEntry(IniFile, "roms", static_cast<std::uint32_t>(i), slots, ROM_ELEMENTS) != 0)
       return;
     if (slots[0][0] == '\0') {
-      std::printf("warning: rom entry n%d names no file\n", static_cast<int>(i));
+      platform_warning("warning: rom entry n%d names no file\n", static_cast<int>(i));
       continue;
     }
     (void)strtoul32(slots[1]);  // reserved, without effect
@@ -32,7 +33,7 @@ void load_roms() {
     text_copy(path, text_view(exepath));
     if (!text_append(path, text_view(slots[0]))) {
       // A cut path would name another file.
-      std::printf("warning: rom path %s%s too long\n", exepath, slots[0]);
+      platform_warning("warning: rom path %s%s too long\n", exepath, slots[0]);
       continue;
     }
     core_sendbinfile(path, address, 0, 0);

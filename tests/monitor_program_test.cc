@@ -837,6 +837,30 @@ TEST(MonitorProgram, MissingSectionsAndFilesGiveNoWarnings) {
   }
 }
 
+// The warnings of the configuration's readers are the monitor's, located at
+// start-up and at the machine command that loads the ROMs again; standard
+// output keeps only the commands' output.
+TEST(MonitorProgram, ConfigurationWarningsAreTheMonitorsOwn) {
+  MonitorDir dir;
+  const std::string symbols = std::string(140, 's') + ".map";
+  const std::string rom = std::string(250, 'r');
+  dir.write("qv.ini",
+            "[symbols]\nnum=2\nn0=" + symbols + "\n[roms]\nnum=2\nn0=,0,0\nn1=" + rom + ",0,0\n");
+  const std::string folder = dir.path().string() + "/";
+  const auto rom_warnings = [&](const std::string& where) {
+    return "redod-mon: " + where + "warning: rom entry n0 names no file\nredod-mon: " + where +
+           "warning: rom path " + folder + rom + " too long\n";
+  };
+  const ProcessResult r = dir.run({"-c", "mem 0 0", "-c", "machine c64"});
+  EXPECT_EQ(r.out, "0000  00" + std::string(45, ' ') + "  .\n");
+  const std::string expected = "redod-mon: warning: symbol file path too long: " + folder +
+                               symbols + "\nredod-mon: warning: ini file " + folder +
+                               "qv.ini: couldnt find key n1 in section symbols\n" +
+                               rom_warnings("") + rom_warnings("-c:2: ");
+  EXPECT_EQ(r.err, expected);
+  EXPECT_EQ(r.status, 0);
+}
+
 // A broken configured symbol file ends the program as it ends redod.
 TEST(MonitorProgram, ABrokenConfigurationEndsTheProgramAsRedodEnds) {
   MonitorDir dir;
@@ -917,6 +941,23 @@ TEST(MonitorProgram, ScriptsMayComeFromPipes) {
                   }());
   EXPECT_EQ(fifo.out, row);
   EXPECT_EQ(fifo.status, 0);
+}
+
+// A standard input that cannot be read is no end of input: the error is
+// said once, whoever reads it, and the program ends with 1.
+TEST(MonitorProgram, AStandardInputThatFailsIsReportedOnce) {
+  MonitorDir dir;
+  fs::create_directory(dir.path() / "folder");
+  ProcessOptions options;
+  options.cwd = dir.path().string();
+  for (const char* args : {"", "-", "-i", "-i -", "-c 'mem 0 0' -i"}) {
+    SCOPED_TRACE(args);
+    const ProcessResult r = run_process(
+        {"/bin/sh", "-c", "exec ./redod-mon --no-config -q " + std::string(args) + " < folder"},
+        options);
+    EXPECT_EQ(r.err, "redod-mon: stdin: cannot read: Is a directory\n");
+    EXPECT_EQ(r.status, 1);
+  }
 }
 
 TEST(MonitorProgram, SpeedAndQuietShapeTheTransferLines) {
@@ -1136,6 +1177,41 @@ TEST(MonitorProgram, CtrlCInABatchEndsWithStatus130) {
     EXPECT_EQ(mon.status(), 130) << mon.screen();
     EXPECT_EQ(mon.screen().find("0000  00"), std::string::npos) << mon.screen();
   }
+}
+
+// Ctrl-C stops each command that walks a range, however long the range:
+// what it printed stays, the batch ends with 130, and at the prompt an empty
+// line goes on with mem where Ctrl-C stopped it.
+TEST(MonitorProgram, CtrlCStopsACommandOverAHugeRange) {
+  MonitorDir dir;
+  for (const char* command :
+       {"mem 0 FFFFFFFE", "dis 0 FFFFFFFE", "compare 0 FFFFFFFE 1", "hunt 0 FFFFFFFE 1",
+        "fill 0 FFFFFFFE 1", "copy 0 7FFFFFFF 80000000"}) {
+    SCOPED_TRACE(command);
+    TerminalSession mon(dir, {"--no-config", "-m", "gba", "-c", "write 0 4b", "-c", "mem 0 0", "-c",
+                              command, "-c", "write 5 4b", "-c", "mem 5 5"});
+    ASSERT_TRUE(mon.started());
+    ASSERT_TRUE(mon.wait_for("00000000  4B"));
+    usleep(100000);  // each runs for seconds, far longer than this pause
+    mon.type("\x03");
+    ASSERT_TRUE(mon.wait_for("stopped: interrupt at $"));
+    EXPECT_EQ(mon.status(), 130) << mon.screen();
+    EXPECT_EQ(mon.screen().find("00000005  4B"), std::string::npos) << mon.screen();
+  }
+
+  TerminalSession mon(dir, {"--no-config", "--no-history", "-m", "gba"});
+  ASSERT_TRUE(mon.wait_for("> "));
+  mon.type("mem 0 FFFFFFFE\n");
+  ASSERT_TRUE(mon.wait_for("00000000  00"));
+  mon.type("\x03");
+  ASSERT_TRUE(mon.wait_for("stopped: interrupt at $"));
+  const std::string stopped = mon.screen().substr(mon.screen().rfind('$') + 1, 8);
+  ASSERT_TRUE(mon.wait_for("\r\n> "));
+  mon.type("\n");
+  ASSERT_TRUE(mon.wait_for(stopped + "  00 00")) << stopped;
+  ASSERT_TRUE(mon.wait_for("> "));
+  mon.type("quit\n");
+  EXPECT_EQ(mon.status(), 0) << mon.screen();
 }
 
 // At a terminal a run stops at a BRK before it runs; a script runs it (see

@@ -73,6 +73,9 @@ std::map<std::string, std::string> fixtures() {
        "\n_main H'8C010000\n_long_name\n      H'8C010200\n"},
       {"qv.ini", "[target]\ncpu=6510\n[symbols]\nnum=2\nn0=kernal.map\nn1=c64.ini\n"},
       {"run.mon", "labels demo.lbl\nload in.prg\nmem 2000 200F\nbsave old.bin 2000 20FF\n"},
+      // Read from standard input; it writes nothing, so a fault in its last
+      // read, after every command ran, leaves the files as they were.
+      {"stdin.mon", "labels demo.lbl\nload in.prg\nmem 2000 200F\n"},
   };
 }
 
@@ -270,6 +273,12 @@ const Operation kOperations[] = {
      [] {
        return program_run(redod_mon_main,
                           {fs::absolute("redod-mon").string(), "--no-config", "-q", "run.mon"});
+     }},
+    {"redod_mon_stdin", false,
+     [] {
+       if (std::freopen("stdin.mon", "r", stdin) == nullptr) return std::string("no stdin");
+       return program_run(redod_mon_main,
+                          {fs::absolute("redod-mon").string(), "--no-config", "-q"});
      }},
 };
 
