@@ -889,9 +889,9 @@ void report_undefined(AsmState& state) {
 
 int run_passes(AsmState& state, int file) {
   const AsmSeq& seq = *state.files[static_cast<std::size_t>(file)].seq;
-  // Up to about one line in three of a source defines a name; a table sized
-  // for one in two is never rebuilt while the passes run.
-  asm_reservesymbols(state, seq.lines.size() / 2);
+  // A program defines a name on about one line in four; a table sized for
+  // that stays small enough to be read from the cache, and grows for more.
+  asm_reservesymbols(state, seq.lines.size() / 4);
   state.pass = 0;
   for (int pass = 1; pass <= ASM_MAXPASSES; ++pass) {
     start_pass(state);

@@ -76,16 +76,29 @@ struct AsmLine {
 };
 
 // Storage of a table that may be large and is filled soon after it is
-// allocated: from PLATFORM_LARGE_BLOCK on, touched at a page fault per huge
-// page rather than per small one.
+// allocated: from ASM_LARGE_TABLE bytes on, touched at a page fault per huge
+// page rather than per small one, and reached through few address
+// translations however it is read.
+constexpr std::size_t ASM_LARGE_TABLE = std::size_t{256} << 10;
+
 template <typename T>
 struct AsmTableAllocator {
   using value_type = T;
   AsmTableAllocator() = default;
   template <typename U>
   AsmTableAllocator(const AsmTableAllocator<U>&) {}
-  T* allocate(std::size_t n) { return static_cast<T*>(platform_alloc_sized(n * sizeof(T))); }
-  void deallocate(T* block, std::size_t n) { platform_free_sized(block, n * sizeof(T)); }
+  T* allocate(std::size_t n) {
+    const std::size_t size = n * sizeof(T);
+    return static_cast<T*>(size >= ASM_LARGE_TABLE ? platform_alloc_large(size)
+                                                   : platform_calloc(size));
+  }
+  void deallocate(T* block, std::size_t n) {
+    const std::size_t size = n * sizeof(T);
+    if (size >= ASM_LARGE_TABLE)
+      platform_free_large(block, size);
+    else
+      platform_free(block);
+  }
   template <typename U>
   bool operator==(const AsmTableAllocator<U>&) const {
     return true;
@@ -195,14 +208,15 @@ struct AsmState {
   AsmOptions options;
   std::deque<AsmFile> files;  // index = AsmLoc::file; never shrinks
 
-  std::deque<AsmSymbol> symbols;  // grows without moving its records
+  // Records are reached by index: growing the table may move them.
+  std::vector<AsmSymbol, AsmTableAllocator<AsmSymbol>> symbols;
   // Open addressing over (scope, name): indexes into symbols with their hashes;
   // the size is a power of two, at most half full.
   struct SymbolSlot {
     std::int32_t index;  // -1 free
     std::uint32_t hash;
   };
-  std::vector<SymbolSlot> symbolSlots;
+  std::vector<SymbolSlot, AsmTableAllocator<SymbolSlot>> symbolSlots;
 
   // The pass in progress.
   int pass = 0;

@@ -36,14 +36,22 @@ std::int32_t find_in(const AsmState& state, std::int32_t scope, std::string_view
 
 // Rebuilds the table with `size` slots (a power of two).
 void rebuild(AsmState& state, std::size_t size) {
-  std::vector<AsmState::SymbolSlot> old;
+  decltype(state.symbolSlots) old;
   old.swap(state.symbolSlots);
   state.symbolSlots.assign(size, AsmState::SymbolSlot{-1, 0});
+  // The entries are distinct: each goes to the first free slot of its probe.
+  const std::size_t mask = size - 1;
   for (const AsmState::SymbolSlot& entry : old) {
     if (entry.index < 0) continue;
-    const AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(entry.index)];
-    state.symbolSlots[slot_of(state, symbol.scope, symbol.name, entry.hash)] = entry;
+    std::size_t slot = entry.hash & mask;
+    while (state.symbolSlots[slot].index >= 0) slot = (slot + 1) & mask;
+    state.symbolSlots[slot] = entry;
   }
+}
+
+// At most three slots in four hold a symbol.
+bool full(const AsmState& state) {
+  return (state.symbols.size() + 1) * 4 > state.symbolSlots.size() * 3;
 }
 
 void grow(AsmState& state) {
@@ -53,8 +61,9 @@ void grow(AsmState& state) {
 
 void asm_reservesymbols(AsmState& state, std::size_t count) {
   std::size_t size = 1024;
-  while (size < count * 2) size *= 2;
+  while (size * 3 < count * 4) size *= 2;
   if (size > state.symbolSlots.size()) rebuild(state, size);
+  state.symbols.reserve(count);
 }
 
 std::int32_t asm_findsymbol(const AsmState& state, std::string_view name) {
@@ -73,7 +82,7 @@ bool asm_symbolknown(const AsmState& state, const AsmSymbol& symbol) {
 std::int32_t asm_define(AsmState& state, const AsmLine& line, std::size_t column,
                         std::string_view name, AsmSymKind kind, AsmValue value) {
   const std::int32_t scope = state.scopes.empty() ? 0 : state.scopes.back();
-  if ((state.symbols.size() + 1) * 2 > state.symbolSlots.size()) grow(state);
+  if (full(state)) grow(state);
   const std::uint32_t hash = hash_of(scope, name);
   const std::size_t slot = slot_of(state, scope, name, hash);
   std::int32_t index = state.symbolSlots[slot].index;
@@ -139,7 +148,7 @@ int asm_usesymbol(AsmState& state, const AsmLine& line, std::size_t column, std:
   // reported once a pass.
   std::int32_t record = index;
   if (record < 0) {
-    if ((state.symbols.size() + 1) * 2 > state.symbolSlots.size()) grow(state);
+    if (full(state)) grow(state);
     const std::uint32_t hash = hash_of(0, name);
     const std::size_t slot = slot_of(state, 0, name, hash);
     record = static_cast<std::int32_t>(state.symbols.size());
