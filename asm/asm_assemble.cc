@@ -889,9 +889,10 @@ void report_undefined(AsmState& state) {
 
 int run_passes(AsmState& state, int file) {
   const AsmSeq& seq = *state.files[static_cast<std::size_t>(file)].seq;
-  // A program defines a name on about one line in four; a table sized for
-  // that stays small enough to be read from the cache, and grows for more.
-  asm_reservesymbols(state, seq.lines.size() / 4);
+  // A program defines or uses a new name on fewer than one line in three; a
+  // table sized for that stays small enough to be read from the cache, and
+  // grows for more.
+  asm_reservesymbols(state, seq.lines.size() / 3);
   state.pass = 0;
   for (int pass = 1; pass <= ASM_MAXPASSES; ++pass) {
     start_pass(state);
