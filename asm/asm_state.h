@@ -7,6 +7,7 @@
 // the record owns and stay valid as long as the record.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -217,6 +218,16 @@ struct AsmState {
     std::uint32_t hash;
   };
   std::vector<SymbolSlot, AsmTableAllocator<SymbolSlot>> symbolSlots;
+  // The symbol found or added last for each value of the low bits of the
+  // hash: a name is mostly used a few lines from its definition, and found
+  // here its lookup reads none of the larger table, which the cache may not
+  // hold. An entry is a hint, checked against the symbol's scope and name.
+  struct RecentSymbol {
+    std::int32_t index = -1;
+    std::uint32_t hash = 0;
+  };
+  static constexpr std::size_t kRecentSymbols = 1024;
+  mutable std::array<RecentSymbol, kRecentSymbols> recentSymbols;
 
   // The pass in progress.
   int pass = 0;

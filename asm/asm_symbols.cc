@@ -29,9 +29,40 @@ std::size_t slot_of(const AsmState& state, std::int32_t scope, std::string_view 
   }
 }
 
+AsmState::RecentSymbol& recent_of(const AsmState& state, std::uint32_t hash) {
+  return state.recentSymbols[hash % AsmState::kRecentSymbols];
+}
+
+// The index of (scope, name) with that hash, from the recent symbols or the
+// table; -1 when neither has it.
+std::int32_t lookup(const AsmState& state, std::int32_t scope, std::string_view name,
+                    std::uint32_t hash) {
+  AsmState::RecentSymbol& recent = recent_of(state, hash);
+  if (recent.index >= 0 && recent.hash == hash) {
+    const AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(recent.index)];
+    if (symbol.scope == scope && symbol.name == name) return recent.index;
+  }
+  const std::int32_t found = state.symbolSlots[slot_of(state, scope, name, hash)].index;
+  if (found >= 0) recent = AsmState::RecentSymbol{found, hash};
+  return found;
+}
+
 std::int32_t find_in(const AsmState& state, std::int32_t scope, std::string_view name) {
   if (state.symbolSlots.empty()) return -1;
-  return state.symbolSlots[slot_of(state, scope, name, hash_of(scope, name))].index;
+  return lookup(state, scope, name, hash_of(scope, name));
+}
+
+// Adds a record of (scope, name) with that hash, which the table does not hold.
+std::int32_t add(AsmState& state, std::int32_t scope, std::string_view name, std::uint32_t hash) {
+  const std::size_t slot = slot_of(state, scope, name, hash);
+  const auto index = static_cast<std::int32_t>(state.symbols.size());
+  AsmSymbol symbol;
+  symbol.name = std::string(name);
+  symbol.scope = scope;
+  state.symbols.push_back(std::move(symbol));
+  state.symbolSlots[slot] = AsmState::SymbolSlot{index, hash};
+  recent_of(state, hash) = AsmState::RecentSymbol{index, hash};
+  return index;
 }
 
 // Rebuilds the table with `size` slots (a power of two).
@@ -84,16 +115,8 @@ std::int32_t asm_define(AsmState& state, const AsmLine& line, std::size_t column
   const std::int32_t scope = state.scopes.empty() ? 0 : state.scopes.back();
   if (full(state)) grow(state);
   const std::uint32_t hash = hash_of(scope, name);
-  const std::size_t slot = slot_of(state, scope, name, hash);
-  std::int32_t index = state.symbolSlots[slot].index;
-  if (index < 0) {
-    index = static_cast<std::int32_t>(state.symbols.size());
-    AsmSymbol symbol;
-    symbol.name = std::string(name);
-    symbol.scope = scope;
-    state.symbols.push_back(std::move(symbol));
-    state.symbolSlots[slot] = AsmState::SymbolSlot{index, hash};
-  }
+  std::int32_t index = lookup(state, scope, name, hash);
+  if (index < 0) index = add(state, scope, name, hash);
   AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
   if (symbol.definedPass == state.pass && !(kind == ASM_SYM_VAR && symbol.kind == ASM_SYM_VAR))
     return asm_error(state, line, column, "duplicate definition '" + std::string(name) + "'");
@@ -149,13 +172,7 @@ int asm_usesymbol(AsmState& state, const AsmLine& line, std::size_t column, std:
   std::int32_t record = index;
   if (record < 0) {
     if (full(state)) grow(state);
-    const std::uint32_t hash = hash_of(0, name);
-    const std::size_t slot = slot_of(state, 0, name, hash);
-    record = static_cast<std::int32_t>(state.symbols.size());
-    AsmSymbol symbol;
-    symbol.name = std::string(name);
-    state.symbols.push_back(std::move(symbol));
-    state.symbolSlots[slot] = AsmState::SymbolSlot{record, hash};
+    record = add(state, 0, name, hash_of(0, name));
   }
   AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(record)];
   if (symbol.reportedPass != state.pass) {
