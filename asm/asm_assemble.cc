@@ -93,8 +93,7 @@ int asm_labelhead(AsmState& state, const AsmLine& line, std::string_view code, A
   } else if (!asm_space(c) && c != '.' && c != '#' && c != '*') {
     return asm_error(state, line, 0, "general syntax");
   }
-  while (pos < code.size() && asm_space(code[pos])) ++pos;
-  head->rest = pos;
+  head->rest = asm_blanksend(code, pos);
   return 0;
 }
 
