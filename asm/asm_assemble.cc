@@ -324,7 +324,9 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
     state.fatal = true;
     return -1;
   }
-  const std::shared_ptr<AsmMacro> macro = state.symbols[static_cast<std::size_t>(index)].macro;
+  // A copy: the body stays while a call inside it defines the macro again.
+  const std::shared_ptr<AsmMacro> macro =
+      state.macros[static_cast<std::size_t>(state.symbols[static_cast<std::size_t>(index)].macro)];
   const std::vector<Argument> args = split_arguments(code, c.pos);
   state.expansions.emplace_back();
   AsmSeq& seq = state.expansions.back();
@@ -725,7 +727,12 @@ void exec_macro(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int32_t
         macro->parameters = std::max(macro->parameters, digit - '0');
     }
   }
-  state.symbols[static_cast<std::size_t>(index)].macro = std::move(macro);
+  AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
+  if (symbol.macro < 0) {
+    symbol.macro = static_cast<std::int32_t>(state.macros.size());
+    state.macros.emplace_back();
+  }
+  state.macros[static_cast<std::size_t>(symbol.macro)] = std::move(macro);
 }
 
 ExecResult exec_range(AsmState& state, const AsmSeq& seq, std::int32_t begin, std::int32_t end) {

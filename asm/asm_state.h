@@ -168,11 +168,11 @@ struct AsmSymbol {
   int definedPass = 0;  // the pass that last defined it; 0 never
   AsmLoc loc;           // where that pass defined it
   int scope = 0;        // 0 global, else the macro expansion
-  // .lbl: the sequence and line to go on from; its count of jumps.
-  const AsmSeq* seq = nullptr;
-  std::int32_t lineIndex = 0;
-  std::uint32_t jumps = 0;
-  std::shared_ptr<AsmMacro> macro;
+  // Kept beside the table, which their few symbols would otherwise widen:
+  // a .lbl's entry of AsmState::jumpTargets, a macro's of AsmState::macros;
+  // -1 none.
+  std::int32_t jumpTarget = -1;
+  std::int32_t macro = -1;
   int reportedPass = 0;     // the pass that reported it as not defined
   std::uint32_t order = 0;  // definitions of the pass before this one's
   // A label: the bytes of the instruction or directive on its line, and the
@@ -218,6 +218,14 @@ struct AsmState {
     std::uint32_t hash;
   };
   std::vector<SymbolSlot, AsmTableAllocator<SymbolSlot>> symbolSlots;
+  // A .lbl's sequence and line to go on from, and its count of jumps.
+  struct JumpTarget {
+    const AsmSeq* seq = nullptr;
+    std::int32_t lineIndex = 0;
+    std::uint32_t jumps = 0;
+  };
+  std::vector<JumpTarget> jumpTargets;
+  std::vector<std::shared_ptr<AsmMacro>> macros;
   // The symbol found or added last for each value of the low bits of the
   // hash: a name is mostly used a few lines from its definition, and found
   // here its lookup reads none of the larger table, which the cache may not
