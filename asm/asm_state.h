@@ -212,7 +212,7 @@ struct AsmState {
   // Records are reached by index: growing the table may move them.
   std::vector<AsmSymbol, AsmTableAllocator<AsmSymbol>> symbols;
   // Open addressing over (scope, name): indexes into symbols with their hashes;
-  // the size is a power of two, at most half full.
+  // the size is a power of two, at most three quarters full.
   struct SymbolSlot {
     std::int32_t index;  // -1 free
     std::uint32_t hash;
