@@ -589,6 +589,7 @@ ExecResult exec_loop(AsmState& state, const AsmSeq& seq, std::int32_t i, std::in
   const std::int32_t bodyEnd = closer < 0 ? end : closer;
   *resume = closer < 0 ? end : closer + 1;
   const std::size_t after = block_head(state, line, code, true);
+  list_row(state, line, state.pc);
   ExecResult r = EXEC_OK;
   ++state.blockDepth;
   ++state.loopDepth;
@@ -626,6 +627,8 @@ ExecResult exec_loop(AsmState& state, const AsmSeq& seq, std::int32_t i, std::in
   --state.blockDepth;
   state.openBlocks.pop_back();
   if (closer < 0 && r != EXEC_END) asm_error(state, line, 0, "closing directive '.next' not found");
+  if (closer >= 0 && r == EXEC_OK)
+    list_row(state, seq.lines[static_cast<std::size_t>(closer)], state.pc);
   return r;
 }
 
@@ -660,6 +663,7 @@ ExecResult exec_if(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int3
     std::size_t after;
     const std::string_view word = directive_word(code, head.rest, &after);
     bool run = false;
+    list_row(state, line, state.pc);
     if (line.block == BLOCK_ELSE) {
       sawElse = true;
       run = !taken;
@@ -687,9 +691,10 @@ ExecResult exec_if(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int3
   state.openBlocks.pop_back();
   if (closer < 0) {
     if (r != EXEC_END) asm_error(state, opener, 0, "closing directive '.endif' not found");
-  } else if (lastTaken && r == EXEC_OK) {
+  } else if (r == EXEC_OK) {
     const AsmLine& line = seq.lines[static_cast<std::size_t>(closer)];
-    block_head(state, line, asm_linecode(line), true);
+    if (lastTaken) block_head(state, line, asm_linecode(line), true);
+    list_row(state, line, state.pc);
   }
   return r;
 }
@@ -733,6 +738,10 @@ void exec_macro(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int32_t
     state.macros.emplace_back();
   }
   state.macros[static_cast<std::size_t>(symbol.macro)] = std::move(macro);
+  // The definition's rows have no bytes: its lines are listed again where a
+  // call expands them.
+  for (std::int32_t l = i; l <= closer; ++l)
+    list_row(state, seq.lines[static_cast<std::size_t>(l)], state.pc);
 }
 
 ExecResult exec_range(AsmState& state, const AsmSeq& seq, std::int32_t begin, std::int32_t end) {

@@ -48,19 +48,30 @@ TEST(AsmGolden, ListsTheIncludedFilesAsDependencies) {
 
 namespace {
 
-TEST(AsmListing, RowsOfMacroCallsComeBeforeTheirExpansions) {
+TEST(AsmListing, RowsFollowTheAssemblyWithBlockLinesOnceAndCallsBeforeTheirExpansions) {
   AsmState state;
   state.options.listing = true;
   ASSERT_EQ(
       asm_assembletext(state, "t.s",
-                       " *=$c000\nm .macro\n lda #\\1\n .endm\n #m 1\n .rept 2\n nop\n .next\n"),
+                       " *=$c000\nm .macro\n lda #\\1\n .endm\n #m 1\n .rept 2\n nop\n .next\n"
+                       " .if 0\n .byte 1\n .elsif 1\n .byte 2\n .else\n .byte 3\n .endif\n"),
       0);
   EXPECT_EQ(asm_listingtext(state),
             "                   *=$c000\n"
+            "                  m .macro\n"
+            "                   lda #\\1\n"
+            "                   .endm\n"
             "                   #m 1\n"
             "c000  a9 01        lda #1\n"
+            "                   .rept 2\n"
             "c002  ea           nop\n"
-            "c003  ea           nop\n");
+            "c003  ea           nop\n"
+            "                   .next\n"
+            "                   .if 0\n"
+            "                   .elsif 1\n"
+            "c004  02           .byte 2\n"
+            "                   .else\n"
+            "                   .endif\n");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -62,12 +63,23 @@ inline bool fuzz_write_file(const std::string& path, const std::uint8_t* data, s
 }
 
 // The whole content of the file at `path`; empty when it cannot be read.
+// The text is sized to the file at once: growing it a chunk at a time would
+// copy a file of hundreds of KiB many times over.
 inline std::string fuzz_read_file(const std::string& path) {
   std::string text;
   if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-    char chunk[4096];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-      text.append(chunk, got);
+    struct stat info {};
+    std::size_t size = 0;
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+      size = static_cast<std::size_t>(info.st_size);
+    text.resize(size + 4096);
+    std::size_t filled = 0;
+    for (std::size_t got;
+         (got = std::fread(text.data() + filled, 1, text.size() - filled, file)) > 0;) {
+      filled += got;
+      if (filled == text.size()) text.resize(2 * text.size());
+    }
+    text.resize(filled);
     std::fclose(file);
   }
   return text;

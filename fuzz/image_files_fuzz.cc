@@ -11,10 +11,12 @@
 //         cartridge (0x08000000) instead of the low 64 KiB
 //   1-4   start: the low 16 bits, plus the cartridge base
 //   5-8   end: with bit 31 set at or below the start (start less 0 to
-//         65535, never below 0), otherwise the start plus the low 18 bits
-//         when bit 30 is set (ranges across the writer's 64 KiB blocks) or
-//         the low 12 bits (the file's end and region edges, at a fraction
-//         of the cost: the writer reads memory a byte at a time)
+//         65535, never below 0), otherwise the start plus the low 17 bits
+//         when bit 30 is set (ranges of one or two of the writer's 64 KiB
+//         blocks, ending in any byte of the second; more blocks take the
+//         same path again) or the low 12 bits (the file's end and region
+//         edges, at a fraction of the cost: the writer reads memory a byte
+//         at a time, some 50 ns a byte under the sanitizers and coverage)
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -50,20 +52,22 @@ void check_read(const std::string& path, const std::uint8_t* file, std::size_t s
   fuzz_check_range(load, moved, file + 2);
 }
 
-// The image of start .. end - 1 as writeBinary must make it.
-std::string expected_image(std::uint32_t start, std::uint32_t end) {
-  std::string image{static_cast<char>(start & 0xFF), static_cast<char>((start >> 8) & 0xFF)};
-  if (end > start) {
-    std::vector<std::uint8_t> memory(end - start, 0);
-    if (fuzz_target_selected()) fuzz_oracle::read_cells(start, end - start, memory.data());
-    image.append(memory.begin(), memory.end());
-  }
+// The image of start .. end - 1 as writeBinary must make it. The buffer is
+// kept from input to input, so that ranges of up to 256 KiB are not
+// allocated and cleared afresh every time.
+const std::string& expected_image(std::uint32_t start, std::uint32_t end) {
+  static std::string image;
+  const std::uint32_t count = end > start ? end - start : 0;
+  image.assign({static_cast<char>(start & 0xFF), static_cast<char>((start >> 8) & 0xFF)});
+  image.resize(2 + std::size_t{count}, '\0');
+  if (fuzz_target_selected())
+    fuzz_oracle::read_cells(start, count, reinterpret_cast<std::uint8_t*>(image.data() + 2));
   return image;
 }
 
-void check_write(const std::string& path, std::uint32_t start, std::uint32_t end) {
+void check_write(const std::string& path, std::uint32_t start, std::uint32_t end,
+                 const std::string& image) {
   text_copy(myStatus, "-");
-  const std::string image = expected_image(start, end);
   std::remove(path.c_str());
   const std::int32_t result =
       writeBinary(path.c_str(), static_cast<std::int32_t>(start), static_cast<std::int32_t>(end));
@@ -90,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t end =
       (raw_end & 0x80000000u) != 0
           ? start - std::min<std::uint32_t>(start, raw_end & 0xFFFF)
-          : start + (raw_end & ((raw_end & 0x40000000u) != 0 ? 0x3FFFF : 0xFFF));
+          : start + (raw_end & ((raw_end & 0x40000000u) != 0 ? 0x1FFFF : 0xFFF));
   const std::uint8_t* content = data + kHeader;
   const std::size_t content_size = size - kHeader;
   const std::string path = fuzz_scratch_file("image.prg", content, content_size);
@@ -102,15 +106,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_read(path, content, content_size);
         break;
       case 1:
-        check_write(out, start, end);
+        check_write(out, start, end, expected_image(start, end));
         break;
       default: {
         // What is written out comes back at the image's load address (the
         // start's low 16 bits), whatever memory held in between.
-        const std::string image = expected_image(start, end);
-        check_write(out, start, end);
+        const std::string& image = expected_image(start, end);
+        check_write(out, start, end, image);
         const std::uint32_t count = end > start ? end - start : 0;
-        std::vector<std::uint8_t> other(count);
+        static std::vector<std::uint8_t> other;
+        other.resize(count);
         for (std::uint32_t i = 0; i < count; ++i)
           other[i] = static_cast<std::uint8_t>(content_size > 0 ? content[i % content_size] : i);
         fuzz_oracle::write_cells(start, count, other.data());

@@ -14,6 +14,7 @@
 // an input does not pay for allocating and clearing megabytes of memory.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -78,42 +79,72 @@ inline Marks& current() {
   return marks;
 }
 
-// The cell of `address` in `model` (null where nothing is served), from the
-// simulator's table alone: the decoded address, the region that serves it and
-// the window its buffer repeats in. The oracle works it out itself, so that
-// its byte-at-a-time loops call no instrumented code: the coverage hooks of
-// the simulator's own byte path would cost more than the transfers checked.
-__attribute__((no_sanitize("coverage"))) inline std::uint8_t* cell(const MachineModel* model,
-                                                                   std::uint32_t address) {
-  if (model == nullptr) return nullptr;
+// The cells from `address` on that lie in a row: `length` addresses (at
+// least one) whose bytes follow one another in one buffer from `at`, or that
+// nothing serves (`at` null). The oracle works them out from the simulator's
+// table alone (the decoded address, the region that serves it and the window
+// its buffer repeats in), so that its loops call no instrumented code: the
+// coverage hooks of the simulator's own byte path would cost more than the
+// transfers checked.
+struct CellRun {
+  std::uint8_t* at;
+  std::uint64_t length;
+};
+
+__attribute__((no_sanitize("coverage"))) inline CellRun cell_run(const MachineModel* model,
+                                                                 std::uint32_t address) {
+  constexpr std::uint64_t kSpace = std::uint64_t{1} << 32;
+  if (model == nullptr) return {nullptr, kSpace - address};
+  // Consecutive addresses decode to consecutive ones within each aligned
+  // block of the size of the decoded mask's lowest clear bit.
+  const std::uint32_t clear = ~model->decoded & (model->decoded + 1);
+  const std::uint64_t block = clear == 0 ? kSpace : clear;
+  std::uint64_t length = block - (address & (block - 1));
   const std::uint32_t decoded = address & model->decoded;
   for (const MemoryRegion& region : model->regions) {
     const std::uint32_t into = decoded - region.first;
     if (decoded >= region.first && into < region.size) {
+      const std::uint32_t offset = into & (region.window - 1);
+      length = std::min<std::uint64_t>({length, region.size - into, region.window - offset});
       std::uint8_t* buffer = model->buffers[region.slot];
-      return buffer == nullptr ? nullptr : buffer + (into & (region.window - 1));
+      return {buffer == nullptr ? nullptr : buffer + offset, length};
     }
+    if (region.first > decoded) length = std::min<std::uint64_t>(length, region.first - decoded);
   }
-  return nullptr;
+  return {nullptr, length};
 }
 
-// Loops of one byte access each, belonging to the harness, not to the code
-// under test, and kept out of the coverage instrumentation.
+// What reading, and writing, the cells one byte at a time gives, a run of
+// cells at a time: a later write to a cell that repeats wins, as it would.
+// These loops belong to the harness, not to the code under test, and are
+// kept out of the coverage instrumentation.
 __attribute__((noinline, no_sanitize("coverage"))) inline void read_cells(std::uint32_t start,
                                                                           std::uint32_t count,
                                                                           std::uint8_t* into) {
   const MachineModel* model = simulator_model(machine_id);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const std::uint8_t* at = cell(model, start + i);
-    into[i] = at == nullptr ? 0 : *at;
+  for (std::uint32_t done = 0; done < count;) {
+    const CellRun run = cell_run(model, start + done);
+    const std::uint32_t n =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(run.length, count - done));
+    if (run.at == nullptr) {
+      std::memset(into + done, 0, n);
+    } else {
+      std::memmove(into + done, run.at, n);
+    }
+    done += n;
   }
 }
 
 __attribute__((noinline, no_sanitize("coverage"))) inline void write_cells(
     std::uint32_t start, std::uint32_t count, const std::uint8_t* bytes) {
   const MachineModel* model = simulator_model(machine_id);
-  for (std::uint32_t i = 0; i < count; ++i)
-    if (std::uint8_t* at = cell(model, start + i)) *at = bytes[i];
+  for (std::uint32_t done = 0; done < count;) {
+    const CellRun run = cell_run(model, start + done);
+    const std::uint32_t n =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(run.length, count - done));
+    if (run.at != nullptr) std::memmove(run.at, bytes + done, n);
+    done += n;
+  }
 }
 
 inline void write_marks() {

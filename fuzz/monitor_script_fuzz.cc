@@ -26,6 +26,7 @@
 // memory, but must still leave the files as they were.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +34,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -76,21 +78,67 @@ std::string folder_state() {
   return text;
 }
 
-// The files a script may name, written anew for every input into the
-// target's folder, once everything else there has been removed; the folder
-// is the working directory until the input is done (libFuzzer's own paths
-// count from the directory it was started in).
-void write_files() {
+// The target's folder, made the first time.
+const std::string& folder_path() {
   static const std::string folder = [] {
     std::string path = fuzz_scratch_path("monitor");
     mkdir(path.c_str(), 0700);
     return path;
   }();
-  if (chdir(folder.c_str()) != 0) __builtin_trap();
+  return folder;
+}
+
+// How many times the kernel has reported a change in the folder: a file made,
+// written, truncated, given other times or rights, renamed or removed.
+// Reading the folder's state takes a call for each file, so it is read again
+// only when this count moved since it was last read. Where the folder cannot
+// be watched, every call counts one more, and every check reads the folder.
+std::uint64_t folder_changes() {
+  static const int watch = [] {
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    constexpr std::uint32_t kEvents = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVED_FROM |
+                                      IN_MOVED_TO | IN_CREATE | IN_DELETE | IN_DELETE_SELF |
+                                      IN_MOVE_SELF;
+    if (fd >= 0 && inotify_add_watch(fd, folder_path().c_str(), kEvents) < 0) {
+      close(fd);
+      return -1;
+    }
+    return fd;
+  }();
+  static std::uint64_t changes = 0;
+  if (watch < 0) return ++changes;
+  alignas(inotify_event) char events[4096];
+  bool reported = false;
+  while (read(watch, events, sizeof events) > 0) reported = true;
+  if (reported) ++changes;
+  return changes;
+}
+
+// The folder's state as read when folder_changes() gave `changes`.
+struct FolderSnapshot {
+  std::string state;
+  std::uint64_t changes = 0;
+};
+
+// Reads the state again when the kernel reported a change since `snapshot`
+// was taken (or it never was).
+void refresh(FolderSnapshot& snapshot) {
+  const std::uint64_t changes = folder_changes();
+  if (!snapshot.state.empty() && changes == snapshot.changes) return;
+  snapshot.changes = changes;
+  snapshot.state = folder_state();
+}
+
+// The files a script may name, written anew for every input into the
+// target's folder, once everything else there has been removed; the folder
+// is the working directory until the input is done (libFuzzer's own paths
+// count from the directory it was started in). Gives the folder's state.
+const FolderSnapshot& write_files() {
+  if (chdir(folder_path().c_str()) != 0) __builtin_trap();
   // The folder as the last writing left it: an input that changed nothing
   // there needs nothing written for the next one.
-  static std::string written;
-  if (!written.empty() && folder_state() == written) return;
+  static FolderSnapshot written;
+  if (!written.state.empty() && folder_changes() == written.changes) return written;
   if (DIR* folder = opendir(".")) {
     while (const dirent* entry = readdir(folder))
       if (entry->d_name[0] != '.' || entry->d_name[1] == 'r') unlink(entry->d_name);
@@ -112,7 +160,9 @@ void write_files() {
   put("broken.ini", "[labels]\nnum=1\nn0=0,0x0801,lost,\n");
   put("kernal.map", "#\r\n0x0000ffd2=chrout\r\n0x0000d000l0x0000d02e\r\n0xffffffff\r\n");
   put("cut.map", "#\r\n0x00000801=cut");
-  written = folder_state();
+  written.state.clear();
+  refresh(written);
+  return written;
 }
 
 // A "#fault KIND N" line: arms the fault and gives true.
@@ -141,9 +191,9 @@ std::size_t count_records(const SymbolFile* file) {
 
 // The c64's 64 KiB as the simulator holds them; nothing on the other
 // machines, whose memory is too large to compare after every command.
-std::string memory() {
+std::string_view memory() {
   if (machine_id != MACHINE_C64) return {};
-  return std::string(reinterpret_cast<const char*>(c64_memory[0]), C64_MAINSIZE);
+  return std::string_view(reinterpret_cast<const char*>(c64_memory[0]), C64_MAINSIZE);
 }
 
 // The span of the hexadecimal numbers of `line`: the largest less the
@@ -203,13 +253,27 @@ bool dropped(std::string_view line, bool& wide_kept) {
 }
 
 // What a refused command must leave as it was of the processor.
-std::string processor(const M6510& cpu) {
-  std::string text(reinterpret_cast<const char*>(cpu.breakpoints), sizeof cpu.breakpoints);
-  for (std::uint64_t value : {std::uint64_t{cpu.a}, std::uint64_t{cpu.x}, std::uint64_t{cpu.y},
-                              std::uint64_t{cpu.sp}, std::uint64_t{cpu.p}, std::uint64_t{cpu.pc},
-                              cpu.cycles, std::uint64_t{cpu.jammed}, cpu.cycle_limit})
-    text += std::to_string(value) + ",";
-  return text;
+struct Processor {
+  std::uint8_t breakpoints[M6510_BREAKBYTES];
+  std::uint64_t values[9];
+
+  bool operator==(const Processor& other) const {
+    return std::memcmp(this, &other, sizeof *this) == 0;
+  }
+};
+
+void take_processor(const M6510& cpu, Processor& into) {
+  std::memcpy(into.breakpoints, cpu.breakpoints, sizeof into.breakpoints);
+  const std::uint64_t values[] = {cpu.a,  cpu.x,      cpu.y,      cpu.sp,         cpu.p,
+                                  cpu.pc, cpu.cycles, cpu.jammed, cpu.cycle_limit};
+  static_assert(sizeof values == sizeof into.values);
+  std::memcpy(into.values, values, sizeof values);
+}
+
+bool processor_is(const M6510& cpu, const Processor& before) {
+  static Processor now;
+  take_processor(cpu, now);
+  return now == before;
 }
 }  // namespace
 
@@ -219,7 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 4096) return 0;
   const int started_in = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (started_in < 0) __builtin_trap();
-  write_files();
+  FolderSnapshot files = write_files();
   platform_fault_disarm();
   static std::FILE* sink = std::fopen("/dev/null", "w");
   MonitorState state;
@@ -235,7 +299,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t at = 0;
   bool wide_kept = false;
   bool stale = true;
-  std::string before, registers, files;
+  // Kept from input to input, so that its 64 KiB are not allocated afresh.
+  static std::string before;
+  static Processor registers;
   std::size_t records = 0;
   while (at <= script.size()) {
     std::size_t end = script.find_first_of("\n\r", at);
@@ -247,12 +313,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What a refused command must leave; it stays known until a command
     // succeeds, since a refused one changes none of it.
     if (stale) {
-      before = memory();
+      before.assign(memory());
       records = count_records(state.symbols);
-      registers = processor(*state.cpu);
-      files = folder_state();
+      take_processor(*state.cpu, registers);
       stale = false;
     }
+    refresh(files);
     const bool fired = platform_fault_fired();
     const int result = monitor_command(state, line);
     if (result == MONITOR_QUIT) break;
@@ -260,7 +326,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool faulted = platform_fault_fired() && !fired;
     if (result == MONITOR_ERROR) {
       if ((!faulted && memory() != before) || count_records(state.symbols) != records ||
-          processor(*state.cpu) != registers || folder_state() != files)
+          !processor_is(*state.cpu, registers) ||
+          (folder_changes() != files.changes && folder_state() != files.state))
         __builtin_trap();
       if (faulted) stale = true;
     } else {

@@ -32,6 +32,7 @@
 #include "fuzz/symbol_reader_fuzz.h"
 #include "redod/frontend/program_paths.h"
 #include "redod/platform/textcopy.h"
+#include "redod/source/source_store.h"
 #include "redod/symbols/symbol_loading.h"
 #include "redod/symbols/symbol_store.h"
 
@@ -129,6 +130,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (unsigned i = 0; i < count; ++i) args.push_back(kArguments[((form >> 5) + i) % 8]);
 
   const int status = run_program(args, dir);
+  // A process of the program brings its source store up fresh, its 13 MB
+  // untouched and zero; a store kept for the next input would be cleared
+  // record by record instead.
+  SrcFileDeInit();
   FUZZ_CHECK(status == 0 || status == -1);
   FUZZ_CHECK(text_length(exepath, sizeof exepath) < sizeof exepath);
   const std::string_view ininame_text = text_view(ininame);
