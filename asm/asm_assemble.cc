@@ -93,8 +93,7 @@ int asm_labelhead(AsmState& state, const AsmLine& line, std::string_view code, A
   } else if (!asm_space(c) && c != '.' && c != '#' && c != '*') {
     return asm_error(state, line, 0, "general syntax");
   }
-  while (pos < code.size() && asm_space(code[pos])) ++pos;
-  head->rest = pos;
+  head->rest = asm_blanksend(code, pos);
   return 0;
 }
 
@@ -325,7 +324,9 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
     state.fatal = true;
     return -1;
   }
-  const std::shared_ptr<AsmMacro> macro = state.symbols[static_cast<std::size_t>(index)].macro;
+  // A copy: the body stays while a call inside it defines the macro again.
+  const std::shared_ptr<AsmMacro> macro =
+      state.macros[static_cast<std::size_t>(state.symbols[static_cast<std::size_t>(index)].macro)];
   const std::vector<Argument> args = split_arguments(code, c.pos);
   state.expansions.emplace_back();
   AsmSeq& seq = state.expansions.back();
@@ -731,7 +732,12 @@ void exec_macro(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int32_t
         macro->parameters = std::max(macro->parameters, digit - '0');
     }
   }
-  state.symbols[static_cast<std::size_t>(index)].macro = std::move(macro);
+  AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
+  if (symbol.macro < 0) {
+    symbol.macro = static_cast<std::int32_t>(state.macros.size());
+    state.macros.emplace_back();
+  }
+  state.macros[static_cast<std::size_t>(symbol.macro)] = std::move(macro);
   // The definition's rows have no bytes: its lines are listed again where a
   // call expands them.
   for (std::int32_t l = i; l <= closer; ++l)
@@ -898,9 +904,10 @@ void report_undefined(AsmState& state) {
 
 int run_passes(AsmState& state, int file) {
   const AsmSeq& seq = *state.files[static_cast<std::size_t>(file)].seq;
-  // Up to about one line in three of a source defines a name; a table sized
-  // for one in two is never rebuilt while the passes run.
-  asm_reservesymbols(state, seq.lines.size() / 2);
+  // A program defines or uses a new name on fewer than one line in three; a
+  // table sized for that stays small enough to be read from the cache, and
+  // grows for more.
+  asm_reservesymbols(state, seq.lines.size() / 3);
   state.pass = 0;
   for (int pass = 1; pass <= ASM_MAXPASSES; ++pass) {
     start_pass(state);

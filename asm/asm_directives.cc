@@ -340,9 +340,12 @@ int do_lbl(AsmDirectiveCall& d) {
       asm_define(d.state, d.line, d.head.labelColumn, d.head.label, ASM_SYM_LBL, AsmValue{});
   if (index < 0) return -1;
   AsmSymbol& symbol = d.state.symbols[static_cast<std::size_t>(index)];
-  symbol.seq = &d.seq;
-  symbol.lineIndex = d.index;
-  symbol.jumps = 0;
+  if (symbol.jumpTarget < 0) {
+    symbol.jumpTarget = static_cast<std::int32_t>(d.state.jumpTargets.size());
+    d.state.jumpTargets.emplace_back();
+  }
+  d.state.jumpTargets[static_cast<std::size_t>(symbol.jumpTarget)] =
+      AsmState::JumpTarget{&d.seq, d.index, 0};
   return 0;
 }
 
@@ -359,10 +362,11 @@ int do_goto(AsmDirectiveCall& d) {
   AsmSymbol& symbol = d.state.symbols[static_cast<std::size_t>(index)];
   if (symbol.kind != ASM_SYM_LBL)
     return asm_error(d.state, d.line, at, "'" + std::string(name) + "' is not a .lbl");
-  if (++symbol.jumps >= ASM_MAXITERATIONS)
+  AsmState::JumpTarget& target = d.state.jumpTargets[static_cast<std::size_t>(symbol.jumpTarget)];
+  if (++target.jumps >= ASM_MAXITERATIONS)
     return asm_error(d.state, d.line, d.at, "more than 65536 iterations");
-  d.state.gotoSeq = symbol.seq;
-  d.state.gotoLine = symbol.lineIndex;
+  d.state.gotoSeq = target.seq;
+  d.state.gotoLine = target.lineIndex;
   return DIRECTIVE_GOTO;
 }
 

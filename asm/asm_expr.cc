@@ -111,21 +111,6 @@ bool is_operator(char ch) {
 }
 }  // namespace
 
-void asm_skipspace(AsmCursor& cursor) {
-  while (cursor.pos < cursor.text.size() && asm_space(cursor.text[cursor.pos])) ++cursor.pos;
-}
-
-bool asm_atend(const AsmCursor& cursor) { return cursor.pos >= cursor.text.size(); }
-
-std::string_view asm_readname(AsmCursor& cursor) {
-  const std::size_t start = cursor.pos;
-  if (start >= cursor.text.size() || !asm_namestart(cursor.text[start])) return {};
-  std::size_t end = start + 1;
-  while (end < cursor.text.size() && asm_namechar(cursor.text[end])) ++end;
-  cursor.pos = end;
-  return cursor.text.substr(start, end - start);
-}
-
 std::size_t asm_stringlength(std::string_view text, std::size_t pos) {
   const std::size_t close = text.find('"', pos + 1);
   return close == std::string_view::npos ? 0 : close - pos + 1;

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "redod/asm/asm_state.h"
@@ -24,6 +26,20 @@ inline bool asm_namestart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' &
 inline bool asm_namechar(char c) { return asm_namestart(c) || (c >= '0' && c <= '9') || c == '_'; }
 inline bool asm_space(char c) { return c == ' ' || c == '\t'; }
 
+// The position after the spaces and tabs from `pos` on: a source indents
+// its statements by runs of spaces, passed eight at a time.
+inline std::size_t asm_blanksend(std::string_view text, std::size_t pos) {
+  constexpr std::uint64_t kSpaces = 0x2020202020202020u;
+  while (pos + 8 <= text.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + pos, sizeof word);
+    if (word != kSpaces) break;
+    pos += 8;
+  }
+  while (pos < text.size() && asm_space(text[pos])) ++pos;
+  return pos;
+}
+
 // True when `word` is `lower` (lower case) in any case.
 inline bool asm_sameword(std::string_view word, std::string_view lower) {
   if (word.size() != lower.size()) return false;
@@ -35,12 +51,24 @@ inline bool asm_sameword(std::string_view word, std::string_view lower) {
   return true;
 }
 
-void asm_skipspace(AsmCursor& cursor);
+// Inline: every statement calls these several times.
+inline void asm_skipspace(AsmCursor& cursor) {
+  while (cursor.pos < cursor.text.size() && asm_space(cursor.text[cursor.pos])) ++cursor.pos;
+}
+
 // True at the end of the text.
-bool asm_atend(const AsmCursor& cursor);
+inline bool asm_atend(const AsmCursor& cursor) { return cursor.pos >= cursor.text.size(); }
+
 // The name at the cursor (letters, digits, '_' after a first letter),
 // advancing past it; empty when none starts there.
-std::string_view asm_readname(AsmCursor& cursor);
+inline std::string_view asm_readname(AsmCursor& cursor) {
+  const std::size_t start = cursor.pos;
+  if (start >= cursor.text.size() || !asm_namestart(cursor.text[start])) return {};
+  std::size_t end = start + 1;
+  while (end < cursor.text.size() && asm_namechar(cursor.text[end])) ++end;
+  cursor.pos = end;
+  return cursor.text.substr(start, end - start);
+}
 
 // Reads a value: a leading '<' or '>' applies to everything after it. 0, or
 // -1 after an error (reported). Stops before a ',' or ')' it does not own

@@ -1,5 +1,6 @@
 #include "redod/asm/asm_output.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,15 +10,15 @@
 
 bool asm_rawbytes(const AsmState& state, std::string* out, unsigned* loadAddress) {
   out->clear();
-  std::size_t low = 0x10000;
-  std::size_t high = 0;
-  for (std::size_t i = 0; i < state.written.size(); ++i) {
-    if (state.written[i] == 0) continue;
-    if (low == 0x10000) low = i;
-    high = i;
-  }
   *loadAddress = 0;
-  if (low == 0x10000) return false;
+  // From both ends: a program covers a stretch of memory, so most of it is
+  // not looked at.
+  const auto isWritten = [](std::uint8_t mark) { return mark != 0; };
+  const auto first = std::find_if(state.written.begin(), state.written.end(), isWritten);
+  if (first == state.written.end()) return false;
+  const auto last = std::find_if(state.written.rbegin(), state.written.rend(), isWritten);
+  const auto low = static_cast<std::size_t>(first - state.written.begin());
+  const auto high = static_cast<std::size_t>(state.written.rend() - last) - 1;
   out->assign(reinterpret_cast<const char*>(state.image.data()) + low, high - low + 1);
   *loadAddress = static_cast<unsigned>(low);
   return true;

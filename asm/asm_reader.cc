@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -83,36 +84,6 @@ int asm_addfile(AsmState& state, const std::string& path, const std::string& nam
   return add_entry(state, path, name, std::move(text), AsmMapping(), withLines);
 }
 
-void asm_splitlines(AsmSeq& seq, std::string_view text, int file) {
-  std::size_t start = 0;
-  int number = 1;
-  // The next LF and the next CR, each searched for again only once passed.
-  const auto find = [&](char c, std::size_t from) {
-    const std::size_t at = text.find(c, from);
-    return at == std::string_view::npos ? text.size() : at;
-  };
-  std::size_t count = 1;
-  for (std::size_t at = find('\n', 0); at < text.size(); at = find('\n', at + 1)) ++count;
-  for (std::size_t at = find('\r', 0); at < text.size(); at = find('\r', at + 1)) ++count;
-  seq.lines.reserve(count);
-  std::size_t lf = find('\n', 0);
-  std::size_t cr = find('\r', 0);
-  while (start < text.size()) {
-    if (lf < start) lf = find('\n', start);
-    if (cr < start) cr = find('\r', start);
-    std::size_t end = std::min(lf, cr);
-    AsmLine line;
-    line.text = text.substr(start, end - start);
-    line.file = file;
-    line.line = number++;
-    seq.lines.push_back(std::move(line));
-    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
-      ++end;
-    start = end + 1;
-  }
-  asm_findblocks(seq);
-}
-
 namespace {
 struct BlockWord {
   const char* name;
@@ -139,7 +110,10 @@ constexpr BlockWord kBlockWords[] = {
 };
 // clang-format on
 
-AsmBlock block_of(std::string_view text) {
+// The keyword's '.' follows no more than a label and white space, so it
+// stands before any comment: a line whose code has no '.' has no keyword.
+AsmBlock block_of(std::string_view text, std::size_t code) {
+  if (text.substr(0, code).find('.') == std::string_view::npos) return BLOCK_NONE;
   std::size_t pos = 0;
   if (pos < text.size() && asm_namestart(text[pos])) {
     while (pos < text.size() && asm_namechar(text[pos])) ++pos;
@@ -156,18 +130,33 @@ AsmBlock block_of(std::string_view text) {
   }
   return BLOCK_NONE;
 }
-}  // namespace
 
-void asm_findblocks(AsmSeq& seq) {
+// The LF and CR bytes of `text`, eight bytes at a time.
+std::size_t count_breaks(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Fu;
+  // The top bit of each byte of `word` that is zero, exactly.
+  const auto zeros = [](std::uint64_t word) { return ~(((word & kLow) + kLow) | word | kLow); };
+  std::size_t count = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    const std::uint64_t found = zeros(word ^ (kOnes * '\n')) | zeros(word ^ (kOnes * '\r'));
+    count += static_cast<std::size_t>(((found >> 7) * kOnes) >> 56);
+  }
+  for (; i < text.size(); ++i) count += text[i] == '\n' || text[i] == '\r';
+  return count;
+}
+
+void link_blocks(AsmSeq& seq) {
   struct Open {
     std::int32_t line;
     std::int32_t branch;  // the last branch line of an .if
   };
   std::vector<Open> open;
   for (std::size_t i = 0; i < seq.lines.size(); ++i) {
-    AsmLine& line = seq.lines[i];
-    line.code = static_cast<std::uint32_t>(asm_code(line.text).size());
-    line.block = block_of(line.text);
+    const AsmLine& line = seq.lines[i];
     const auto index = static_cast<std::int32_t>(i);
     const AsmBlock top = open.empty() ? BLOCK_NONE : seq.lines[open.back().line].block;
     switch (line.block) {
@@ -207,4 +196,42 @@ void asm_findblocks(AsmSeq& seq) {
         break;
     }
   }
+}
+}  // namespace
+
+void asm_findblocks(AsmSeq& seq) {
+  for (AsmLine& line : seq.lines) {
+    line.code = static_cast<std::uint32_t>(asm_code(line.text).size());
+    line.block = block_of(line.text, line.code);
+  }
+  link_blocks(seq);
+}
+
+void asm_splitlines(AsmSeq& seq, std::string_view text, int file) {
+  // A CR LF pair counts twice: enough room for every line and the last one.
+  seq.lines.reserve(count_breaks(text) + 1);
+  // The next CR, searched for again only once passed.
+  std::size_t cr = text.find('\r');
+  if (cr == std::string_view::npos) cr = text.size();
+  std::size_t start = 0;
+  int number = 1;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    if (cr < start) {
+      cr = text.find('\r', start);
+      if (cr == std::string_view::npos) cr = text.size();
+    }
+    end = std::min(end, cr);
+    AsmLine& line = seq.lines.emplace_back();
+    line.text = text.substr(start, end - start);
+    line.file = file;
+    line.line = number++;
+    line.code = static_cast<std::uint32_t>(asm_code(line.text).size());
+    line.block = block_of(line.text, line.code);
+    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+      ++end;
+    start = end + 1;
+  }
+  link_blocks(seq);
 }

@@ -7,6 +7,7 @@
 // the record owns and stay valid as long as the record.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -76,16 +77,29 @@ struct AsmLine {
 };
 
 // Storage of a table that may be large and is filled soon after it is
-// allocated: from PLATFORM_LARGE_BLOCK on, touched at a page fault per huge
-// page rather than per small one.
+// allocated: from ASM_LARGE_TABLE bytes on, touched at a page fault per huge
+// page rather than per small one, and reached through few address
+// translations however it is read.
+constexpr std::size_t ASM_LARGE_TABLE = std::size_t{256} << 10;
+
 template <typename T>
 struct AsmTableAllocator {
   using value_type = T;
   AsmTableAllocator() = default;
   template <typename U>
   AsmTableAllocator(const AsmTableAllocator<U>&) {}
-  T* allocate(std::size_t n) { return static_cast<T*>(platform_alloc_sized(n * sizeof(T))); }
-  void deallocate(T* block, std::size_t n) { platform_free_sized(block, n * sizeof(T)); }
+  T* allocate(std::size_t n) {
+    const std::size_t size = n * sizeof(T);
+    return static_cast<T*>(size >= ASM_LARGE_TABLE ? platform_alloc_large(size)
+                                                   : platform_calloc(size));
+  }
+  void deallocate(T* block, std::size_t n) {
+    const std::size_t size = n * sizeof(T);
+    if (size >= ASM_LARGE_TABLE)
+      platform_free_large(block, size);
+    else
+      platform_free(block);
+  }
   template <typename U>
   bool operator==(const AsmTableAllocator<U>&) const {
     return true;
@@ -154,11 +168,11 @@ struct AsmSymbol {
   int definedPass = 0;  // the pass that last defined it; 0 never
   AsmLoc loc;           // where that pass defined it
   int scope = 0;        // 0 global, else the macro expansion
-  // .lbl: the sequence and line to go on from; its count of jumps.
-  const AsmSeq* seq = nullptr;
-  std::int32_t lineIndex = 0;
-  std::uint32_t jumps = 0;
-  std::shared_ptr<AsmMacro> macro;
+  // Kept beside the table, which their few symbols would otherwise widen:
+  // a .lbl's entry of AsmState::jumpTargets, a macro's of AsmState::macros;
+  // -1 none.
+  std::int32_t jumpTarget = -1;
+  std::int32_t macro = -1;
   int reportedPass = 0;     // the pass that reported it as not defined
   std::uint32_t order = 0;  // definitions of the pass before this one's
   // A label: the bytes of the instruction or directive on its line, and the
@@ -195,14 +209,33 @@ struct AsmState {
   AsmOptions options;
   std::deque<AsmFile> files;  // index = AsmLoc::file; never shrinks
 
-  std::deque<AsmSymbol> symbols;  // grows without moving its records
+  // Records are reached by index: growing the table may move them.
+  std::vector<AsmSymbol, AsmTableAllocator<AsmSymbol>> symbols;
   // Open addressing over (scope, name): indexes into symbols with their hashes;
-  // the size is a power of two, at most half full.
+  // the size is a power of two, at most three quarters full.
   struct SymbolSlot {
     std::int32_t index;  // -1 free
     std::uint32_t hash;
   };
-  std::vector<SymbolSlot> symbolSlots;
+  std::vector<SymbolSlot, AsmTableAllocator<SymbolSlot>> symbolSlots;
+  // A .lbl's sequence and line to go on from, and its count of jumps.
+  struct JumpTarget {
+    const AsmSeq* seq = nullptr;
+    std::int32_t lineIndex = 0;
+    std::uint32_t jumps = 0;
+  };
+  std::vector<JumpTarget> jumpTargets;
+  std::vector<std::shared_ptr<AsmMacro>> macros;
+  // The symbol found or added last for each value of the low bits of the
+  // hash: a name is mostly used a few lines from its definition, and found
+  // here its lookup reads none of the larger table, which the cache may not
+  // hold. An entry is a hint, checked against the symbol's scope and name.
+  struct RecentSymbol {
+    std::int32_t index = -1;
+    std::uint32_t hash = 0;
+  };
+  static constexpr std::size_t kRecentSymbols = 1024;
+  mutable std::array<RecentSymbol, kRecentSymbols> recentSymbols;
 
   // The pass in progress.
   int pass = 0;

@@ -29,21 +29,60 @@ std::size_t slot_of(const AsmState& state, std::int32_t scope, std::string_view 
   }
 }
 
+AsmState::RecentSymbol& recent_of(const AsmState& state, std::uint32_t hash) {
+  return state.recentSymbols[hash % AsmState::kRecentSymbols];
+}
+
+// The index of (scope, name) with that hash, from the recent symbols or the
+// table; -1 when neither has it.
+std::int32_t lookup(const AsmState& state, std::int32_t scope, std::string_view name,
+                    std::uint32_t hash) {
+  AsmState::RecentSymbol& recent = recent_of(state, hash);
+  if (recent.index >= 0 && recent.hash == hash) {
+    const AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(recent.index)];
+    if (symbol.scope == scope && symbol.name == name) return recent.index;
+  }
+  const std::int32_t found = state.symbolSlots[slot_of(state, scope, name, hash)].index;
+  if (found >= 0) recent = AsmState::RecentSymbol{found, hash};
+  return found;
+}
+
 std::int32_t find_in(const AsmState& state, std::int32_t scope, std::string_view name) {
   if (state.symbolSlots.empty()) return -1;
-  return state.symbolSlots[slot_of(state, scope, name, hash_of(scope, name))].index;
+  return lookup(state, scope, name, hash_of(scope, name));
+}
+
+// Adds a record of (scope, name) with that hash, which the table does not hold.
+std::int32_t add(AsmState& state, std::int32_t scope, std::string_view name, std::uint32_t hash) {
+  const std::size_t slot = slot_of(state, scope, name, hash);
+  const auto index = static_cast<std::int32_t>(state.symbols.size());
+  AsmSymbol symbol;
+  symbol.name = std::string(name);
+  symbol.scope = scope;
+  state.symbols.push_back(std::move(symbol));
+  state.symbolSlots[slot] = AsmState::SymbolSlot{index, hash};
+  recent_of(state, hash) = AsmState::RecentSymbol{index, hash};
+  return index;
 }
 
 // Rebuilds the table with `size` slots (a power of two).
 void rebuild(AsmState& state, std::size_t size) {
-  std::vector<AsmState::SymbolSlot> old;
+  decltype(state.symbolSlots) old;
   old.swap(state.symbolSlots);
   state.symbolSlots.assign(size, AsmState::SymbolSlot{-1, 0});
+  // The entries are distinct: each goes to the first free slot of its probe.
+  const std::size_t mask = size - 1;
   for (const AsmState::SymbolSlot& entry : old) {
     if (entry.index < 0) continue;
-    const AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(entry.index)];
-    state.symbolSlots[slot_of(state, symbol.scope, symbol.name, entry.hash)] = entry;
+    std::size_t slot = entry.hash & mask;
+    while (state.symbolSlots[slot].index >= 0) slot = (slot + 1) & mask;
+    state.symbolSlots[slot] = entry;
   }
+}
+
+// At most three slots in four hold a symbol.
+bool full(const AsmState& state) {
+  return (state.symbols.size() + 1) * 4 > state.symbolSlots.size() * 3;
 }
 
 void grow(AsmState& state) {
@@ -53,8 +92,9 @@ void grow(AsmState& state) {
 
 void asm_reservesymbols(AsmState& state, std::size_t count) {
   std::size_t size = 1024;
-  while (size < count * 2) size *= 2;
+  while (size * 3 < count * 4) size *= 2;
   if (size > state.symbolSlots.size()) rebuild(state, size);
+  state.symbols.reserve(count);
 }
 
 std::int32_t asm_findsymbol(const AsmState& state, std::string_view name) {
@@ -73,18 +113,10 @@ bool asm_symbolknown(const AsmState& state, const AsmSymbol& symbol) {
 std::int32_t asm_define(AsmState& state, const AsmLine& line, std::size_t column,
                         std::string_view name, AsmSymKind kind, AsmValue value) {
   const std::int32_t scope = state.scopes.empty() ? 0 : state.scopes.back();
-  if ((state.symbols.size() + 1) * 2 > state.symbolSlots.size()) grow(state);
+  if (full(state)) grow(state);
   const std::uint32_t hash = hash_of(scope, name);
-  const std::size_t slot = slot_of(state, scope, name, hash);
-  std::int32_t index = state.symbolSlots[slot].index;
-  if (index < 0) {
-    index = static_cast<std::int32_t>(state.symbols.size());
-    AsmSymbol symbol;
-    symbol.name = std::string(name);
-    symbol.scope = scope;
-    state.symbols.push_back(std::move(symbol));
-    state.symbolSlots[slot] = AsmState::SymbolSlot{index, hash};
-  }
+  std::int32_t index = lookup(state, scope, name, hash);
+  if (index < 0) index = add(state, scope, name, hash);
   AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
   if (symbol.definedPass == state.pass && !(kind == ASM_SYM_VAR && symbol.kind == ASM_SYM_VAR))
     return asm_error(state, line, column, "duplicate definition '" + std::string(name) + "'");
@@ -139,14 +171,8 @@ int asm_usesymbol(AsmState& state, const AsmLine& line, std::size_t column, std:
   // reported once a pass.
   std::int32_t record = index;
   if (record < 0) {
-    if ((state.symbols.size() + 1) * 2 > state.symbolSlots.size()) grow(state);
-    const std::uint32_t hash = hash_of(0, name);
-    const std::size_t slot = slot_of(state, 0, name, hash);
-    record = static_cast<std::int32_t>(state.symbols.size());
-    AsmSymbol symbol;
-    symbol.name = std::string(name);
-    state.symbols.push_back(std::move(symbol));
-    state.symbolSlots[slot] = AsmState::SymbolSlot{record, hash};
+    if (full(state)) grow(state);
+    record = add(state, 0, name, hash_of(0, name));
   }
   AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(record)];
   if (symbol.reportedPass != state.pass) {

@@ -1,12 +1,14 @@
 // The assembler in-process on the generated source of bench/asm_source.h:
 // the whole 65,534 lines, and its first 32,767 lines for linearity (the
-// whole should take at most 2.2 times the half).
+// whole should take at most 2.2 times the half); and its reader alone,
+// splitting the text into lines and finding their blocks.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "bench/asm_source.h"
 #include "redod/asm/asm_assemble.h"
+#include "redod/asm/asm_reader.h"
 
 namespace {
 
@@ -22,5 +24,17 @@ void BM_AssembleGeneratedSource(benchmark::State& state) {
 }
 
 BENCHMARK(BM_AssembleGeneratedSource)->Arg(32767)->Arg(65534)->Unit(benchmark::kMillisecond);
+
+void BM_SplitGeneratedSource(benchmark::State& state) {
+  const std::string text = asm_bench_source(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    AsmSeq seq;
+    asm_splitlines(seq, text, 0);
+    benchmark::DoNotOptimize(seq.lines.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_SplitGeneratedSource)->Arg(65534)->Unit(benchmark::kMillisecond);
 
 }  // namespace
