@@ -28,8 +28,8 @@ constexpr std::uint16_t kInterruptEnds[] = {0xEA31, 0xEA81, 0xFEBC};
 constexpr std::size_t kGroups[] = {7, 7, 7, 4};
 
 // The header's fields, by offset.
-constexpr std::size_t kVersion = 0x04, kDataOffset = 0x06, kLoad = 0x08, kInit = 0x0A, kPlay = 0x0C,
-                      kSongs = 0x0E, kStartSong = 0x10, kSpeed = 0x12, kName = 0x16, kAuthor = 0x36,
+constexpr std::size_t kVersion = 0x04, kLoad = 0x08, kInit = 0x0A, kPlay = 0x0C, kSongs = 0x0E,
+                      kStartSong = 0x10, kSpeed = 0x12, kName = 0x16, kAuthor = 0x36,
                       kReleased = 0x56, kFlags = 0x76;
 
 std::uint16_t big16(const MonitorTune& tune, std::size_t at) {

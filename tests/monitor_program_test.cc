@@ -1041,9 +1041,9 @@ class TerminalSession {
     ASSERT_EQ(write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
   // Reads until the screen since the last wait holds `text`; true when it
-  // came, false at the end of the output or when nothing comes for a long
-  // while (a hung session fails instead of stalling the tests).
-  bool wait_for(const std::string& text) {
+  // came, false at the end of the output or when nothing comes for
+  // `quiet_ms` (a hung session fails instead of stalling the tests).
+  bool wait_for(const std::string& text, int quiet_ms = kQuietLimitMs) {
     while (true) {
       const std::size_t at = seen_.find(text, from_);
       if (at != std::string::npos) {
@@ -1051,7 +1051,7 @@ class TerminalSession {
         return true;
       }
       pollfd ready{terminal_, POLLIN, 0};
-      if (poll(&ready, 1, kQuietLimitMs) != 1) return false;
+      if (poll(&ready, 1, quiet_ms) != 1) return false;
       char block[4096];
       const ssize_t got = read(terminal_, block, sizeof block);
       if (got <= 0) return false;
@@ -1105,8 +1105,16 @@ TEST(MonitorProgram, AtATerminalLinesAreEditedAndKept) {
     ASSERT_TRUE(mon.wait_for("> "));
     mon.type("go 1000\n");
     ASSERT_TRUE(mon.wait_for("go 1000\r\n"));
-    mon.type("\x03");
-    ASSERT_TRUE(mon.wait_for("stopped: interrupt at $100"));
+    // The line is echoed before the editor gives the terminal back: a
+    // Ctrl-C typed in between is a byte of input, not a signal, and a
+    // loaded machine can make that moment long. Then one more follows.
+    bool stopped = false;
+    for (int tries = 0; tries < 20 && !stopped; ++tries) {
+      usleep(100000);
+      mon.type("\x03");
+      stopped = mon.wait_for("stopped: interrupt at $100", 2000);
+    }
+    ASSERT_TRUE(stopped) << mon.screen();
     ASSERT_TRUE(mon.wait_for("> "));
     mon.type("step\n");
     ASSERT_TRUE(mon.wait_for(" A=00 X="));
