@@ -141,6 +141,27 @@ class Machine {
     }
   }
 
+  // Groups 0 and 2 modes, bbb 0 1 3 5 7: # zp abs zp,I abs,I, with I the
+  // index given (the other columns are decoded apart); `read` as above.
+  std::uint16_t group02_address(unsigned bbb, std::uint8_t index, bool read) {
+    switch (bbb) {
+      case 0:
+        cycles_ = 2;
+        return c_.pc++;
+      case 1:
+        cycles_ = 3;
+        return fetch();
+      case 3:
+        cycles_ = 4;
+        return fetch16();
+      case 5:
+        cycles_ = 4;
+        return zp_indexed(index);
+      default:
+        return indexed(fetch16(), index, read, read ? 4 : 5);
+    }
+  }
+
   void adc(std::uint8_t m) {
     const unsigned carry = flag(C) ? 1 : 0;
     const unsigned binary = c_.a + m + carry;
@@ -258,28 +279,7 @@ class Machine {
     }
     // STX and LDX index with Y where the others index with X.
     const std::uint8_t index = aaa == 4 || aaa == 5 ? c_.y : c_.x;
-    std::uint16_t address = 0;
-    switch (bbb) {
-      case 0:
-        cycles_ = 2;
-        address = c_.pc++;
-        break;
-      case 1:
-        cycles_ = 3;
-        address = fetch();
-        break;
-      case 3:
-        cycles_ = 4;
-        address = fetch16();
-        break;
-      case 5:
-        cycles_ = 4;
-        address = zp_indexed(index);
-        break;
-      default:
-        address = indexed(fetch16(), index, aaa == 5, aaa == 5 ? 4 : 5);
-        break;
-    }
+    const std::uint16_t address = group02_address(bbb, index, aaa == 5);
     if (aaa == 4) {
       at(address) = c_.x;
     } else if (aaa == 5) {
@@ -365,28 +365,7 @@ class Machine {
         break;
     }
     // BIT, STY, LDY, CPY, CPX: # zp abs zp,X abs,X.
-    std::uint16_t address = 0;
-    switch (bbb) {
-      case 0:
-        cycles_ = 2;
-        address = c_.pc++;
-        break;
-      case 1:
-        cycles_ = 3;
-        address = fetch();
-        break;
-      case 3:
-        cycles_ = 4;
-        address = fetch16();
-        break;
-      case 5:
-        cycles_ = 4;
-        address = zp_indexed(c_.x);
-        break;
-      default:
-        address = indexed(fetch16(), c_.x, true, 4);
-        break;
-    }
+    const std::uint16_t address = group02_address(bbb, c_.x, true);
     const std::uint8_t m = at(address);
     switch (aaa) {
       case 1:  // BIT
