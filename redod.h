@@ -8,57 +8,57 @@
 #pragma once
 
 // Platform layer
-#include "redod/platform/clock.h"
-#include "redod/platform/console.h"
-#include "redod/platform/exit.h"
-#include "redod/platform/files.h"
-#include "redod/platform/memory.h"
-#include "redod/platform/numbers.h"
-#include "redod/platform/textcopy.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/exit.h"
+#include "platform/files.h"
+#include "platform/memory.h"
+#include "platform/numbers.h"
+#include "platform/textcopy.h"
 
 // Front end and configuration
-#include "redod/frontend/program_paths.h"
-#include "redod/frontend/registries.h"
-#include "redod/frontend/settings.h"
-#include "redod/inifile2/inifile2.h"
+#include "frontend/program_paths.h"
+#include "frontend/registries.h"
+#include "frontend/settings.h"
+#include "inifile2/inifile2.h"
 
 // Symbol tables
-#include "redod/symbols/linker_map_reader.h"
-#include "redod/symbols/plain_list_reader.h"
-#include "redod/symbols/symbol_ini_reader.h"
-#include "redod/symbols/symbol_loading.h"
-#include "redod/symbols/symbol_store.h"
+#include "symbols/linker_map_reader.h"
+#include "symbols/plain_list_reader.h"
+#include "symbols/symbol_ini_reader.h"
+#include "symbols/symbol_loading.h"
+#include "symbols/symbol_store.h"
 
 // The 6510's instruction tables
-#include "redod/isa/instruction_tables.h"
-#include "redod/isa/mnemonic_index.h"
+#include "isa/instruction_tables.h"
+#include "isa/mnemonic_index.h"
 
 // Assembler source model
-#include "redod/source/image_files.h"
-#include "redod/source/line_parser.h"
-#include "redod/source/operand_modes.h"
-#include "redod/source/source_store.h"
-#include "redod/source/source_text.h"
+#include "source/image_files.h"
+#include "source/line_parser.h"
+#include "source/operand_modes.h"
+#include "source/source_store.h"
+#include "source/source_text.h"
 
 // Assembler
-#include "redod/asm/asm_assemble.h"
-#include "redod/asm/asm_diag.h"
-#include "redod/asm/asm_line.h"
-#include "redod/asm/asm_output.h"
+#include "asm/asm_assemble.h"
+#include "asm/asm_diag.h"
+#include "asm/asm_line.h"
+#include "asm/asm_output.h"
 
 // Target and machine memory
-#include "redod/target/load_address.h"
-#include "redod/target/memory_simulator.h"
-#include "redod/target/simulator_startup.h"
-#include "redod/target/target_access.h"
+#include "target/load_address.h"
+#include "target/memory_simulator.h"
+#include "target/simulator_startup.h"
+#include "target/target_access.h"
 
 // The 6510 processor core
-#include "redod/cpu/m6510.h"
+#include "cpu/m6510.h"
 
 // Transfers
-#include "redod/transfer/file_transfers.h"
+#include "transfer/file_transfers.h"
 
 // Monitor: the command language of redod-mon
-#include "redod/monitor/command_table.h"
-#include "redod/monitor/monitor.h"
-#include "redod/monitor/options.h"
+#include "monitor/command_table.h"
+#include "monitor/monitor.h"
+#include "monitor/options.h"

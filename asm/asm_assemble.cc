@@ -1,4 +1,4 @@
-#include "redod/asm/asm_assemble.h"
+#include "asm_assemble.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "redod/asm/asm_diag.h"
-#include "redod/asm/asm_directives.h"
-#include "redod/asm/asm_expr.h"
-#include "redod/asm/asm_instruction.h"
-#include "redod/asm/asm_reader.h"
-#include "redod/asm/asm_symbols.h"
+#include "asm_diag.h"
+#include "asm_directives.h"
+#include "asm_expr.h"
+#include "asm_instruction.h"
+#include "asm_reader.h"
+#include "asm_symbols.h"
 
 namespace {
 std::string hex4(std::uint32_t value) {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "redod/asm/asm_state.h"
+#include "asm_state.h"
 
 constexpr int ASM_MAXPASSES = 64;
 // Iterations of one .rept, .for or .lbl loop, and macro calls inside each

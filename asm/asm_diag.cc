@@ -1,4 +1,4 @@
-#include "redod/asm/asm_diag.h"
+#include "asm_diag.h"
 
 #include <utility>
 

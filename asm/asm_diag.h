@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "redod/asm/asm_state.h"
+#include "asm_state.h"
 
 // The place of byte `column` of `line`.
 AsmLoc asm_place(const AsmLine& line, std::size_t column);

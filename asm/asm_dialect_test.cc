@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "redod/asm/asm_assemble.h"
-#include "redod/asm/asm_diag.h"
-#include "redod/asm/asm_output.h"
+#include "asm_assemble.h"
+#include "asm_diag.h"
+#include "asm_output.h"
 
 namespace {
 

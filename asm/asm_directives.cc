@@ -1,16 +1,16 @@
-#include "redod/asm/asm_directives.h"
+#include "asm_directives.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "redod/asm/asm_assemble.h"
-#include "redod/asm/asm_diag.h"
-#include "redod/asm/asm_expr.h"
-#include "redod/asm/asm_petscii.h"
-#include "redod/asm/asm_reader.h"
-#include "redod/asm/asm_symbols.h"
+#include "asm_assemble.h"
+#include "asm_diag.h"
+#include "asm_expr.h"
+#include "asm_petscii.h"
+#include "asm_reader.h"
+#include "asm_symbols.h"
 
 namespace {
 bool at_end(AsmCursor& c) {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "redod/asm/asm_state.h"
+#include "asm_state.h"
 
 // The start of a line: its label (empty for none) and where the statement
 // after it begins.

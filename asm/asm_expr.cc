@@ -1,11 +1,11 @@
-#include "redod/asm/asm_expr.h"
+#include "asm_expr.h"
 
 #include <cstdint>
 #include <string>
 
-#include "redod/asm/asm_diag.h"
-#include "redod/asm/asm_petscii.h"
-#include "redod/asm/asm_symbols.h"
+#include "asm_diag.h"
+#include "asm_petscii.h"
+#include "asm_symbols.h"
 
 namespace {
 int literal(AsmCursor& c, int base, AsmValue* out) {

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "redod/asm/asm_state.h"
+#include "asm_state.h"
 
 // A place in a line being read.
 struct AsmCursor {

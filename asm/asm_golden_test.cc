@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "redod/asm/asm_assemble.h"
-#include "redod/asm/asm_diag.h"
-#include "redod/asm/asm_output.h"
-#include "tests/support/temp_dir.h"
+#include "../tests/support/temp_dir.h"
+#include "asm_assemble.h"
+#include "asm_diag.h"
+#include "asm_output.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "redod/asm/asm_instruction.h"
+#include "asm_instruction.h"
 
 #include <cstddef>
 #include <vector>
 
-#include "redod/isa/mnemonic_index.h"
+#include "../isa/mnemonic_index.h"
 
 namespace {
 // Names beyond the opcode table: another name of a whole mnemonic, or one

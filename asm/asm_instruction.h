@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "redod/isa/instruction_tables.h"
+#include "../isa/instruction_tables.h"
 
 // Per mode, the opcode of a mnemonic; -1 where it has none.
 struct AsmMnemonic {

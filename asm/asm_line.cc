@@ -1,6 +1,6 @@
-#include "redod/asm/asm_line.h"
+#include "asm_line.h"
 
-#include "redod/asm/asm_instruction.h"
+#include "asm_instruction.h"
 
 namespace {
 bool blank(char c) { return c == ' ' || c == '\t'; }

@@ -1,13 +1,13 @@
 // One instruction at a time, with a value reader of the caller's own
 // syntax (hexadecimal without '$' here, as in the monitor).
-#include "redod/asm/asm_line.h"
+#include "asm_line.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "redod/platform/charclass.h"
+#include "../platform/charclass.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "redod/asm/asm_output.h"
+#include "asm_output.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "redod/platform/files.h"
+#include "../platform/files.h"
 
 bool asm_rawbytes(const AsmState& state, std::string* out, unsigned* loadAddress) {
   out->clear();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "redod/asm/asm_state.h"
+#include "asm_state.h"
 
 // The bytes from the lowest to the highest written address, gaps zero. False
 // when nothing was written.

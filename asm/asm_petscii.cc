@@ -1,4 +1,4 @@
-#include "redod/asm/asm_petscii.h"
+#include "asm_petscii.h"
 
 namespace {
 struct UnicodeRow {

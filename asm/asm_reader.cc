@@ -1,4 +1,4 @@
-#include "redod/asm/asm_reader.h"
+#include "asm_reader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "redod/asm/asm_expr.h"
-#include "redod/platform/files.h"
-#include "redod/platform/memory.h"
+#include "../platform/files.h"
+#include "../platform/memory.h"
+#include "asm_expr.h"
 
 std::string_view asm_code(std::string_view line) {
   const std::size_t semicolon = line.find(';');

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "redod/asm/asm_state.h"
+#include "asm_state.h"
 
 // Reads the file at `path` into a new entry of state.files named `name` in
 // diagnostics, or finds the entry already read from that path. Returns its

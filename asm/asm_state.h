@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "redod/platform/memory.h"
+#include "../platform/memory.h"
 
 // A value of an expression: 16 bits, and how many bytes a text directive
 // gives for it. ASM_WIDTH_INT: a computed number (one byte, at most 255);

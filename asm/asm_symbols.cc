@@ -1,9 +1,9 @@
-#include "redod/asm/asm_symbols.h"
+#include "asm_symbols.h"
 
 #include <algorithm>
 #include <string>
 
-#include "redod/asm/asm_diag.h"
+#include "asm_diag.h"
 
 namespace {
 std::uint32_t hash_of(std::int32_t scope, std::string_view name) {

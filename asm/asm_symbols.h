@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "redod/asm/asm_state.h"
+#include "asm_state.h"
 
 // Makes room for about `count` symbols before they are defined.
 void asm_reservesymbols(AsmState& state, std::size_t count);

@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "redod/asm/asm_assemble.h"
-#include "redod/asm/asm_diag.h"
-#include "redod/asm/asm_output.h"
-#include "redod/platform/charclass.h"
-#include "redod/platform/memory.h"
+#include "../platform/charclass.h"
+#include "../platform/memory.h"
+#include "asm_assemble.h"
+#include "asm_diag.h"
+#include "asm_output.h"
 
 namespace {
 constexpr int kFailed = 1;

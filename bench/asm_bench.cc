@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "bench/asm_source.h"
-#include "redod/asm/asm_assemble.h"
-#include "redod/asm/asm_reader.h"
+#include "../asm/asm_assemble.h"
+#include "../asm/asm_reader.h"
+#include "asm_source.h"
 
 namespace {
 

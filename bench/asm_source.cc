@@ -1,4 +1,4 @@
-#include "bench/asm_source.h"
+#include "asm_source.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench/asm_source.h"
+#include "asm_source.h"
 
 int main(int argc, char** argv) {
   const std::size_t lines = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 65534;

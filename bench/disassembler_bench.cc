@@ -7,16 +7,16 @@
 #include <cstdio>
 #include <string>
 
-#include "bench/label_workload.h"
-#include "redod/frontend/registries.h"
-#include "redod/frontend/settings.h"
-#include "redod/source/disassembler.h"
-#include "redod/source/source_store.h"
-#include "redod/symbols/address_map.h"
-#include "redod/symbols/label_file_reader.h"
-#include "redod/symbols/symbol_store.h"
-#include "redod/target/memory_simulator.h"
-#include "redod/target/target_access.h"
+#include "../frontend/registries.h"
+#include "../frontend/settings.h"
+#include "../source/disassembler.h"
+#include "../source/source_store.h"
+#include "../symbols/address_map.h"
+#include "../symbols/label_file_reader.h"
+#include "../symbols/symbol_store.h"
+#include "../target/memory_simulator.h"
+#include "../target/target_access.h"
+#include "label_workload.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "redod/target/target_access.h"
+#include "../target/target_access.h"
 
 constexpr int kWorkloadLabels = 40000;
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <span>
 
-#include "redod/cpu/m6510.h"
-#include "redod/frontend/settings.h"
-#include "redod/target/memory_simulator.h"
+#include "../cpu/m6510.h"
+#include "../frontend/settings.h"
+#include "../target/memory_simulator.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "bench/label_workload.h"
-#include "redod/monitor/monitor.h"
-#include "redod/target/target_access.h"
+#include "../monitor/monitor.h"
+#include "../target/target_access.h"
+#include "label_workload.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "redod/platform/memory.h"
-#include "redod/source/source_store.h"
-#include "redod/source/source_text.h"
+#include "../platform/memory.h"
+#include "../source/source_store.h"
+#include "../source/source_text.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "redod/source/source_store.h"
-#include "redod/source/source_text.h"
+#include "../source/source_store.h"
+#include "../source/source_text.h"
 
 namespace {
 

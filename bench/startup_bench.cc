@@ -14,12 +14,12 @@
 #include <filesystem>
 #include <string>
 
-#include "redod/frontend/program_paths.h"
-#include "redod/frontend/registries.h"
-#include "redod/frontend/settings.h"
-#include "redod/inifile2/inifile2.h"
-#include "redod/source/source_store.h"
-#include "redod/symbols/symbol_loading.h"
+#include "../frontend/program_paths.h"
+#include "../frontend/registries.h"
+#include "../frontend/settings.h"
+#include "../inifile2/inifile2.h"
+#include "../source/source_store.h"
+#include "../symbols/symbol_loading.h"
 
 namespace {
 

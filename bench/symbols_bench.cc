@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "redod/symbols/plain_list_reader.h"
-#include "redod/symbols/symbol_ini_reader.h"
-#include "redod/symbols/symbol_store.h"
+#include "../symbols/plain_list_reader.h"
+#include "../symbols/symbol_ini_reader.h"
+#include "../symbols/symbol_store.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "redod/frontend/settings.h"
-#include "redod/platform/console.h"
-#include "redod/target/memory_simulator.h"
-#include "redod/transfer/file_transfers.h"
+#include "../frontend/settings.h"
+#include "../platform/console.h"
+#include "../target/memory_simulator.h"
+#include "../transfer/file_transfers.h"
 
 namespace {
 

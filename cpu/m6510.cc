@@ -1,14 +1,14 @@
-#include "redod/cpu/m6510.h"
+#include "m6510.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <string_view>
 
-#include "redod/cpu/m6510_table.h"
-#include "redod/frontend/settings.h"
-#include "redod/platform/textcopy.h"
-#include "redod/target/target_access.h"
+#include "../frontend/settings.h"
+#include "../platform/textcopy.h"
+#include "../target/target_access.h"
+#include "m6510_table.h"
 
 const char* const m6510_stopnames[8] = {"breakpoint", "jam", "trap",  "limit",
                                         "interrupt",  "brk", "watch", "return"};
@@ -646,9 +646,9 @@ M6510_INLINE bool jams(std::uint8_t opcode) { return m6510_table[opcode].op == M
   M6510_ROW(X, 1)                                                                                 \
   M6510_ROW(X, 2)                                                                                 \
   M6510_ROW(X, 3)                                                                                 \
-  M6510_ROW(X, 4) M6510_ROW(X, 5) M6510_ROW(X, 6) M6510_ROW(X, 7) M6510_ROW(X, 8) M6510_ROW(X, 9) \
-      M6510_ROW(X, A) M6510_ROW(X, B) M6510_ROW(X, C) M6510_ROW(X, D) M6510_ROW(X, E)             \
-          M6510_ROW(X, F)
+  M6510_ROW(X, 4)                                                                                 \
+  M6510_ROW(X, 5) M6510_ROW(X, 6) M6510_ROW(X, 7) M6510_ROW(X, 8) M6510_ROW(X, 9) M6510_ROW(X, A) \
+      M6510_ROW(X, B) M6510_ROW(X, C) M6510_ROW(X, D) M6510_ROW(X, E) M6510_ROW(X, F)
 
 // One instruction on the record's registers, out of line (a step): its
 // cycles, and whether it stops a run.

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "redod/cpu/m6510.h"
-#include "redod/cpu/m6510_test.h"
+#include "m6510.h"
+#include "m6510_test.h"
 
 namespace {
 

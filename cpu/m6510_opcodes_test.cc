@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "redod/cpu/m6510.h"
-#include "redod/cpu/m6510_test.h"
+#include "m6510.h"
+#include "m6510_test.h"
 
 namespace {
 

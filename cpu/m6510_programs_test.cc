@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "redod/cpu/m6510.h"
-#include "redod/cpu/m6510_test.h"
+#include "m6510.h"
+#include "m6510_test.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "redod/isa/instruction_tables.h"
+#include "../isa/instruction_tables.h"
 
 enum M6510Op : std::uint8_t {
   // reads

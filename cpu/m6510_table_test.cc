@@ -1,6 +1,6 @@
 // The core decodes every opcode as the instruction tables name it: the same
 // operation, the same addressing mode, the same length.
-#include "redod/cpu/m6510_table.h"
+#include "m6510_table.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "redod/cpu/m6510.h"
-#include "redod/cpu/m6510_test.h"
-#include "redod/isa/instruction_tables.h"
+#include "../isa/instruction_tables.h"
+#include "m6510.h"
+#include "m6510_test.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "redod/cpu/m6510.h"
+#include "m6510.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "redod/cpu/m6510_test.h"
-#include "redod/frontend/settings.h"
-#include "redod/target/memory_simulator.h"
+#include "../frontend/settings.h"
+#include "../target/memory_simulator.h"
+#include "m6510_test.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "redod/cpu/m6510.h"
-#include "redod/frontend/settings.h"
-#include "redod/target/memory_simulator.h"
-#include "tests/support/settings_guard.h"
+#include "../frontend/settings.h"
+#include "../target/memory_simulator.h"
+#include "../tests/support/settings_guard.h"
+#include "m6510.h"
 
 class C64Test : public ::testing::Test {
  protected:

@@ -6,16 +6,16 @@
 #include <cstring>
 #include <string_view>
 
-#include "redod/frontend/program_paths.h"
-#include "redod/frontend/registries.h"
-#include "redod/frontend/settings.h"
-#include "redod/inifile2/inifile2.h"
-#include "redod/platform/exit.h"
-#include "redod/platform/memory.h"
-#include "redod/platform/output.h"
-#include "redod/platform/textcopy.h"
-#include "redod/source/source_store.h"
-#include "redod/symbols/symbol_loading.h"
+#include "../inifile2/inifile2.h"
+#include "../platform/exit.h"
+#include "../platform/memory.h"
+#include "../platform/output.h"
+#include "../platform/textcopy.h"
+#include "../source/source_store.h"
+#include "../symbols/symbol_loading.h"
+#include "program_paths.h"
+#include "registries.h"
+#include "settings.h"
 
 namespace {
 constexpr const char* kVersion = "0.2";

@@ -1,9 +1,9 @@
-#include "redod/frontend/program_paths.h"
+#include "program_paths.h"
 
 #include <string>
 
-#include "redod/platform/program_search.h"
-#include "redod/platform/textcopy.h"
+#include "../platform/program_search.h"
+#include "../platform/textcopy.h"
 
 char exepath[FRONTEND_PATHSIZE] = "";
 char ininame[FRONTEND_PATHSIZE] = "";

@@ -1,4 +1,4 @@
-#include "redod/frontend/program_paths.h"
+#include "program_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "redod/frontend/registries.h"
+#include "registries.h"
 
 #include <span>
 
-#include "redod/frontend/settings.h"
-#include "redod/platform/textcopy.h"
+#include "../platform/textcopy.h"
+#include "settings.h"
 
 const char cpu_names[6][REGISTRY_NAMESIZE] = {"6510", "arm7", "sh4"};
 const char target_names[6][REGISTRY_NAMESIZE] = {"c64qv", "pc64qv", "ddh", "psxar", "gbaqv"};

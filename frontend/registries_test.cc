@@ -1,11 +1,11 @@
-#include "redod/frontend/registries.h"
+#include "registries.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "redod/frontend/settings.h"
+#include "settings.h"
 
 namespace {
 

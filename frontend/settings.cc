@@ -1,4 +1,4 @@
-#include "redod/frontend/settings.h"
+#include "settings.h"
 
 IniStore IniFile{};
 

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "redod/frontend/registries.h"
-#include "redod/inifile2/inifile2.h"
+#include "../inifile2/inifile2.h"
+#include "registries.h"
 
 // Values of target_simulator: the back end behind the target access layer.
 // Any other value selects none (writes do nothing, reads give 0).

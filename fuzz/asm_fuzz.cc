@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "redod/asm/asm_assemble.h"
-#include "redod/asm/asm_diag.h"
-#include "redod/asm/asm_output.h"
+#include "../asm/asm_assemble.h"
+#include "../asm/asm_diag.h"
+#include "../asm/asm_output.h"
 
 namespace {
 void check(const std::string& text, bool petscii) {

@@ -11,14 +11,14 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz/fuzz_support.h"
-#include "redod/frontend/registries.h"
-#include "redod/frontend/settings.h"
-#include "redod/source/disassembler.h"
-#include "redod/source/source_store.h"
-#include "redod/symbols/address_map.h"
-#include "redod/target/memory_simulator.h"
-#include "redod/target/target_access.h"
+#include "../frontend/registries.h"
+#include "../frontend/settings.h"
+#include "../source/disassembler.h"
+#include "../source/source_store.h"
+#include "../symbols/address_map.h"
+#include "../target/memory_simulator.h"
+#include "../target/target_access.h"
+#include "fuzz_support.h"
 
 namespace {
 std::uint32_t word(const std::uint8_t* data) {

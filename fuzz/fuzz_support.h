@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "redod/platform/exit.h"
+#include "../platform/exit.h"
 
 using FuzzExit = PlatformExit;
 

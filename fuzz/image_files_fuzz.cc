@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
-#include "fuzz/memory_oracle.h"
-#include "redod/platform/textcopy.h"
-#include "redod/source/image_files.h"
-#include "redod/source/source_store.h"
+#include "../platform/textcopy.h"
+#include "../source/image_files.h"
+#include "../source/source_store.h"
+#include "fuzz_support.h"
+#include "memory_oracle.h"
 
 namespace {
 

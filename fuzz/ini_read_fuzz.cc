@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
-#include "redod/inifile2/ini_linear_test.h"
-#include "redod/inifile2/inifile2.h"
-#include "redod/platform/numbers.h"
+#include "../inifile2/ini_linear_test.h"
+#include "../inifile2/inifile2.h"
+#include "../platform/numbers.h"
+#include "fuzz_support.h"
 
 namespace {
 

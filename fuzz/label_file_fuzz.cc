@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "fuzz/symbol_reader_fuzz.h"
-#include "redod/symbols/address_map.h"
-#include "redod/symbols/label_file_reader.h"
+#include "../symbols/address_map.h"
+#include "../symbols/label_file_reader.h"
+#include "symbol_reader_fuzz.h"
 
 namespace {
 int read_labels(SymbolFile* file, const char* path) {

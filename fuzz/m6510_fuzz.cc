@@ -13,10 +13,10 @@
 #include <cstring>
 #include <vector>
 
-#include "fuzz/m6510_oracle.h"
-#include "redod/cpu/m6510.h"
-#include "redod/frontend/settings.h"
-#include "redod/target/memory_simulator.h"
+#include "../cpu/m6510.h"
+#include "../frontend/settings.h"
+#include "../target/memory_simulator.h"
+#include "m6510_oracle.h"
 
 namespace {
 constexpr std::size_t HEADER = 10;

@@ -20,9 +20,9 @@
 #include <cstring>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
-#include "redod/frontend/settings.h"
-#include "redod/target/memory_simulator.h"
+#include "../frontend/settings.h"
+#include "../target/memory_simulator.h"
+#include "fuzz_support.h"
 
 // The machine ids in the order an input byte picks them; psx has no model.
 inline constexpr std::uint8_t kFuzzMachines[] = {MACHINE_C64, MACHINE_GBA, MACHINE_DC, MACHINE_GP32,

@@ -25,11 +25,11 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
-#include "redod/frontend/settings.h"
-#include "redod/inifile2/inifile2.h"
-#include "redod/symbols/symbol_store.h"
-#include "redod/target/memory_simulator.h"
+#include "../frontend/settings.h"
+#include "../inifile2/inifile2.h"
+#include "../symbols/symbol_store.h"
+#include "../target/memory_simulator.h"
+#include "fuzz_support.h"
 
 int redod_mon_main(int argc, char** argv);
 

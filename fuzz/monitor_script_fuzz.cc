@@ -39,12 +39,12 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/fuzz_support.h"
-#include "redod/cpu/m6510.h"
-#include "redod/frontend/settings.h"
-#include "redod/monitor/monitor.h"
-#include "redod/platform/faults.h"
-#include "redod/target/memory_simulator.h"
+#include "../cpu/m6510.h"
+#include "../frontend/settings.h"
+#include "../monitor/monitor.h"
+#include "../platform/faults.h"
+#include "../target/memory_simulator.h"
+#include "fuzz_support.h"
 
 namespace {
 

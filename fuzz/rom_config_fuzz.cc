@@ -12,13 +12,13 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/fuzz_support.h"
-#include "redod/frontend/program_paths.h"
-#include "redod/frontend/settings.h"
-#include "redod/inifile2/inifile2.h"
-#include "redod/platform/textcopy.h"
-#include "redod/target/memory_simulator.h"
-#include "redod/target/simulator_startup.h"
+#include "../frontend/program_paths.h"
+#include "../frontend/settings.h"
+#include "../inifile2/inifile2.h"
+#include "../platform/textcopy.h"
+#include "../target/memory_simulator.h"
+#include "../target/simulator_startup.h"
+#include "fuzz_support.h"
 
 namespace {
 void write_file(const std::string& path, std::string_view content) {

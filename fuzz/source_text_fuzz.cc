@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
-#include "redod/platform/textcopy.h"
-#include "redod/source/line_parser.h"
-#include "redod/source/source_store.h"
-#include "redod/source/source_text.h"
+#include "../platform/textcopy.h"
+#include "../source/line_parser.h"
+#include "../source/source_store.h"
+#include "../source/source_text.h"
+#include "fuzz_support.h"
 
 namespace {
 

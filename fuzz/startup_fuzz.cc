@@ -28,13 +28,13 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
-#include "fuzz/symbol_reader_fuzz.h"
-#include "redod/frontend/program_paths.h"
-#include "redod/platform/textcopy.h"
-#include "redod/source/source_store.h"
-#include "redod/symbols/symbol_loading.h"
-#include "redod/symbols/symbol_store.h"
+#include "../frontend/program_paths.h"
+#include "../platform/textcopy.h"
+#include "../source/source_store.h"
+#include "../symbols/symbol_loading.h"
+#include "../symbols/symbol_store.h"
+#include "fuzz_support.h"
+#include "symbol_reader_fuzz.h"
 
 int redod_main(int argc, char** argv);
 

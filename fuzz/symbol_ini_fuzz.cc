@@ -2,8 +2,8 @@
 // store is released after each input.
 #include <cstdint>
 
-#include "fuzz/symbol_reader_fuzz.h"
-#include "redod/symbols/symbol_ini_reader.h"
+#include "../symbols/symbol_ini_reader.h"
+#include "symbol_reader_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   return fuzz_symbol_reader("symbol_ini_fuzz", sym_ini_readfile, data, size);

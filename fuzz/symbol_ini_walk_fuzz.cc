@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/fuzz_support.h"
-#include "redod/inifile2/inifile2.h"
-#include "redod/platform/numbers.h"
-#include "redod/platform/textcopy.h"
-#include "redod/symbols/symbol_ini_reader.h"
-#include "redod/symbols/symbol_store.h"
+#include "../inifile2/inifile2.h"
+#include "../platform/numbers.h"
+#include "../platform/textcopy.h"
+#include "../symbols/symbol_ini_reader.h"
+#include "../symbols/symbol_store.h"
+#include "fuzz_support.h"
 
 namespace {
 std::uint32_t number(std::string_view text) {

@@ -3,8 +3,8 @@
 // and the file released.
 #pragma once
 
-#include "fuzz/fuzz_support.h"
-#include "redod/symbols/symbol_store.h"
+#include "../symbols/symbol_store.h"
+#include "fuzz_support.h"
 
 using SymbolReader = int (*)(SymbolFile* file, const char* path);
 

@@ -18,9 +18,9 @@
 #include <cstring>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
-#include "fuzz/memory_oracle.h"
-#include "redod/target/target_access.h"
+#include "../target/target_access.h"
+#include "fuzz_support.h"
+#include "memory_oracle.h"
 
 namespace {
 

@@ -33,12 +33,12 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_support.h"
-#include "fuzz/memory_oracle.h"
-#include "redod/frontend/settings.h"
-#include "redod/platform/console.h"
-#include "redod/target/target_access.h"
-#include "redod/transfer/file_transfers.h"
+#include "../frontend/settings.h"
+#include "../platform/console.h"
+#include "../target/target_access.h"
+#include "../transfer/file_transfers.h"
+#include "fuzz_support.h"
+#include "memory_oracle.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "redod/inifile2/inifile2.h"
+#include "inifile2.h"
 
 // Whether a stored name or key is exactly `text`, looking no further into
 // the field than `text` reaches.

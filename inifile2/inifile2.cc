@@ -1,4 +1,4 @@
-#include "redod/inifile2/inifile2.h"
+#include "inifile2.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -17,14 +17,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "redod/platform/charclass.h"
-#include "redod/platform/exit.h"
-#include "redod/platform/files.h"
-#include "redod/platform/memory.h"
-#include "redod/platform/numbers.h"
-#include "redod/platform/pool.h"
-#include "redod/platform/textcopy.h"
-#include "redod/platform/warnings.h"
+#include "../platform/charclass.h"
+#include "../platform/exit.h"
+#include "../platform/files.h"
+#include "../platform/memory.h"
+#include "../platform/numbers.h"
+#include "../platform/pool.h"
+#include "../platform/textcopy.h"
+#include "../platform/warnings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "redod/inifile2/inifile2.h"
+#include "inifile2.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "redod/inifile2/ini_linear_test.h"
-#include "redod/platform/memory.h"
-#include "redod/platform/textcopy.h"
-#include "tests/support/fatal_trap.h"
-#include "tests/support/temp_dir.h"
+#include "../platform/memory.h"
+#include "../platform/textcopy.h"
+#include "../tests/support/fatal_trap.h"
+#include "../tests/support/temp_dir.h"
+#include "ini_linear_test.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The 6510's instruction tables as data, one row per opcode byte.
 
-#include "redod/isa/instruction_tables.h"
+#include "instruction_tables.h"
 
 // Rows 93, 9C and 9E carry the modes the 6510 decodes them in: SHA (zp),Y at
 // 93 is two bytes long, SHY at 9C is indexed by X and SHX at 9E by Y (SHY

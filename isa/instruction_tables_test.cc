@@ -1,4 +1,4 @@
-#include "redod/isa/instruction_tables.h"
+#include "instruction_tables.h"
 
 #include <gtest/gtest.h>
 

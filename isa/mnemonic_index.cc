@@ -1,4 +1,4 @@
-#include "redod/isa/mnemonic_index.h"
+#include "mnemonic_index.h"
 
 #include <algorithm>
 #include <array>
@@ -101,4 +101,3 @@ const MnemonicInfo* isa_findmnemonic(const char* word) {
   if (entry < 0 || kMnemonicIndex.entries[entry].key != key) return nullptr;
   return &kMnemonicIndex.entries[entry];
 }
-

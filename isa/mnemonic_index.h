@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "redod/isa/instruction_tables.h"
+#include "instruction_tables.h"
 
 // One flag per mode number 0 to 14.
 constexpr std::size_t ISA_MODEFLAGS = 15;

@@ -1,4 +1,4 @@
-#include "redod/monitor/asm_commands.h"
+#include "asm_commands.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "redod/asm/asm_assemble.h"
-#include "redod/asm/asm_diag.h"
-#include "redod/asm/asm_line.h"
-#include "redod/asm/asm_output.h"
-#include "redod/symbols/symbol_store.h"
-#include "redod/target/target_access.h"
+#include "../asm/asm_assemble.h"
+#include "../asm/asm_diag.h"
+#include "../asm/asm_line.h"
+#include "../asm/asm_output.h"
+#include "../symbols/symbol_store.h"
+#include "../target/target_access.h"
 
 namespace {
 std::string hex(unsigned value, int digits) {

@@ -13,8 +13,8 @@
 
 #include <string_view>
 
-#include "redod/monitor/command_words.h"
-#include "redod/monitor/monitor.h"
+#include "command_words.h"
+#include "monitor.h"
 
 int monitor_cmd_assemble(MonitorState& state, MonitorWords args);
 int monitor_cmd_asm(MonitorState& state, MonitorWords args);

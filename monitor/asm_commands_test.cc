@@ -1,11 +1,11 @@
-#include "redod/monitor/asm_commands.h"
+#include "asm_commands.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "redod/monitor/monitor_session_test.h"
-#include "redod/target/target_access.h"
+#include "../target/target_access.h"
+#include "monitor_session_test.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "redod/monitor/command_table.h"
+#include "command_table.h"
 
 #include <string>
 #include <vector>
 
-#include "redod/monitor/asm_commands.h"
-#include "redod/monitor/cpu_commands.h"
-#include "redod/monitor/file_commands.h"
-#include "redod/monitor/memory_commands.h"
-#include "redod/monitor/sid_commands.h"
-#include "redod/monitor/symbol_commands.h"
-#include "redod/platform/charclass.h"
-#include "redod/target/memory_simulator.h"
+#include "../platform/charclass.h"
+#include "../target/memory_simulator.h"
+#include "asm_commands.h"
+#include "cpu_commands.h"
+#include "file_commands.h"
+#include "memory_commands.h"
+#include "sid_commands.h"
+#include "symbol_commands.h"
 
 namespace {
 // The machines the simulator has a model of.

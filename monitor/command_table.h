@@ -15,8 +15,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "redod/monitor/command_words.h"
-#include "redod/monitor/monitor.h"
+#include "command_words.h"
+#include "monitor.h"
 
 using monitor_handler = int (*)(MonitorState& state, MonitorWords args);
 

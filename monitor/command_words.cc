@@ -1,9 +1,9 @@
-#include "redod/monitor/command_words.h"
+#include "command_words.h"
 
 #include <cstdio>
 
-#include "redod/platform/charclass.h"
-#include "redod/target/target_access.h"
+#include "../platform/charclass.h"
+#include "../target/target_access.h"
 
 namespace {
 bool is_blank(char c) {

@@ -23,8 +23,8 @@
 #include <string_view>
 #include <vector>
 
-#include "redod/monitor/expressions.h"
-#include "redod/monitor/monitor.h"
+#include "expressions.h"
+#include "monitor.h"
 
 struct MonitorWord {
   std::string text;

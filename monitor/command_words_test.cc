@@ -1,4 +1,4 @@
-#include "redod/monitor/command_words.h"
+#include "command_words.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "redod/monitor/monitor_session_test.h"
+#include "monitor_session_test.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "redod/monitor/console_lines.h"
+#include "console_lines.h"
 
 #include <sys/types.h>
 
 #include <string>
 #include <string_view>
 
-#include "redod/monitor/monitor.h"
+#include "monitor.h"
 
 namespace {
 constexpr std::string_view kWarning = "warning:";

@@ -1,15 +1,15 @@
-#include "redod/monitor/cpu_commands.h"
+#include "cpu_commands.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "redod/cpu/m6510.h"
-#include "redod/platform/charclass.h"
-#include "redod/source/disassembler.h"
-#include "redod/symbols/address_map.h"
-#include "redod/target/target_access.h"
+#include "../cpu/m6510.h"
+#include "../platform/charclass.h"
+#include "../source/disassembler.h"
+#include "../symbols/address_map.h"
+#include "../target/target_access.h"
 
 namespace {
 constexpr std::uint8_t kJsr = 0x20;

@@ -26,8 +26,8 @@
 #include <cstdint>
 #include <string>
 
-#include "redod/monitor/command_words.h"
-#include "redod/monitor/monitor.h"
+#include "command_words.h"
+#include "monitor.h"
 
 // The state a reset leaves after power-on, with the cycle count at 0: A, X, Y
 // 0, SP FD, P with I set (24), PC from the vector at FFFC. The reset reads

@@ -1,4 +1,4 @@
-#include "redod/monitor/cpu_commands.h"
+#include "cpu_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "redod/cpu/m6510.h"
-#include "redod/monitor/monitor_session_test.h"
-#include "redod/symbols/symbol_store.h"
-#include "redod/target/simulated_memory_test.h"
-#include "redod/target/target_access.h"
+#include "../cpu/m6510.h"
+#include "../symbols/symbol_store.h"
+#include "../target/simulated_memory_test.h"
+#include "../target/target_access.h"
+#include "monitor_session_test.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "redod/monitor/expressions.h"
+#include "expressions.h"
 
-#include "redod/platform/charclass.h"
+#include "../platform/charclass.h"
 
 namespace {
 constexpr std::int64_t kReach = std::int64_t{1} << 40;  // the bound of every step

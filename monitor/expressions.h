@@ -23,7 +23,7 @@
 #include <string>
 #include <string_view>
 
-#include "redod/symbols/symbol_store.h"
+#include "../symbols/symbol_store.h"
 
 enum class MonitorValueFault : std::uint8_t {
   none,

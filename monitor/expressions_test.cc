@@ -1,4 +1,4 @@
-#include "redod/monitor/expressions.h"
+#include "expressions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "redod/monitor/file_commands.h"
+#include "file_commands.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,14 +10,14 @@
 #include <cstring>
 #include <vector>
 
-#include "redod/monitor/sid_commands.h"
-#include "redod/platform/charclass.h"
-#include "redod/platform/files.h"
-#include "redod/source/disassembler.h"
-#include "redod/source/source_store.h"
-#include "redod/symbols/address_map.h"
-#include "redod/target/target_access.h"
-#include "redod/transfer/file_transfers.h"
+#include "../platform/charclass.h"
+#include "../platform/files.h"
+#include "../source/disassembler.h"
+#include "../source/source_store.h"
+#include "../symbols/address_map.h"
+#include "../target/target_access.h"
+#include "../transfer/file_transfers.h"
+#include "sid_commands.h"
 
 namespace {
 constexpr std::uint32_t kLoadFileLimit = 0xFFFF;

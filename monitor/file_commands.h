@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <string>
 
-#include "redod/monitor/command_words.h"
-#include "redod/monitor/monitor.h"
-#include "redod/platform/files.h"
+#include "../platform/files.h"
+#include "command_words.h"
+#include "monitor.h"
 
 // load FILE [ADDR]: a SID tune (the file begins with "PSID" or "RSID")
 // through core_sendsidfile, which leaves qv.dat in the working directory; it

@@ -1,4 +1,4 @@
-#include "redod/monitor/keyboard.h"
+#include "keyboard.h"
 
 #include <dlfcn.h>
 #include <editline/readline.h>
@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "redod/monitor/command_table.h"
-#include "redod/monitor/command_words.h"
+#include "command_table.h"
+#include "command_words.h"
 
 namespace {
 constexpr auto kSecondInterrupt = std::chrono::seconds(1);  // two Ctrl-C this close end it

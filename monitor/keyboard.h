@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "redod/monitor/monitor.h"
+#include "monitor.h"
 
 // Installs the SIGINT handler (system calls it interrupts are not restarted,
 // so a read at the prompt returns) and points state.cpu->interrupt at the

@@ -22,13 +22,13 @@
 #include <cstring>
 #include <string>
 
-#include "redod/monitor/file_commands.h"
-#include "redod/monitor/keyboard.h"
-#include "redod/monitor/monitor.h"
-#include "redod/monitor/options.h"
-#include "redod/platform/files.h"
-#include "redod/platform/memory.h"
-#include "redod/platform/output.h"
+#include "../platform/files.h"
+#include "../platform/memory.h"
+#include "../platform/output.h"
+#include "file_commands.h"
+#include "keyboard.h"
+#include "monitor.h"
+#include "options.h"
 
 namespace {
 constexpr int kFailed = 1;

@@ -1,4 +1,4 @@
-#include "redod/monitor/memory_commands.h"
+#include "memory_commands.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "redod/isa/instruction_tables.h"
-#include "redod/platform/charclass.h"
-#include "redod/source/disassembler.h"
-#include "redod/symbols/address_map.h"
-#include "redod/target/target_access.h"
-#include "redod/transfer/file_transfers.h"
+#include "../isa/instruction_tables.h"
+#include "../platform/charclass.h"
+#include "../source/disassembler.h"
+#include "../symbols/address_map.h"
+#include "../target/target_access.h"
+#include "../transfer/file_transfers.h"
 
 namespace {
 constexpr std::uint32_t kMemRowBytes = 16;

@@ -9,8 +9,8 @@
 // there. Their result is MONITOR_OK.
 #pragma once
 
-#include "redod/monitor/command_words.h"
-#include "redod/monitor/monitor.h"
+#include "command_words.h"
+#include "monitor.h"
 
 // fill START END BYTE: core_memfill of the range.
 int monitor_cmd_fill(MonitorState& state, MonitorWords args);

@@ -1,28 +1,28 @@
-#include "redod/monitor/monitor.h"
+#include "monitor.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "redod/frontend/program_paths.h"
-#include "redod/frontend/settings.h"
-#include "redod/inifile2/inifile2.h"
-#include "redod/monitor/asm_commands.h"
-#include "redod/monitor/command_table.h"
-#include "redod/monitor/command_words.h"
-#include "redod/monitor/console_lines.h"
-#include "redod/monitor/cpu_commands.h"
-#include "redod/monitor/file_commands.h"
-#include "redod/platform/console.h"
-#include "redod/platform/exit.h"
-#include "redod/platform/files.h"
-#include "redod/platform/textcopy.h"
-#include "redod/platform/warnings.h"
-#include "redod/symbols/symbol_loading.h"
-#include "redod/target/memory_simulator.h"
-#include "redod/target/simulator_startup.h"
-#include "redod/target/target_access.h"
+#include "../frontend/program_paths.h"
+#include "../frontend/settings.h"
+#include "../inifile2/inifile2.h"
+#include "../platform/console.h"
+#include "../platform/exit.h"
+#include "../platform/files.h"
+#include "../platform/textcopy.h"
+#include "../platform/warnings.h"
+#include "../symbols/symbol_loading.h"
+#include "../target/memory_simulator.h"
+#include "../target/simulator_startup.h"
+#include "../target/target_access.h"
+#include "asm_commands.h"
+#include "command_table.h"
+#include "command_words.h"
+#include "console_lines.h"
+#include "cpu_commands.h"
+#include "file_commands.h"
 
 volatile std::sig_atomic_t monitor_interrupt = 0;
 

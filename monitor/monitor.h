@@ -32,12 +32,12 @@
 #include <string_view>
 #include <vector>
 
-#include "redod/cpu/m6510.h"
-#include "redod/frontend/registries.h"
-#include "redod/monitor/console_lines.h"
-#include "redod/monitor/report.h"
-#include "redod/monitor/run_state.h"
-#include "redod/symbols/symbol_store.h"
+#include "../cpu/m6510.h"
+#include "../frontend/registries.h"
+#include "../symbols/symbol_store.h"
+#include "console_lines.h"
+#include "report.h"
+#include "run_state.h"
 
 // Results of the operations that run commands.
 constexpr int MONITOR_OK = 0;

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "redod/monitor/monitor.h"
-#include "tests/support/temp_dir.h"
+#include "../tests/support/temp_dir.h"
+#include "monitor.h"
 
 class MemoryStream {
  public:

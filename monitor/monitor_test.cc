@@ -1,4 +1,4 @@
-#include "redod/monitor/monitor.h"
+#include "monitor.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "redod/frontend/settings.h"
-#include "redod/monitor/monitor_session_test.h"
-#include "redod/monitor/symbol_commands.h"
-#include "redod/platform/console.h"
-#include "redod/platform/exit.h"
-#include "redod/platform/faults.h"
-#include "redod/symbols/symbol_store.h"
-#include "redod/target/simulated_memory_test.h"
-#include "redod/target/target_access.h"
-#include "tests/support/bytes.h"
+#include "../frontend/settings.h"
+#include "../platform/console.h"
+#include "../platform/exit.h"
+#include "../platform/faults.h"
+#include "../symbols/symbol_store.h"
+#include "../target/simulated_memory_test.h"
+#include "../target/target_access.h"
+#include "../tests/support/bytes.h"
+#include "monitor_session_test.h"
+#include "symbol_commands.h"
 
 namespace {
 

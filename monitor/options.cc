@@ -1,10 +1,10 @@
-#include "redod/monitor/options.h"
+#include "options.h"
 
 #include <cstdint>
 #include <string_view>
 
-#include "redod/monitor/command_words.h"
-#include "redod/target/memory_simulator.h"
+#include "../target/memory_simulator.h"
+#include "command_words.h"
 
 const char monitor_version[] = REDOD_VERSION;
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "redod/monitor/monitor.h"
+#include "monitor.h"
 
 // A -l or -s of the command line, loaded at start-up in the order given.
 struct MonitorStartLoad {

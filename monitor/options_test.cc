@@ -1,4 +1,4 @@
-#include "redod/monitor/options.h"
+#include "options.h"
 
 #include <gtest/gtest.h>
 

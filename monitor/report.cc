@@ -1,12 +1,12 @@
-#include "redod/monitor/report.h"
+#include "report.h"
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 
-#include "redod/monitor/monitor.h"
-#include "redod/platform/charclass.h"
-#include "redod/target/target_access.h"
+#include "../platform/charclass.h"
+#include "../target/target_access.h"
+#include "monitor.h"
 
 namespace {
 constexpr std::size_t kShownLength = 60;

@@ -34,9 +34,9 @@
 #include <string>
 #include <string_view>
 
-#include "redod/monitor/command_words.h"
-#include "redod/monitor/monitor.h"
-#include "redod/transfer/file_transfers.h"
+#include "../transfer/file_transfers.h"
+#include "command_words.h"
+#include "monitor.h"
 
 constexpr std::uint32_t MONITOR_FRAMECYCLES = 19656;  // one PAL frame: 312 lines of 63 cycles
 constexpr std::size_t MONITOR_SIDREGISTERS = 25;      // $D400..$D418

@@ -1,4 +1,4 @@
-#include "redod/monitor/sid_commands.h"
+#include "sid_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "redod/monitor/symbol_commands.h"
+#include "symbol_commands.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "redod/monitor/file_commands.h"
-#include "redod/platform/charclass.h"
-#include "redod/platform/exit.h"
-#include "redod/symbols/label_file_reader.h"
-#include "redod/symbols/plain_list_reader.h"
-#include "redod/symbols/symbol_ini_reader.h"
-#include "redod/symbols/symbol_loading.h"
+#include "../platform/charclass.h"
+#include "../platform/exit.h"
+#include "../symbols/label_file_reader.h"
+#include "../symbols/plain_list_reader.h"
+#include "../symbols/symbol_ini_reader.h"
+#include "../symbols/symbol_loading.h"
+#include "file_commands.h"
 
 namespace {
 template <typename Record>

@@ -8,8 +8,8 @@
 // file wins in a lookup and nothing loaded before is lost.
 #pragma once
 
-#include "redod/monitor/command_words.h"
-#include "redod/monitor/monitor.h"
+#include "command_words.h"
+#include "monitor.h"
 
 // sym ADDR: "ADDR  NAME" (as symbol_addr2symstr names it) and, when there is
 // one, "  ; COMMENT"; "ADDR  (no symbol)" for an address without a name.

@@ -1,4 +1,4 @@
-#include "redod/platform/clock.h"
+#include "clock.h"
 
 #include <sys/time.h>
 

@@ -1,4 +1,4 @@
-#include "redod/platform/console.h"
+#include "console.h"
 
 #include <cstdarg>
 

@@ -1,4 +1,4 @@
-#include "redod/platform/exit.h"
+#include "exit.h"
 
 #include <cstdio>
 #include <cstdlib>

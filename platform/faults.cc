@@ -1,4 +1,4 @@
-#include "redod/platform/faults.h"
+#include "faults.h"
 
 #include <array>
 #include <cerrno>

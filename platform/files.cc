@@ -1,4 +1,4 @@
-#include "redod/platform/files.h"
+#include "files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "redod/platform/faults.h"
+#include "faults.h"
 
 namespace {
 

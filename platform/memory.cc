@@ -1,4 +1,4 @@
-#include "redod/platform/memory.h"
+#include "memory.h"
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "redod/platform/exit.h"
+#include "exit.h"
 
 void platform_alloc_failed() {
   std::printf("error: couldn't allocate memory.\n");

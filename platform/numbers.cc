@@ -1,4 +1,4 @@
-#include "redod/platform/numbers.h"
+#include "numbers.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "redod/platform/output.h"
+#include "output.h"
 
 #include <csignal>
 #include <cstdio>

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "redod/platform/clock.h"
-#include "redod/platform/console.h"
-#include "redod/platform/faults.h"
-#include "redod/platform/files.h"
-#include "redod/platform/memory.h"
-#include "redod/platform/numbers.h"
-#include "redod/platform/textcopy.h"
-#include "redod/platform/warnings.h"
-#include "tests/support/fatal_trap.h"
-#include "tests/support/run_process.h"
-#include "tests/support/temp_dir.h"
+#include "../tests/support/fatal_trap.h"
+#include "../tests/support/run_process.h"
+#include "../tests/support/temp_dir.h"
+#include "clock.h"
+#include "console.h"
+#include "faults.h"
+#include "files.h"
+#include "memory.h"
+#include "numbers.h"
+#include "textcopy.h"
+#include "warnings.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "redod/platform/pool.h"
+#include "pool.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "redod/platform/memory.h"
+#include "memory.h"
 
 namespace {
 constexpr std::size_t kFirstBlock = std::size_t{16} << 10;

@@ -1,4 +1,4 @@
-#include "redod/platform/pool.h"
+#include "pool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "redod/platform/program_search.h"
+#include "program_search.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "redod/platform/program_search.h"
+#include "program_search.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/support/temp_dir.h"
+#include "../tests/support/temp_dir.h"
 
 namespace {
 

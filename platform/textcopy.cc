@@ -1,4 +1,4 @@
-#include "redod/platform/textcopy.h"
+#include "textcopy.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "redod/platform/warnings.h"
+#include "warnings.h"
 
 #include <cstdarg>
 

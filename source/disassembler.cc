@@ -1,14 +1,14 @@
-#include "redod/source/disassembler.h"
+#include "disassembler.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
-#include "redod/isa/instruction_tables.h"
-#include "redod/platform/textcopy.h"
-#include "redod/source/source_store.h"
-#include "redod/source/source_text.h"
-#include "redod/target/target_access.h"
+#include "../isa/instruction_tables.h"
+#include "../platform/textcopy.h"
+#include "../target/target_access.h"
+#include "source_store.h"
+#include "source_text.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "redod/symbols/address_map.h"
+#include "../symbols/address_map.h"
 
 struct DisasmInsn {
   std::uint32_t address;  // of the opcode byte

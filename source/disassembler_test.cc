@@ -1,4 +1,4 @@
-#include "redod/source/disassembler.h"
+#include "disassembler.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +9,17 @@
 #include <initializer_list>
 #include <string>
 
-#include "redod/frontend/registries.h"
-#include "redod/frontend/settings.h"
-#include "redod/platform/textcopy.h"
-#include "redod/source/image_files.h"
-#include "redod/source/source_store.h"
-#include "redod/symbols/label_file_reader.h"
-#include "redod/symbols/store_listing_test.h"
-#include "redod/target/memory_simulator.h"
-#include "redod/target/target_access.h"
-#include "tests/support/settings_guard.h"
-#include "tests/support/temp_dir.h"
+#include "../frontend/registries.h"
+#include "../frontend/settings.h"
+#include "../platform/textcopy.h"
+#include "../symbols/label_file_reader.h"
+#include "../symbols/store_listing_test.h"
+#include "../target/memory_simulator.h"
+#include "../target/target_access.h"
+#include "../tests/support/settings_guard.h"
+#include "../tests/support/temp_dir.h"
+#include "image_files.h"
+#include "source_store.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "redod/source/image_files.h"
+#include "image_files.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string_view>
 
-#include "redod/isa/instruction_tables.h"
-#include "redod/platform/files.h"
-#include "redod/platform/textcopy.h"
-#include "redod/source/source_store.h"
-#include "redod/target/load_address.h"
-#include "redod/target/target_access.h"
+#include "../isa/instruction_tables.h"
+#include "../platform/files.h"
+#include "../platform/textcopy.h"
+#include "../target/load_address.h"
+#include "../target/target_access.h"
+#include "source_store.h"
 
 namespace {
 

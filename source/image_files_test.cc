@@ -1,4 +1,4 @@
-#include "redod/source/image_files.h"
+#include "image_files.h"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +7,15 @@
 #include <filesystem>
 #include <string>
 
-#include "redod/frontend/settings.h"
-#include "redod/platform/textcopy.h"
-#include "redod/isa/instruction_tables.h"
-#include "redod/source/source_store.h"
-#include "redod/target/memory_simulator.h"
-#include "redod/target/simulated_memory_test.h"
-#include "tests/support/bytes.h"
-#include "tests/support/settings_guard.h"
-#include "tests/support/temp_dir.h"
+#include "../frontend/settings.h"
+#include "../isa/instruction_tables.h"
+#include "../platform/textcopy.h"
+#include "../target/memory_simulator.h"
+#include "../target/simulated_memory_test.h"
+#include "../tests/support/bytes.h"
+#include "../tests/support/settings_guard.h"
+#include "../tests/support/temp_dir.h"
+#include "source_store.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "redod/source/line_parser.h"
+#include "line_parser.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
-#include "redod/isa/instruction_tables.h"
-#include "redod/platform/charclass.h"
-#include "redod/platform/textcopy.h"
-#include "redod/source/source_store.h"
+#include "../isa/instruction_tables.h"
+#include "../platform/charclass.h"
+#include "../platform/textcopy.h"
+#include "source_store.h"
 
 ParseState myParseline;
 

@@ -26,7 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "redod/source/operand_modes.h"
+#include "operand_modes.h"
 
 constexpr std::size_t PARSE_SLOTS = 5;
 constexpr std::size_t PARSE_SLOTSIZE = 257;  // a whole line: 256 characters

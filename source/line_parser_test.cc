@@ -1,4 +1,4 @@
-#include "redod/source/line_parser.h"
+#include "line_parser.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "redod/isa/instruction_tables.h"
-#include "redod/platform/textcopy.h"
-#include "redod/source/source_store.h"
+#include "../isa/instruction_tables.h"
+#include "../platform/textcopy.h"
+#include "source_store.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "redod/source/operand_modes.h"
+#include "operand_modes.h"
 
 #include <algorithm>
 #include <array>
@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "redod/isa/instruction_tables.h"
-#include "redod/isa/mnemonic_index.h"
-#include "redod/platform/charclass.h"
-#include "redod/platform/textcopy.h"
-#include "redod/source/source_store.h"
+#include "../isa/instruction_tables.h"
+#include "../isa/mnemonic_index.h"
+#include "../platform/charclass.h"
+#include "../platform/textcopy.h"
+#include "source_store.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "redod/isa/mnemonic_index.h"
+#include "../isa/mnemonic_index.h"
 
 // One flag per mode number 0 to 14; flag m is 1 when the mnemonic last
 // collected has an opcode in mode m.

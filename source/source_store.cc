@@ -1,11 +1,11 @@
 // The source store and the small globals the source model's file operations
 // share.
 
-#include "redod/source/source_store.h"
+#include "source_store.h"
 
 #include <cstring>
 
-#include "redod/platform/memory.h"
+#include "../platform/memory.h"
 
 SourceLine* mySourceLines = nullptr;
 // Empty until SrcFileInit gives it records.

@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "redod/isa/instruction_tables.h"
+#include "../isa/instruction_tables.h"
 
 constexpr std::int32_t SOURCE_LINES = 65536;    // records in the store
 constexpr std::size_t SOURCE_MARKSIZE = 65536;  // one mark byte per 16-bit address

@@ -1,4 +1,4 @@
-#include "redod/source/source_store.h"
+#include "source_store.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "redod/platform/textcopy.h"
+#include "../platform/textcopy.h"
 
 namespace {
 

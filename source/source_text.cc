@@ -1,4 +1,4 @@
-#include "redod/source/source_text.h"
+#include "source_text.h"
 
 #include <algorithm>
 #include <array>
@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "redod/isa/instruction_tables.h"
-#include "redod/platform/charclass.h"
-#include "redod/platform/files.h"
-#include "redod/platform/textcopy.h"
-#include "redod/source/line_parser.h"
-#include "redod/source/source_store.h"
+#include "../isa/instruction_tables.h"
+#include "../platform/charclass.h"
+#include "../platform/files.h"
+#include "../platform/textcopy.h"
+#include "line_parser.h"
+#include "source_store.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "redod/isa/instruction_tables.h"
-#include "redod/platform/textcopy.h"
-#include "redod/source/line_parser.h"
-#include "redod/source/source_store.h"
-#include "redod/source/source_text.h"
+#include "../isa/instruction_tables.h"
+#include "../platform/textcopy.h"
+#include "line_parser.h"
+#include "source_store.h"
+#include "source_text.h"
 
 namespace text_oracle {
 

@@ -1,4 +1,4 @@
-#include "redod/source/source_text.h"
+#include "source_text.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "redod/isa/instruction_tables.h"
-#include "redod/platform/textcopy.h"
-#include "redod/source/line_parser.h"
-#include "redod/source/source_store.h"
-#include "redod/source/source_text_oracle_test.h"
-#include "tests/support/run_process.h"
-#include "tests/support/temp_dir.h"
+#include "../isa/instruction_tables.h"
+#include "../platform/textcopy.h"
+#include "../tests/support/run_process.h"
+#include "../tests/support/temp_dir.h"
+#include "line_parser.h"
+#include "source_store.h"
+#include "source_text_oracle_test.h"
 
 namespace {
 

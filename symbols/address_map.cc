@@ -1,10 +1,10 @@
-#include "redod/symbols/address_map.h"
+#include "address_map.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
 
-#include "redod/platform/textcopy.h"
+#include "../platform/textcopy.h"
 
 namespace {
 const char* text_or_empty(const char* text) { return text != nullptr ? text : ""; }

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "redod/symbols/symbol_store.h"
+#include "symbol_store.h"
 
 // One address and the newest Symbol there.
 struct AddressMapSymbol {

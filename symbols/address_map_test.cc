@@ -1,4 +1,4 @@
-#include "redod/symbols/address_map.h"
+#include "address_map.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "redod/symbols/store_listing_test.h"
+#include "store_listing_test.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "redod/symbols/label_file_reader.h"
+#include "label_file_reader.h"
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "redod/platform/charclass.h"
-#include "redod/platform/files.h"
+#include "../platform/charclass.h"
+#include "../platform/files.h"
 
 namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t'; }

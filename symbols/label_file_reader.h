@@ -13,7 +13,7 @@
 // skipped; every other line is not a label and is counted as skipped.
 #pragma once
 
-#include "redod/symbols/symbol_store.h"
+#include "symbol_store.h"
 
 // Appends every label of the file at `path` to `file`, in file order, as a
 // Symbol of type SYM_LABEL with tag 0, the name without its full stop and an

@@ -1,4 +1,4 @@
-#include "redod/symbols/label_file_reader.h"
+#include "label_file_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "redod/symbols/store_listing_test.h"
-#include "tests/support/temp_dir.h"
+#include "../tests/support/temp_dir.h"
+#include "store_listing_test.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "redod/symbols/linker_map_reader.h"
+#include "linker_map_reader.h"
 
 #include <cstdint>
 #include <string_view>
 
-#include "redod/platform/exit.h"
-#include "redod/platform/files.h"
-#include "redod/platform/numbers.h"
-#include "redod/platform/textcopy.h"
-#include "redod/symbols/plain_list_reader.h"
+#include "../platform/exit.h"
+#include "../platform/files.h"
+#include "../platform/numbers.h"
+#include "../platform/textcopy.h"
+#include "plain_list_reader.h"
 
 namespace {
 constexpr int kLineMax = 256;

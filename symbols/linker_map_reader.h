@@ -19,7 +19,7 @@
 
 #include <cstdio>
 
-#include "redod/symbols/symbol_store.h"
+#include "symbol_store.h"
 
 // The line reader shared with the plain-list format, byte for byte the same
 // as vemo_symtab_read_line: drops one byte, then stores at most `maxcount`

@@ -1,4 +1,4 @@
-#include "redod/symbols/linker_map_reader.h"
+#include "linker_map_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "redod/symbols/store_listing_test.h"
-#include "redod/symbols/symbol_loading.h"
-#include "tests/support/fatal_trap.h"
-#include "tests/support/temp_dir.h"
+#include "../tests/support/fatal_trap.h"
+#include "../tests/support/temp_dir.h"
+#include "store_listing_test.h"
+#include "symbol_loading.h"
 
 namespace {
 

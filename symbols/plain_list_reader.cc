@@ -1,10 +1,10 @@
-#include "redod/symbols/plain_list_reader.h"
+#include "plain_list_reader.h"
 
 #include <cstdint>
 
-#include "redod/platform/exit.h"
-#include "redod/platform/files.h"
-#include "redod/platform/numbers.h"
+#include "../platform/exit.h"
+#include "../platform/files.h"
+#include "../platform/numbers.h"
 
 namespace {
 constexpr int kLineMax = 256;

@@ -13,7 +13,7 @@
 
 #include <cstdio>
 
-#include "redod/symbols/symbol_store.h"
+#include "symbol_store.h"
 
 // Reads one line: first consumes and drops one byte (the LF of the previous
 // line's CR LF, or the file's first byte), then stores at most `maxcount`

@@ -1,14 +1,14 @@
-#include "redod/symbols/plain_list_reader.h"
+#include "plain_list_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "redod/symbols/linker_map_reader.h"
-#include "redod/symbols/store_listing_test.h"
-#include "tests/support/fatal_trap.h"
-#include "tests/support/temp_dir.h"
+#include "../tests/support/fatal_trap.h"
+#include "../tests/support/temp_dir.h"
+#include "linker_map_reader.h"
+#include "store_listing_test.h"
 
 namespace {
 

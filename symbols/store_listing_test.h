@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "redod/symbols/symbol_store.h"
+#include "symbol_store.h"
 
 inline std::string listing_text(const char* text) { return text != nullptr ? text : "(null)"; }
 

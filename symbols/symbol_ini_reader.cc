@@ -1,4 +1,4 @@
-#include "redod/symbols/symbol_ini_reader.h"
+#include "symbol_ini_reader.h"
 
 #include <array>
 #include <cstdio>
@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "redod/platform/charclass.h"
-#include "redod/platform/numbers.h"
-#include "redod/platform/textcopy.h"
+#include "../platform/charclass.h"
+#include "../platform/numbers.h"
+#include "../platform/textcopy.h"
 
 namespace {
 enum class ListKind { kSymbol, kZone };

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "redod/inifile2/inifile2.h"
-#include "redod/symbols/symbol_store.h"
+#include "../inifile2/inifile2.h"
+#include "symbol_store.h"
 
 // Reads the INI-format symbol file at `path` (INI_WalkLists, its values released
 // before it returns) and adds its labels, registers, zones and system calls

@@ -1,4 +1,4 @@
-#include "redod/symbols/symbol_ini_reader.h"
+#include "symbol_ini_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "redod/symbols/store_listing_test.h"
-#include "tests/support/fatal_trap.h"
-#include "tests/support/temp_dir.h"
+#include "../tests/support/fatal_trap.h"
+#include "../tests/support/temp_dir.h"
+#include "store_listing_test.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "redod/symbols/symbol_loading.h"
+#include "symbol_loading.h"
 
 #include <string_view>
 
-#include "redod/frontend/program_paths.h"
-#include "redod/frontend/settings.h"
-#include "redod/inifile2/inifile2.h"
-#include "redod/platform/textcopy.h"
-#include "redod/platform/warnings.h"
-#include "redod/symbols/linker_map_reader.h"
-#include "redod/symbols/plain_list_reader.h"
-#include "redod/symbols/symbol_ini_reader.h"
+#include "../frontend/program_paths.h"
+#include "../frontend/settings.h"
+#include "../inifile2/inifile2.h"
+#include "../platform/textcopy.h"
+#include "../platform/warnings.h"
+#include "linker_map_reader.h"
+#include "plain_list_reader.h"
+#include "symbol_ini_reader.h"
 
 int symbols_init() {
   core_symboltable = symbols_makefile(nullptr);

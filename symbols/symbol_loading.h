@@ -12,7 +12,7 @@
 // same address.
 #pragma once
 
-#include "redod/symbols/symbol_store.h"
+#include "symbol_store.h"
 
 // Symbol-file types; any other number reads nothing.
 constexpr int SYMFILE_INI = 1;

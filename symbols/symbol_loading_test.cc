@@ -1,4 +1,4 @@
-#include "redod/symbols/symbol_loading.h"
+#include "symbol_loading.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "redod/frontend/program_paths.h"
-#include "redod/frontend/settings.h"
-#include "redod/inifile2/inifile2.h"
-#include "redod/platform/textcopy.h"
-#include "redod/symbols/store_listing_test.h"
-#include "tests/support/fatal_trap.h"
-#include "tests/support/temp_dir.h"
+#include "../frontend/program_paths.h"
+#include "../frontend/settings.h"
+#include "../inifile2/inifile2.h"
+#include "../platform/textcopy.h"
+#include "../tests/support/fatal_trap.h"
+#include "../tests/support/temp_dir.h"
+#include "store_listing_test.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "redod/symbols/symbol_store.h"
+#include "symbol_store.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "redod/platform/memory.h"
-#include "redod/platform/pool.h"
-#include "redod/platform/textcopy.h"
+#include "../platform/memory.h"
+#include "../platform/pool.h"
+#include "../platform/textcopy.h"
 
 SymbolFile* core_symboltable = nullptr;
 

@@ -1,4 +1,4 @@
-#include "redod/symbols/symbol_store.h"
+#include "symbol_store.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "redod/symbols/store_listing_test.h"
+#include "store_listing_test.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "redod/target/load_address.h"
+#include "load_address.h"
 
 #include <array>
 
-#include "redod/platform/files.h"
+#include "../platform/files.h"
 
 bool target_readloadaddress(std::FILE* file, long offset, std::uint32_t& address) {
   std::array<unsigned char, 2> bytes{};

@@ -1,13 +1,13 @@
-#include "redod/target/load_address.h"
+#include "load_address.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
-#include "redod/platform/files.h"
-#include "tests/support/bytes.h"
-#include "tests/support/temp_dir.h"
+#include "../platform/files.h"
+#include "../tests/support/bytes.h"
+#include "../tests/support/temp_dir.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "redod/frontend/registries.h"
-#include "redod/platform/textcopy.h"
-#include "redod/target/memory_simulator.h"
+#include "../frontend/registries.h"
+#include "../platform/textcopy.h"
+#include "memory_simulator.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "redod/target/memory_simulator.h"
+#include "memory_simulator.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <span>
 
-#include "redod/frontend/registries.h"
-#include "redod/frontend/settings.h"
+#include "../frontend/registries.h"
+#include "../frontend/settings.h"
 
 const std::uint32_t c64_memory_sizes[C64_SLOTS] = {C64_MAINSIZE, 8192, 8192, 4096, 4096};
 const std::uint32_t gba_memory_sizes[GBA_SLOTS] = {LOWREGION_SIZE, 0, 0, CARTREGION_SIZE};

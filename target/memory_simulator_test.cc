@@ -1,4 +1,4 @@
-#include "redod/target/memory_simulator.h"
+#include "memory_simulator.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "redod/frontend/registries.h"
-#include "redod/frontend/settings.h"
-#include "redod/target/simulated_memory_test.h"
+#include "../frontend/registries.h"
+#include "../frontend/settings.h"
+#include "simulated_memory_test.h"
 
 namespace {
 

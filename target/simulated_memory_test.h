@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "redod/frontend/registries.h"
-#include "redod/target/memory_simulator.h"
+#include "../frontend/registries.h"
+#include "memory_simulator.h"
 
 // The bytes at start .. start+count-1, read through the simulator.
 inline std::string simulated_memory(std::uint32_t start, std::size_t count) {

@@ -1,16 +1,16 @@
-#include "redod/target/simulator_startup.h"
+#include "simulator_startup.h"
 
 #include <cstdint>
 #include <cstdio>
 
-#include "redod/frontend/settings.h"
-#include "redod/inifile2/inifile2.h"
-#include "redod/platform/exit.h"
-#include "redod/platform/numbers.h"
-#include "redod/platform/textcopy.h"
-#include "redod/platform/warnings.h"
-#include "redod/target/memory_simulator.h"
-#include "redod/transfer/file_transfers.h"
+#include "../frontend/settings.h"
+#include "../inifile2/inifile2.h"
+#include "../platform/exit.h"
+#include "../platform/numbers.h"
+#include "../platform/textcopy.h"
+#include "../platform/warnings.h"
+#include "../transfer/file_transfers.h"
+#include "memory_simulator.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "redod/frontend/program_paths.h"
+#include "../frontend/program_paths.h"
 
 // The joined ROM path (exepath followed by the configured name) holds at most
 // SIMULATOR_ROMPATHSIZE-1 characters; a longer one is refused, never cut into

@@ -1,4 +1,4 @@
-#include "redod/target/simulator_startup.h"
+#include "simulator_startup.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "redod/frontend/program_paths.h"
-#include "redod/frontend/settings.h"
-#include "redod/inifile2/inifile2.h"
-#include "redod/platform/console.h"
-#include "redod/platform/textcopy.h"
-#include "redod/target/memory_simulator.h"
-#include "redod/target/simulated_memory_test.h"
-#include "redod/target/target_access.h"
-#include "tests/support/console_capture.h"
-#include "tests/support/fatal_trap.h"
-#include "tests/support/settings_guard.h"
-#include "tests/support/temp_dir.h"
+#include "../frontend/program_paths.h"
+#include "../frontend/settings.h"
+#include "../inifile2/inifile2.h"
+#include "../platform/console.h"
+#include "../platform/textcopy.h"
+#include "../tests/support/console_capture.h"
+#include "../tests/support/fatal_trap.h"
+#include "../tests/support/settings_guard.h"
+#include "../tests/support/temp_dir.h"
+#include "memory_simulator.h"
+#include "simulated_memory_test.h"
+#include "target_access.h"
 
 namespace {
 

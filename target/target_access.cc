@@ -1,12 +1,12 @@
-#include "redod/target/target_access.h"
+#include "target_access.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 
-#include "redod/frontend/settings.h"
-#include "redod/platform/files.h"
-#include "redod/target/memory_simulator.h"
+#include "../frontend/settings.h"
+#include "../platform/files.h"
+#include "memory_simulator.h"
 
 TargetControlRecord target_lastcontrol;
 

@@ -1,4 +1,4 @@
-#include "redod/target/target_access.h"
+#include "target_access.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "redod/frontend/registries.h"
-#include "redod/frontend/settings.h"
-#include "redod/platform/files.h"
-#include "redod/target/memory_simulator.h"
-#include "redod/target/simulated_memory_test.h"
-#include "tests/support/settings_guard.h"
-#include "tests/support/temp_dir.h"
+#include "../frontend/registries.h"
+#include "../frontend/settings.h"
+#include "../platform/files.h"
+#include "../tests/support/settings_guard.h"
+#include "../tests/support/temp_dir.h"
+#include "memory_simulator.h"
+#include "simulated_memory_test.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/bytes.h"
-#include "tests/support/run_process.h"
-#include "tests/support/temp_dir.h"
+#include "support/bytes.h"
+#include "support/run_process.h"
+#include "support/temp_dir.h"
 
 namespace {
 

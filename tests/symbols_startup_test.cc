@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/program_dir.h"
+#include "support/program_dir.h"
 
 namespace {
 

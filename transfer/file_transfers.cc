@@ -1,16 +1,16 @@
-#include "redod/transfer/file_transfers.h"
+#include "file_transfers.h"
 
 #include <array>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
-#include "redod/frontend/settings.h"
-#include "redod/platform/clock.h"
-#include "redod/platform/console.h"
-#include "redod/platform/files.h"
-#include "redod/target/load_address.h"
-#include "redod/target/target_access.h"
+#include "../frontend/settings.h"
+#include "../platform/clock.h"
+#include "../platform/console.h"
+#include "../platform/files.h"
+#include "../target/load_address.h"
+#include "../target/target_access.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "redod/transfer/file_transfers.h"
+#include "file_transfers.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,21 +12,21 @@
 #include <string>
 #include <vector>
 
-#include "redod/frontend/settings.h"
-#include "redod/platform/clock.h"
-#include "redod/platform/console.h"
-#include "redod/platform/files.h"
-#include "redod/platform/textcopy.h"
-#include "redod/source/image_files.h"
-#include "redod/source/source_store.h"
-#include "redod/target/memory_simulator.h"
-#include "redod/target/simulated_memory_test.h"
-#include "redod/target/target_access.h"
-#include "tests/support/bytes.h"
-#include "tests/support/console_capture.h"
-#include "tests/support/run_process.h"
-#include "tests/support/settings_guard.h"
-#include "tests/support/temp_dir.h"
+#include "../frontend/settings.h"
+#include "../platform/clock.h"
+#include "../platform/console.h"
+#include "../platform/files.h"
+#include "../platform/textcopy.h"
+#include "../source/image_files.h"
+#include "../source/source_store.h"
+#include "../target/memory_simulator.h"
+#include "../target/simulated_memory_test.h"
+#include "../target/target_access.h"
+#include "../tests/support/bytes.h"
+#include "../tests/support/console_capture.h"
+#include "../tests/support/run_process.h"
+#include "../tests/support/settings_guard.h"
+#include "../tests/support/temp_dir.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/asm_reference/assemblers.h"
-#include "tests/support/temp_dir.h"
+#include "../support/temp_dir.h"
+#include "assemblers.h"
 
 namespace {
 

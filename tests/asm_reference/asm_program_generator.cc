@@ -1,4 +1,4 @@
-#include "tests/asm_reference/asm_program_generator.h"
+#include "asm_program_generator.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <random>
 #include <string_view>
 
-#include "redod/isa/instruction_tables.h"
+#include "../../isa/instruction_tables.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/asm_reference/assemblers.h"
-#include "tests/support/run_process.h"
-#include "tests/support/temp_dir.h"
+#include "../support/run_process.h"
+#include "../support/temp_dir.h"
+#include "assemblers.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/asm_reference/asm_program_generator.h"
-#include "tests/asm_reference/assemblers.h"
-#include "tests/support/temp_dir.h"
+#include "../support/temp_dir.h"
+#include "asm_program_generator.h"
+#include "assemblers.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "redod/asm/asm_instruction.h"
-#include "tests/asm_reference/assemblers.h"
-#include "tests/support/run_process.h"
-#include "tests/support/temp_dir.h"
+#include "../../asm/asm_instruction.h"
+#include "../support/run_process.h"
+#include "../support/temp_dir.h"
+#include "assemblers.h"
 
 namespace {
 

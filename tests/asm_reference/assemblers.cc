@@ -1,11 +1,11 @@
-#include "tests/asm_reference/assemblers.h"
+#include "assemblers.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <regex>
 
-#include "redod/platform/program_search.h"
-#include "tests/support/run_process.h"
+#include "../../platform/program_search.h"
+#include "../support/run_process.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_dir.h"
+#include "../support/temp_dir.h"
 
 // What one assembly gave.
 struct Assembly {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/run_process.h"
-#include "tests/support/temp_dir.h"
+#include "../support/run_process.h"
+#include "../support/temp_dir.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "tests/support/console_capture.h"
+#include "console_capture.h"
 
 #include <unistd.h>
 
-#include "redod/platform/console.h"
+#include "../../platform/console.h"
 
 ConsoleCapture::ConsoleCapture() : file_(std::tmpfile()) {
   if (file_ != nullptr) console_setstream(file_);

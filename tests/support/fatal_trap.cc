@@ -1,4 +1,4 @@
-#include "tests/support/fatal_trap.h"
+#include "fatal_trap.h"
 
 FatalTrap::FatalTrap() : previous_(platform_set_exit_handler(platform_throw_exit)) {}
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-#include "redod/platform/exit.h"
+#include "../../platform/exit.h"
 
 using FatalExit = PlatformExit;
 

@@ -1,5 +1,5 @@
 
-#include "tests/support/program_dir.h"
+#include "program_dir.h"
 
 #include <filesystem>
 #include <regex>

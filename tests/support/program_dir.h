@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/run_process.h"
-#include "tests/support/temp_dir.h"
+#include "run_process.h"
+#include "temp_dir.h"
 
 // The minimal configuration every run needs.
 inline constexpr const char* kMinimalIni = "[target]\ncpu=6510\n[symbols]\nnum=0\n[roms]\nnum=0\n";

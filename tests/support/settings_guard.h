@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "redod/frontend/settings.h"
-#include "redod/target/memory_simulator.h"
+#include "../../frontend/settings.h"
+#include "../../target/memory_simulator.h"
 
 class SettingsGuard {
  public:
