@@ -15,6 +15,7 @@
 #include "../platform/charclass.h"
 #include "../platform/memory.h"
 #include "asm_assemble.h"
+#include "asm_debuginfo.h"
 #include "asm_diag.h"
 #include "asm_output.h"
 
@@ -31,6 +32,7 @@ const char kUsage[] =
     "  -l FILE          a label file (al C:ADDR .name)\n"
     "  --symbols FILE   an INI-format symbol file of the labels\n"
     "  -L FILE          a listing: address, bytes, source line\n"
+    "  --debug-info FILE  a debug file: each byte's source line (.dbg XML)\n"
     "  -D NAME=VALUE    defines a constant\n"
     "  -I DIR           a folder for .include and .binary\n"
     "  -M FILE          a make-style list of the files the output depends on\n"
@@ -46,6 +48,7 @@ struct Options {
   std::string labels;
   std::string symbols;
   std::string listing;
+  std::string debuginfo;
   std::string depends;
   bool quiet = false;
   bool help = false;
@@ -109,6 +112,8 @@ int parse(int argc, char** argv, Options* o, std::string* problem) {
       if (!value(&o->symbols)) return -1;
     } else if (arg == "-L") {
       if (!value(&o->listing)) return -1;
+    } else if (arg == "--debug-info") {
+      if (!value(&o->debuginfo)) return -1;
     } else if (arg == "-M") {
       if (!value(&o->depends)) return -1;
     } else if (arg == "-I") {
@@ -179,7 +184,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.output.empty()) options.output = default_output(options.source);
-  options.asmOptions.listing = !options.listing.empty();
+  options.asmOptions.listing = !options.listing.empty() || !options.debuginfo.empty();
 
   AsmState state;
   state.options = options.asmOptions;
@@ -207,6 +212,8 @@ int main(int argc, char** argv) {
     files.push_back(AsmOutputFile{options.symbols, asm_symbolfile(state)});
   if (!options.listing.empty())
     files.push_back(AsmOutputFile{options.listing, asm_listingtext(state)});
+  if (!options.debuginfo.empty())
+    files.push_back(AsmOutputFile{options.debuginfo, asm_debuginfo(state, options.debuginfo)});
   if (!options.depends.empty())
     files.push_back(AsmOutputFile{options.depends, asm_dependencies(state, options.output)});
   if (asm_writefiles(files, &problem) != 0) {

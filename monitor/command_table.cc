@@ -10,6 +10,7 @@
 #include "file_commands.h"
 #include "memory_commands.h"
 #include "sid_commands.h"
+#include "source_commands.h"
 #include "symbol_commands.h"
 
 namespace {
@@ -62,6 +63,8 @@ const MonitorCommand monitor_commands[] = {
   {"sw",           0, 1,                true,  monitor_cmd_sw,          "[reset]",                              "the cycles since the stopwatch's reset"},
   {"limit",        1, 1,                true,  monitor_cmd_limit,       "N",                                    "the cycles one run may take (1000000000)"},
   {"sid",          0, 3,                true,  monitor_cmd_sid,         "[init [SONG]|play [N]|dump N [FILE]]", "show, init, play or dump the SID tune"},
+  {"source",       1, 1,                false, monitor_cmd_source,      "FILE",                                 "load source lines (debug file, ACME report, ld65)"},
+  {"list",         0, 1,                false, monitor_cmd_list,        "[ADDR | FILE:LINE]",                   "show the source around ADDR (PC) or FILE:LINE"},
   {"help",         0, 1,                false, monitor_cmd_help,        "[COMMAND]",                            "list the commands, or tell what one does"},
   {"quit",         0, 0,                false, monitor_cmd_quit,        "",                                     "stop reading commands"},
 };
@@ -195,7 +198,9 @@ int monitor_cmd_help(MonitorState& state, MonitorWords args) {
       "%binary, +decimal, .name (the address of a symbol), pc, + - * /, parentheses, < and > "
       "(low and high byte), written without blanks. Ranges include both ends, counts are "
       "decimal, ';' begins a comment. mem and dis without START go on where the last one "
-      "ended (dis from PC at first). A short name after a comma is the same command. " +
+      "ended (dis from PC at first). With source lines loaded, break takes FILE:LINE, "
+      "step line and next line run to the next source line, and dis and the stop reports "
+      "show each instruction's line. A short name after a comma is the same command. " +
       c64_commands() + " work on the c64 only.");
   monitor_write(state, text);
   return MONITOR_OK;

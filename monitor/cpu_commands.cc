@@ -10,6 +10,7 @@
 #include "../source/disassembler.h"
 #include "../symbols/address_map.h"
 #include "../target/target_access.h"
+#include "source_commands.h"
 
 namespace {
 constexpr std::uint8_t kJsr = 0x20;
@@ -70,8 +71,10 @@ std::string run_line(std::uint64_t used) { return "run: " + std::to_string(used)
 // (the instruction may overwrite itself), and, once `run` has run it, the
 // register line from "A=" on.
 template <typename Run>
-void step_line(M6510& cpu, SymbolAddressMap* names, std::string* listing, std::string* out,
+void step_line(MonitorState& state, SymbolAddressMap* names, std::string* listing, std::string* out,
                Run run) {
+  M6510& cpu = *state.cpu;
+  const std::string note = monitor_sourcenote(state, cpu.pc);
   listing->clear();
   disasm_listing(cpu.pc, cpu.pc, names, listing);
   listing->pop_back();  // its line end
@@ -81,19 +84,22 @@ void step_line(M6510& cpu, SymbolAddressMap* names, std::string* listing, std::s
   listing->resize(std::max(listing->size() + 1, begin + kStepColumn), ' ');
   *out += *listing;
   *out += regs_line(cpu, true);
+  if (!note.empty()) *out += "  ; " + note;
   *out += '\n';
 }
 
 // The runs of step and next: N instructions, a JSR run to its return when
 // `over` is set.
 int step_over(MonitorState& state, MonitorWords args, bool over) {
+  if (!args.empty() && !args[0].quoted && names_equal(args[0].text, "line"))
+    return monitor_stepline(state, over);
   std::uint32_t count = 1;
   if (!args.empty() && monitor_count(state, args[0], &count) != MONITOR_OK) return MONITOR_ERROR;
   M6510& cpu = *state.cpu;
   const std::uint64_t start = cpu.cycles;
   if (cpu.jammed) {
-    monitor_write(
-        state, over ? monitor_stopreport(cpu, M6510_STOP_JAM, 0) : stop_lines(cpu, M6510_STOP_JAM));
+    monitor_write(state, monitor_withsource(state, over ? monitor_stopreport(cpu, M6510_STOP_JAM, 0)
+                                                        : stop_lines(cpu, M6510_STOP_JAM)));
     return MONITOR_OK;
   }
   SymbolAddressMap names;
@@ -102,27 +108,28 @@ int step_over(MonitorState& state, MonitorWords args, bool over) {
   std::string listing;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (cpu.interrupt != nullptr && *cpu.interrupt != 0) {
-      out += stop_lines(cpu, M6510_STOP_INTERRUPT);
+      out += monitor_withsource(state, stop_lines(cpu, M6510_STOP_INTERRUPT));
       break;
     }
     const std::int32_t return_sp = monitor_returnsp(cpu.sp);
     if (over && target_readbyte(cpu.pc) == kJsr && return_sp >= 0) {
       std::uint64_t used = 0;
       M6510Stop stop = M6510_STOP_RETURN;
-      step_line(cpu, &names, &listing, &out,
+      step_line(state, &names, &listing, &out,
                 [&] { stop = monitor_runcpu(state, return_sp, &used); });
       if (stop != M6510_STOP_RETURN) {
-        out += monitor_stopreport(cpu, stop, cpu.cycles - start);
+        out += monitor_withsource(state, monitor_stopreport(cpu, stop, cpu.cycles - start));
         addrmap_release(&names);
         monitor_write(state, out);
         return MONITOR_OK;
       }
     } else {
-      step_line(cpu, &names, &listing, &out, [&] { m6510_step(cpu); });
+      step_line(state, &names, &listing, &out, [&] { m6510_step(cpu); });
     }
     if (cpu.jammed) {
-      out += over ? monitor_stopreport(cpu, M6510_STOP_JAM, cpu.cycles - start)
-                  : stop_lines(cpu, M6510_STOP_JAM);
+      out += monitor_withsource(state,
+                                over ? monitor_stopreport(cpu, M6510_STOP_JAM, cpu.cycles - start)
+                                     : stop_lines(cpu, M6510_STOP_JAM));
       break;
     }
     if (out.size() >= kStepFlushSize) {
@@ -140,7 +147,7 @@ int step_over(MonitorState& state, MonitorWords args, bool over) {
 int run_reported(MonitorState& state, std::int32_t return_sp) {
   std::uint64_t used = 0;
   const M6510Stop stop = monitor_runcpu(state, return_sp, &used);
-  monitor_write(state, monitor_stopreport(*state.cpu, stop, used));
+  monitor_write(state, monitor_withsource(state, monitor_stopreport(*state.cpu, stop, used)));
   return MONITOR_OK;
 }
 
@@ -334,7 +341,13 @@ int monitor_cmd_nmi(MonitorState& state, MonitorWords) {
 
 int monitor_cmd_break(MonitorState& state, MonitorWords args) {
   std::uint32_t address = 0;
-  if (monitor_address(state, args[0], &address) != MONITOR_OK) return MONITOR_ERROR;
+  if (monitor_islineword(args[0])) {
+    std::uint16_t at = 0;
+    if (monitor_lineaddress(state, args[0], &at) != MONITOR_OK) return MONITOR_ERROR;
+    address = at;
+  } else if (monitor_address(state, args[0], &address) != MONITOR_OK) {
+    return MONITOR_ERROR;
+  }
   m6510_setbreak(*state.cpu, static_cast<std::uint16_t>(address));
   return MONITOR_OK;
 }

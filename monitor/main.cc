@@ -29,6 +29,7 @@
 #include "keyboard.h"
 #include "monitor.h"
 #include "options.h"
+#include "source_commands.h"
 
 namespace {
 constexpr int kFailed = 1;
@@ -131,6 +132,11 @@ int main(int argc, char** argv) {
     const int result =
         load.labels ? monitor_loadlabels(state, load.path) : monitor_loadsymfile(state, load.path);
     if (result != MONITOR_OK) return finish(state, kFailed);
+  }
+  for (std::size_t i = 0; i < options.sources.size(); ++i) {
+    state.where = "-g";
+    state.line = static_cast<long>(i + 1);
+    if (monitor_loadsources(state, options.sources[i]) != MONITOR_OK) return finish(state, kFailed);
   }
 
   const bool from_stdin = !options.has_script && options.commands.empty();

@@ -12,6 +12,7 @@
 #include "../symbols/address_map.h"
 #include "../target/target_access.h"
 #include "../transfer/file_transfers.h"
+#include "source_commands.h"
 
 namespace {
 constexpr std::uint32_t kMemRowBytes = 16;
@@ -247,7 +248,9 @@ int monitor_cmd_dis(MonitorState& state, MonitorWords args) {
     std::uint64_t next = pc;
     std::uint32_t piece_last = static_cast<std::uint32_t>(pc);
     std::size_t size = 0;
-    for (std::uint32_t n = 0; n < kDisPieceInstructions && next <= last && size < kPieceSize; ++n) {
+    // With source lines, a piece is one instruction, its line beside it.
+    const std::uint32_t most = state.sources.form == SourceForm::none ? kDisPieceInstructions : 1;
+    for (std::uint32_t n = 0; n < most && next <= last && size < kPieceSize; ++n) {
       DisasmInsn insn;
       disasm_decode(static_cast<std::uint32_t>(next), &insn);
       piece_last = static_cast<std::uint32_t>(next);
@@ -261,6 +264,7 @@ int monitor_cmd_dis(MonitorState& state, MonitorWords args) {
       }
     }
     disasm_listing(static_cast<std::uint32_t>(pc), piece_last, &names, &out);
+    if (most == 1) monitor_besidesource(state, static_cast<std::uint32_t>(pc), &out);
     pc = next;
     if (!write_piece(state, out, true)) break;
   }

@@ -38,6 +38,7 @@
 #include "console_lines.h"
 #include "report.h"
 #include "run_state.h"
+#include "source_lines.h"
 
 // Results of the operations that run commands.
 constexpr int MONITOR_OK = 0;
@@ -96,6 +97,8 @@ struct MonitorState {
   // is assembled, until an empty line.
   std::optional<std::uint32_t> assemble_next;
   MonitorRun run;  // stop settings, stopwatch, tune (monitor/run_state.h)
+  // The source lines loaded by source or -g (form none: none loaded).
+  SourceLines sources;
 };
 
 // Sets the toolkit up for the monitor: target_simulator TARGET_SIMULATOR,

@@ -10,7 +10,7 @@ const char monitor_version[] = REDOD_VERSION;
 
 const std::string monitor_usage =
     "usage: redod-mon [-m MACHINE] [--config FILE | --no-config] [-q] [--speed BAUD]\n"
-    "                 [--max-cycles N] [-l LABELFILE]... [-s SYMBOLFILE]...\n"
+    "                 [--max-cycles N] [-l LABELFILE]... [-s SYMBOLFILE]... [-g DEBUGFILE]\n"
     "                 [-c COMMAND]... [-i] [--no-history] [SCRIPT]\n"
     "A machine-code monitor over the redod toolkit's simulated machines.\n"
     "\n"
@@ -24,6 +24,7 @@ const std::string monitor_usage =
     "  --max-cycles N the cycles one go may run before it stops (1000000000)\n"
     "  -l LABELFILE   load a label file at start-up (al ADDR .name lines)\n"
     "  -s SYMBOLFILE  load a symbol file at start-up\n"
+    "  -g DEBUGFILE   load source lines at start-up (as the source command)\n"
     "  -c COMMAND     run COMMAND; several run in order, before SCRIPT\n"
     "  -i, --interactive\n"
     "                 go on at the prompt after the -c commands and SCRIPT\n"
@@ -106,6 +107,11 @@ bool add_symbols(MonitorOptions& o, std::string_view value, std::string*) {
   return true;
 }
 
+bool add_sources(MonitorOptions& o, std::string_view value, std::string*) {
+  o.sources.emplace_back(value);
+  return true;
+}
+
 bool add_command(MonitorOptions& o, std::string_view value, std::string*) {
   o.commands.emplace_back(value);
   return true;
@@ -142,6 +148,7 @@ const MonitorOption kOptions[] = {
   {"--max-cycles",   true,  set_maxcycles},
   {"-l",             true,  add_labels},
   {"-s",             true,  add_symbols},
+  {"-g",             true,  add_sources},
   {"-c",             true,  add_command},
   {"-i",             false, set_interactive},
   {"--interactive",  false, set_interactive},

@@ -1,7 +1,8 @@
 // The command line of redod-mon:
 //
 //   redod-mon [-m MACHINE] [--config FILE | --no-config] [-q] [--speed BAUD]
-//             [--max-cycles N] [-l LABELFILE]... [-s SYMBOLFILE]... [-c COMMAND]...
+//             [--max-cycles N] [-l LABELFILE]... [-s SYMBOLFILE]... [-g DEBUGFILE]...
+//             [-c COMMAND]...
 //             [-i] [--no-history] [SCRIPT]
 //
 // Options are rows of one table; each takes its value from the next
@@ -25,6 +26,7 @@ struct MonitorStartLoad {
 struct MonitorOptions {
   MonitorSetup setup;
   std::vector<MonitorStartLoad> loads;
+  std::vector<std::string> sources;   // the -g options, loaded in order after -l and -s
   std::vector<std::string> commands;  // the -c options, in order
   std::string script;                 // SCRIPT, when has_script
   bool has_script = false;

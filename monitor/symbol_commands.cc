@@ -13,6 +13,7 @@
 #include "../symbols/symbol_ini_reader.h"
 #include "../symbols/symbol_loading.h"
 #include "file_commands.h"
+#include "source_commands.h"
 
 namespace {
 template <typename Record>
@@ -144,6 +145,9 @@ int monitor_loadlabels(MonitorState& state, const std::string& path, bool all) {
     return monitor_error(state, "cannot read '%s': %s; nothing was loaded from it",
                          monitor_shown(path).c_str(), std::strerror(reason));
   if (count < 0) return monitor_error(state, "cannot open '%s'", monitor_shown(path).c_str());
+  // "break ADDR" lines set breakpoints rather than being skipped.
+  const auto breaks = static_cast<int>(monitor_labelbreaks(state, path));
+  skipped -= breaks;
   if (skipped > 0)
     monitor_warning(state, "%d %s of '%s' %s skipped", skipped, skipped == 1 ? "line" : "lines",
                     monitor_shown(path).c_str(),
@@ -158,6 +162,9 @@ int monitor_loadlabels(MonitorState& state, const std::string& path, bool all) {
                     internal == 1 ? "name" : "names");
       line += notice;
     }
+    if (breaks > 0)
+      line +=
+          ", " + std::to_string(breaks) + (breaks == 1 ? " breakpoint" : " breakpoints") + " set";
     monitor_write(state, line + "\n");
   }
   return MONITOR_OK;
