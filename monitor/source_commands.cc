@@ -131,7 +131,8 @@ std::string monitor_sourcenote(MonitorState& state, std::uint32_t address) {
   std::string text;
   if (srclines_text(state.sources, span->file, span->line, &text)) {
     text = shown_text(text);
-    if (!text.empty()) note += "  " + text;
+    const std::size_t start = text.find_first_not_of(' ');
+    if (start != std::string::npos) note += "  " + text.substr(start);
   }
   return note;
 }

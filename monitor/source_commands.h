@@ -7,8 +7,9 @@
 // "FILE:LINE  TEXT" beside it: dis and step lines after "; " at the end of
 // the line, the stop report on a line of its own after "stopped: ...". FILE
 // is the name the debug data gives; TEXT is the line read from the source
-// (tabs expanded to stops of 8, bytes outside 0x20..0x7E as '.'), or
-// nothing when the source cannot be read.
+// without its leading blanks (tabs expanded to stops of 8, bytes outside
+// 0x20..0x7E as '.'), or nothing, with the two blanks before it, when the
+// source cannot be read or the line is blank.
 #pragma once
 
 #include <cstdint>

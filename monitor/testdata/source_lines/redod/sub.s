@@ -1,0 +1,3 @@
+; included
+sub     lda #$01
+        rts

@@ -1,0 +1,279 @@
+// redod-mon over source lines, as users meet it: the fixtures that ACME,
+// ca65 and ld65, and redod-asm built from one program, loaded by the
+// monitor run as a process, its output compared byte for byte; and the
+// monitor's FILE:LINE of every instruction checked against the peer's own
+// listing or report.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = fs::path(REDOD_SOURCE_DIR) / "monitor/testdata/source_lines";
+const fs::path kGolden = kFixtures / "golden";
+
+// A scratch directory holding the program and a copy of the fixtures.
+class SourceDir : public TempDir {
+ public:
+  SourceDir() {
+    fs::copy_file(REDOD_MON_BINARY, file("redod-mon"));
+    for (const char* folder : {"acme", "ca65", "redod"})
+      fs::copy(kFixtures / folder, path() / folder, fs::copy_options::recursive);
+  }
+  ProcessResult run(std::vector<std::string> args) const {
+    args.insert(args.begin(), {file("redod-mon"), "--no-config", "-q"});
+    ProcessOptions options;
+    options.cwd = path().string();
+    return run_process(args, options);
+  }
+};
+
+void expect_golden(const std::string& name, const std::string& actual) {
+  const fs::path path = kGolden / name;
+  if (std::getenv("REDOD_UPDATE_GOLDEN") != nullptr) {
+    if (actual.empty())
+      fs::remove(path);
+    else
+      std::ofstream(path, std::ios::binary) << actual;
+    return;
+  }
+  EXPECT_EQ(actual, read_file(path)) << "golden file " << name;
+}
+
+class SourceGolden : public testing::TestWithParam<const char*> {};
+
+TEST_P(SourceGolden, ScriptPrintsWhatItsGoldenFileHolds) {
+  const std::string name = GetParam();
+  SourceDir dir;
+  fs::copy_file(kGolden / (name + ".mon"), dir.path() / "script.mon");
+  const ProcessResult r = dir.run({"script.mon"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  expect_golden(name + ".out", r.out);
+  expect_golden(name + ".err", r.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(SourceLines, SourceGolden,
+                         testing::Values("redod", "acme", "ca65", "breaks"));
+
+struct BadUse {
+  std::vector<std::string> commands;
+  std::string err;  // after "redod-mon: -c:N: "
+};
+
+class SourceBadUse : public testing::TestWithParam<BadUse> {};
+
+TEST_P(SourceBadUse, EndsTheCommandsWithOneError) {
+  const BadUse& c = GetParam();
+  SourceDir dir;
+  dir.write("lost.rep", "; ******** Source: lost.a\n     1  1000 60                 rts\n");
+  std::vector<std::string> args;
+  for (const std::string& command : c.commands) args.insert(args.end(), {"-c", command});
+  const ProcessResult r = dir.run(args);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "redod-mon: -c:" + std::to_string(c.commands.size()) + ": " + c.err + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SourceLines, SourceBadUse,
+    testing::Values(
+        BadUse{{"list"}, "no source lines are loaded (source FILE loads them)"},
+        BadUse{{"break prog.s:7"}, "no source lines are loaded (source FILE loads them)"},
+        BadUse{{"step line"}, "no source lines are loaded (source FILE loads them)"},
+        BadUse{{"source redod/prog.s"},
+               "'redod/prog.s' is no debug file, ACME report or ld65 debug file; nothing was "
+               "loaded from it"},
+        BadUse{{"source redod/none.dbg"},
+               "cannot open 'redod/none.dbg': No such file or directory"},
+        BadUse{{"source redod/prog.dbg", "break prog.s:12"},
+               "prog.s:12 has no code (the next line with code is prog.s:13)"},
+        BadUse{{"source redod/prog.dbg", "break sub.s:4"},
+               "sub.s:4 has no code, nor does any line after it"},
+        BadUse{{"source redod/prog.dbg", "break other.s:4"},
+               "no source 'other.s' in 'redod/prog.dbg'"},
+        BadUse{{"source redod/prog.dbg", "break prog.s:0"}, "'prog.s:0' is not FILE:LINE"},
+        BadUse{{"source redod/prog.dbg", "list 0FFF"}, "no source line holds 0FFF"},
+        BadUse{{"source redod/prog.dbg", "list prog.s:40"}, "prog.s has 18 lines, not 40"},
+        BadUse{{"source lost.rep", "list 1000"},
+               "cannot read the source 'lost.a' (beside 'lost.rep' or in the working "
+               "directory)"}));
+
+TEST(SourceLines, StartupDebugFileNamesSourcesFromItsOwnFolder) {
+  SourceDir dir;
+  const ProcessResult r =
+      dir.run({"-g", "redod/out/prog.dbg", "-c", "load redod/out/prog.prg", "-c", "dis 1000 1002"});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "1000  A2 00     LDX #$00        ; ../prog.s:7  start   ldx #$00\n"
+            "1002  E8        INX             ; ../prog.s:8  loop    inx\n");
+  EXPECT_EQ(r.status, 0);
+  const ProcessResult bad = dir.run({"-g", "redod/prog.s"});
+  EXPECT_EQ(bad.err,
+            "redod-mon: -g:1: 'redod/prog.s' is no debug file, ACME report or ld65 debug file; "
+            "nothing was loaded from it\n");
+  EXPECT_EQ(bad.status, 1);
+}
+
+// FILE:LINE by address, as a peer's listing or report gives it.
+using Places = std::map<unsigned, std::string>;
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// ACME's report: "; ******** Source: FILE", then "LINE  ADDR BYTES  TEXT".
+Places acme_places(const std::string& report) {
+  Places places;
+  std::string file;
+  const std::regex row(R"(^ *(\d+)  ([0-9a-f]{4}) [0-9a-f]{2}.*)");
+  for (const std::string& line : lines_of(report)) {
+    std::smatch m;
+    if (line.starts_with("; ******** Source: "))
+      file = line.substr(19);
+    else if (std::regex_match(line, m, row))
+      places[std::stoul(m[2], nullptr, 16)] = file + ":" + m[1].str();
+  }
+  return places;
+}
+
+// ca65's listing: "ADDRr LEVEL  BYTES  TEXT", no line numbers: the lines of
+// each file are counted, a row with bytes and no text continuing the row
+// before. Level 1 is prog.s, level 2 the file it includes.
+Places ca65_places(const std::string& listing, unsigned base) {
+  Places places;
+  const std::regex row(R"(^([0-9A-F]{6})r (\d)  ((?:[0-9A-Frr]{2} ?)*) *(.*)$)");
+  std::map<int, int> counted;
+  for (const std::string& line : lines_of(listing)) {
+    std::smatch m;
+    if (!std::regex_match(line, m, row)) continue;
+    const int level = std::stoi(m[2]);
+    const bool bytes = !m[3].str().empty();
+    if (bytes && line.size() <= 24) continue;  // bytes continued
+    const int number = ++counted[level];
+    if (bytes)
+      places[base + std::stoul(m[1], nullptr, 16)] =
+          (level == 1 ? "prog.s:" : "sub.inc:") + std::to_string(number);
+  }
+  return places;
+}
+
+// The monitor's FILE:LINE of every instruction of `places`, through dis.
+Places monitor_places(const SourceDir& dir, const std::string& load, const std::string& source,
+                      const Places& places) {
+  std::vector<std::string> args = {"-c", load, "-c", "source " + source};
+  for (const auto& [address, place] : places) {
+    char command[32];
+    std::snprintf(command, sizeof command, "dis %04X %04X", address, address);
+    args.insert(args.end(), {"-c", command});
+  }
+  const ProcessResult r = dir.run(args);
+  EXPECT_EQ(r.err, "");
+  Places shown;
+  const std::regex row(R"(^([0-9A-F]{4})  .*; ([^ ]+)(  .*)?$)");
+  for (const std::string& line : lines_of(r.out)) {
+    std::smatch m;
+    if (std::regex_match(line, m, row)) shown[std::stoul(m[1], nullptr, 16)] = m[2];
+  }
+  return shown;
+}
+
+// The first address of every line of `places`, as break sets it.
+Places monitor_breaks(const SourceDir& dir, const std::string& source, const Places& places) {
+  std::map<std::string, unsigned> firsts;
+  for (const auto& [address, place] : places)
+    if (!firsts.contains(place)) firsts[place] = address;
+  std::vector<std::string> args = {"-c", "source " + source};
+  for (const auto& [place, address] : firsts)
+    args.insert(args.end(), {"-c", "break " + place, "-c", "breaks", "-c", "delete all"});
+  const ProcessResult r = dir.run(args);
+  EXPECT_EQ(r.err, "");
+  Places set;
+  auto place = firsts.begin();
+  for (const std::string& line : lines_of(r.out)) {
+    if (place == firsts.end()) break;
+    set[std::stoul(line, nullptr, 16)] = (place++)->first;
+  }
+  Places expected;
+  for (const auto& [p, address] : firsts) expected[address] = p;
+  EXPECT_EQ(set, expected);
+  return set;
+}
+
+TEST(SourceLines, EveryInstructionIsAtTheLineOfAcmesReport) {
+  SourceDir dir;
+  const Places report = acme_places(read_file(kFixtures / "acme/prog.rep"));
+  ASSERT_EQ(report.size(), 11u);
+  EXPECT_EQ(monitor_places(dir, "load acme/prog.prg", "acme/prog.rep", report), report);
+  monitor_breaks(dir, "acme/prog.rep", report);
+}
+
+TEST(SourceLines, EveryInstructionIsAtTheLineOfCa65sListing) {
+  SourceDir dir;
+  Places listing = ca65_places(read_file(kFixtures / "ca65/prog.lst"), 0x1000);
+  ASSERT_EQ(listing.size(), 11u);
+  // The listing gives a .repeat's bytes to its .repeat line; the debug file
+  // gives each byte to the line of the body that made it.
+  ASSERT_EQ(listing[0x1008], "prog.s:10");
+  listing.erase(0x1008);
+  listing[0x1008] = listing[0x1009] = listing[0x100A] = "prog.s:11";
+  EXPECT_EQ(monitor_places(dir, "bload ca65/prog.bin 1000", "ca65/prog.dbg", listing), listing);
+  monitor_breaks(dir, "ca65/prog.dbg", listing);
+}
+
+// redod-asm's listing has no line numbers: its rows with bytes are those of
+// the debug file, in order, and each row's text is the line the debug file
+// names (a macro's rows show the body line with its arguments put in).
+TEST(SourceLines, EveryListingRowWithBytesIsARowOfTheDebugFile) {
+  SourceDir dir;
+  const std::regex row(R"(^([0-9a-f]{4})  ((?:[0-9a-f]{2} )*[0-9a-f]{2}) +(.*)$)");
+  const std::regex entry(R"(^ *\$([0-9a-f]{4}),\$([0-9a-f]{4}),(\d+),(\d+),.*$)");
+  std::vector<std::smatch> rows;
+  const std::vector<std::string> listing = lines_of(read_file(kFixtures / "redod/prog.lst"));
+  const std::vector<std::string> debug = lines_of(read_file(kFixtures / "redod/prog.dbg"));
+  std::vector<std::string> entries;
+  for (const std::string& line : debug) {
+    std::smatch m;
+    if (std::regex_match(line, m, entry)) entries.push_back(line);
+  }
+  const std::vector<std::string> files = {"prog.s", "sub.s"};
+  std::size_t next = 0;
+  for (const std::string& line : listing) {
+    std::smatch m;
+    if (!std::regex_match(line, m, row)) continue;
+    ASSERT_LT(next, entries.size()) << line;
+    std::smatch e;
+    ASSERT_TRUE(std::regex_match(entries[next], e, entry));
+    const unsigned first = std::stoul(m[1], nullptr, 16);
+    const unsigned count = static_cast<unsigned>((m[2].length() + 1) / 3);
+    EXPECT_EQ(std::stoul(e[1], nullptr, 16), first) << line;
+    EXPECT_EQ(std::stoul(e[2], nullptr, 16), first + count - 1) << line;
+    const std::vector<std::string> source =
+        lines_of(read_file(kFixtures / "redod" / files.at(std::stoul(e[3]))));
+    const std::string text = source.at(std::stoul(e[4]) - 1);
+    const std::string listed = m[3];
+    if (text.find('\\') == std::string::npos) {
+      EXPECT_EQ(text.substr(text.find_first_not_of(' ')),
+                listed.substr(listed.find_first_not_of(' ')))
+          << line;
+    }
+    ++next;
+  }
+  EXPECT_EQ(next, entries.size());
+}
+
+}  // namespace
