@@ -277,3 +277,70 @@ TEST(SourceLines, EveryListingRowWithBytesIsARowOfTheDebugFile) {
 }
 
 }  // namespace
+
+namespace {
+
+ProcessResult run_asm(const TempDir& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {REDOD_ASM_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ProcessOptions options;
+  options.cwd = dir.path().string();
+  return run_process(argv, options);
+}
+
+// The committed debug file is what redod-asm writes for the fixture, and a
+// source's name is written from the debug file's folder, its '&', '<' and
+// '"' as entities.
+TEST(SourceLines, TheAssemblerWritesTheDebugFileBesideItsOtherOutputs) {
+  TempDir dir;
+  fs::copy(kFixtures / "redod", dir.path() / "redod", fs::copy_options::recursive);
+  ProcessResult r =
+      run_asm(dir, {"-q", "-o", "p.prg", "--debug-info", "p.dbg", "redod/prog.s", "-L", "p.lst"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out + r.err, "");
+  const std::string expected = read_file(kFixtures / "redod/prog.dbg");
+  std::string written = dir.read("p.dbg");
+  for (const char* name : {"prog.s", "sub.s"}) {
+    const std::string from = std::string("redod/") + name;
+    written.replace(written.find(from), from.size(), name);
+  }
+  EXPECT_EQ(written, expected);
+  EXPECT_EQ(dir.read("p.lst"), read_file(kFixtures / "redod/prog.lst"));
+
+  fs::create_directories(dir.path() / "a&b<c\"d" / "out");
+  dir.write("a&b<c\"d/x.s", "        *= $c000\n        rts\n");
+  r = run_asm(dir, {"-q", "--debug-info", "a&b<c\"d/out/x.dbg", "a&b<c\"d/x.s"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.read("a&b<c\"d/out/x.dbg"),
+            "<C64debugger version=\"1.0\">\n"
+            "  <Sources values=\"INDEX,FILE\">\n"
+            "    0,../x.s\n"
+            "  </Sources>\n"
+            "  <Segment name=\"Default\" values=\"START,END,FILE_IDX,LINE1,COL1,LINE2,COL2\">\n"
+            "    <Block name=\"Default\">\n"
+            "      $c000,$c000,0,2,1,2,12\n"
+            "    </Block>\n"
+            "  </Segment>\n"
+            "  <Labels values=\"SEGMENT,ADDRESS,NAME\">\n"
+            "  </Labels>\n"
+            "  <Breakpoints values=\"SEGMENT,ADDRESS,ARGUMENT\">\n"
+            "  </Breakpoints>\n"
+            "</C64debugger>\n");
+  r = run_asm(dir, {"-q", "--debug-info", "x.dbg", dir.file("a&b<c\"d/x.s")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(dir.read("x.dbg").find("    0,a&amp;b&lt;c&quot;d/x.s\n"), std::string::npos)
+      << dir.read("x.dbg");
+
+  // An error writes nothing; a missing value is a bad command line.
+  dir.write("bad.s", "        lda (\n");
+  r = run_asm(dir, {"-q", "--debug-info", "bad.dbg", "bad.s"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(fs::exists(dir.path() / "bad.dbg"));
+  r = run_asm(dir, {"bad.s", "--debug-info"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "redod-asm: option '--debug-info' needs a value\n"
+            "Try 'redod-asm --help' for more information.\n");
+}
+
+}  // namespace
