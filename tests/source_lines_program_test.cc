@@ -251,6 +251,7 @@ TEST(SourceLines, EveryListingRowWithBytesIsARowOfTheDebugFile) {
     if (std::regex_match(line, m, entry)) entries.push_back(line);
   }
   const std::vector<std::string> files = {"prog.s", "sub.s"};
+  Places places;
   std::size_t next = 0;
   for (const std::string& line : listing) {
     std::smatch m;
@@ -271,9 +272,13 @@ TEST(SourceLines, EveryListingRowWithBytesIsARowOfTheDebugFile) {
                 listed.substr(listed.find_first_not_of(' ')))
           << line;
     }
+    places[first] = files.at(std::stoul(e[3])) + ":" + e[4].str();
     ++next;
   }
   EXPECT_EQ(next, entries.size());
+  // The monitor names every listed address by that row, and breaks there.
+  EXPECT_EQ(monitor_places(dir, "load redod/prog.prg", "redod/prog.dbg", places), places);
+  monitor_breaks(dir, "redod/prog.dbg", places);
 }
 
 }  // namespace
