@@ -442,9 +442,17 @@ int srclines_parse(std::string_view text, const std::string& path, SourceLines* 
     return covers_better(out->spans[static_cast<std::size_t>(a)],
                          out->spans[static_cast<std::size_t>(b)]);
   });
-  out->best.assign(kTop + 1, -1);
-  std::vector<std::uint32_t> next(kTop + 2);
-  for (std::uint32_t a = 0; a <= kTop + 1; ++a) next[a] = a;
+  if (out->spans.empty()) return 0;
+  std::uint32_t low = kTop;
+  std::uint32_t high = 0;
+  for (const SourceSpan& s : out->spans) {
+    low = std::min<std::uint32_t>(low, s.first);
+    high = std::max<std::uint32_t>(high, s.last);
+  }
+  out->best_base = low;
+  out->best.assign(high - low + 1, -1);
+  std::vector<std::uint32_t> next(high - low + 2);
+  for (std::uint32_t a = 0; a < next.size(); ++a) next[a] = a;
   const auto unfilled = [&](std::uint32_t a) {
     std::uint32_t root = a;
     while (next[root] != root) root = next[root];
@@ -453,7 +461,7 @@ int srclines_parse(std::string_view text, const std::string& path, SourceLines* 
   };
   for (const std::int32_t i : order) {
     const SourceSpan& s = out->spans[static_cast<std::size_t>(i)];
-    for (std::uint32_t a = unfilled(s.first); a <= s.last; a = unfilled(a + 1)) {
+    for (std::uint32_t a = unfilled(s.first - low); a <= s.last - low; a = unfilled(a + 1)) {
       out->best[a] = i;
       next[a] = a + 1;
     }
@@ -462,8 +470,9 @@ int srclines_parse(std::string_view text, const std::string& path, SourceLines* 
 }
 
 const SourceSpan* srclines_at(const SourceLines& lines, std::uint32_t address) {
-  if (address > kTop || lines.best.empty() || lines.best[address] < 0) return nullptr;
-  return &lines.spans[static_cast<std::size_t>(lines.best[address])];
+  if (address < lines.best_base || address - lines.best_base >= lines.best.size()) return nullptr;
+  const std::int32_t best = lines.best[address - lines.best_base];
+  return best < 0 ? nullptr : &lines.spans[static_cast<std::size_t>(best)];
 }
 
 int srclines_findfile(const SourceLines& lines, std::string_view name) {

@@ -46,8 +46,10 @@ struct SourceLines {
   std::vector<std::string> files;  // source names as the data gives them
   std::vector<SourceSpan> spans;   // sorted by first, then rank, then length
   std::size_t skipped = 0;         // rows left out (see the header comment)
-  // For each address 0000..FFFF, the index of the row srclines_at gives;
-  // -1 for none.
+  // For each address from best_base on, the index of the row srclines_at
+  // gives; -1 for none. It spans the lowest to the highest address of the
+  // rows.
+  std::uint32_t best_base = 0;
   std::vector<std::int32_t> best;
   // The text of each file once read: its lines (without their ends); an
   // empty entry in `read` false is not read yet, one with `found` false
