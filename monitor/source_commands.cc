@@ -115,6 +115,15 @@ int monitor_loadsources(MonitorState& state, const std::string& path) {
                     "'%s' has no line spans: ld65 writes them only for objects assembled "
                     "with ca65 -g",
                     monitor_shown(path).c_str());
+  else if (!s.unspanned.empty()) {
+    std::string names;
+    for (const std::string& name : s.unspanned)
+      names += (names.empty() ? "" : ", ") + monitor_shown(name);
+    monitor_warning(state,
+                    "'%s' has no line spans for %s: ld65 writes them only for objects assembled "
+                    "with ca65 -g",
+                    monitor_shown(path).c_str(), names.c_str());
+  }
   if (!state.quiet)
     monitor_write(state, plural(s.spans.size(), "line", "lines") + " of " +
                              plural(s.files.size(), "file", "files") + " loaded from '" +

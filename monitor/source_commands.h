@@ -22,7 +22,8 @@
 // Reads the debug data at `path` into state.sources, replacing what was
 // loaded: "N lines of N files loaded from 'PATH' (FORM)" unless quiet, a
 // warning for rows left out, and one for an ld65 debug file without line
-// spans (its objects were assembled without ca65 -g). A file of no known
+// spans, or that names the files with lines but no spans (their objects
+// were assembled without ca65 -g). A file of no known
 // form is an error, and the lines loaded before stay.
 int monitor_loadsources(MonitorState& state, const std::string& path);
 

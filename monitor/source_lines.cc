@@ -317,6 +317,7 @@ void parse_ld65(std::string_view text, SourceLines* out) {
       lines.push_back(std::move(r));
     }
   });
+  std::vector<std::uint8_t> spanned(out->files.size(), 0);  // 1: lines, 2: spans too
   for (const Ld65Record& r : lines) {
     std::uint32_t file = 0;
     std::uint32_t number = 0;
@@ -328,6 +329,8 @@ void parse_ld65(std::string_view text, SourceLines* out) {
       ++out->skipped;
       continue;
     }
+    const auto index = static_cast<std::size_t>(files[file]);
+    spanned[index] = std::max<std::uint8_t>(spanned[index], 1);
     std::string_view list = r.get("span");
     while (!list.empty()) {
       const std::size_t plus = std::min(list.find('+'), list.size());
@@ -347,10 +350,13 @@ void parse_ld65(std::string_view text, SourceLines* out) {
         continue;
       }
       // Type 2: a line of a macro's body, below the line that called it.
-      add_span(out, static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last),
-               files[file], number, type == 2 ? 1 : 0);
+      if (add_span(out, static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last),
+                   files[file], number, type == 2 ? 1 : 0))
+        spanned[index] = 2;
     }
   }
+  for (std::size_t i = 0; i < spanned.size(); ++i)
+    if (spanned[i] == 1) out->unspanned.push_back(out->files[i]);
 }
 
 bool covers_better(const SourceSpan& a, const SourceSpan& b) {

@@ -46,6 +46,9 @@ struct SourceLines {
   std::vector<std::string> files;  // source names as the data gives them
   std::vector<SourceSpan> spans;   // sorted by first, then rank, then length
   std::size_t skipped = 0;         // rows left out (see the header comment)
+  // ld65: the files that have line records but no line spans (their
+  // objects were assembled without ca65 -g).
+  std::vector<std::string> unspanned;
   // For each address from best_base on, the index of the row srclines_at
   // gives; -1 for none. It spans the lowest to the highest address of the
   // rows.

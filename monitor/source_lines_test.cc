@@ -146,6 +146,19 @@ TEST(SourceLines, AnAddressNamesTheCallerOverTheBodyAndTheNarrowestRow) {
   EXPECT_EQ(srclines_nextline(lines, 0, 4), 0);
 }
 
+TEST(SourceLines, Ld65FilesWithLinesButNoSpansAreNamed) {
+  SourceLines lines;
+  ASSERT_EQ(srclines_parse("version\tmajor=2,minor=0\nfile\tid=0,name=\"g.s\"\n"
+                           "file\tid=1,name=\"plain.s\"\nfile\tid=2,name=\"unused.s\"\n"
+                           "line\tid=0,file=0,line=3,span=0\nline\tid=1,file=0,line=9\n"
+                           "line\tid=2,file=1,line=4\nseg\tid=0,start=0x0801\n"
+                           "span\tid=0,seg=0,start=0,size=1\n",
+                           "d", &lines),
+            0);
+  EXPECT_EQ(rows_of(lines), std::vector<std::string>{"0801-0801 g.s:3"});
+  EXPECT_EQ(lines.unspanned, std::vector<std::string>{"plain.s"});
+}
+
 TEST(SourceLines, FilesAreFoundByWholeNameThenTailThenLastPart) {
   SourceLines lines;
   lines.files = {"src/lib/io.s", "io.s", "lib/main.s", "x/main.s"};

@@ -172,6 +172,14 @@ Places ca65_places(const std::string& listing, unsigned base) {
   return places;
 }
 
+// `err` without its warnings (plain.s, which ca65/prog.dbg has no spans for).
+std::string errors_of(const std::string& err) {
+  std::string errors;
+  for (const std::string& line : lines_of(err))
+    if (line.find(": warning: ") == std::string::npos) errors += line + "\n";
+  return errors;
+}
+
 // The monitor's FILE:LINE of every instruction of `places`, through dis.
 Places monitor_places(const SourceDir& dir, const std::string& load, const std::string& source,
                       const Places& places) {
@@ -182,7 +190,7 @@ Places monitor_places(const SourceDir& dir, const std::string& load, const std::
     args.insert(args.end(), {"-c", command});
   }
   const ProcessResult r = dir.run(args);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(errors_of(r.err), "");
   Places shown;
   const std::regex row(R"(^([0-9A-F]{4})  .*; ([^ ]+)(  .*)?$)");
   for (const std::string& line : lines_of(r.out)) {
@@ -201,7 +209,7 @@ Places monitor_breaks(const SourceDir& dir, const std::string& source, const Pla
   for (const auto& [place, address] : firsts)
     args.insert(args.end(), {"-c", "break " + place, "-c", "breaks", "-c", "delete all"});
   const ProcessResult r = dir.run(args);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(errors_of(r.err), "");
   Places set;
   auto place = firsts.begin();
   for (const std::string& line : lines_of(r.out)) {
