@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <utility>
 
 #include "../cpu/m6510.h"
 #include "../platform/files.h"
@@ -124,10 +126,13 @@ int monitor_loadsources(MonitorState& state, const std::string& path) {
                     "with ca65 -g",
                     monitor_shown(path).c_str(), names.c_str());
   }
-  if (!state.quiet)
-    monitor_write(state, plural(s.spans.size(), "line", "lines") + " of " +
+  if (!state.quiet) {
+    std::set<std::pair<std::int32_t, std::int32_t>> distinct;
+    for (const SourceSpan& span : s.spans) distinct.emplace(span.file, span.line);
+    monitor_write(state, plural(distinct.size(), "line", "lines") + " of " +
                              plural(s.files.size(), "file", "files") + " loaded from '" +
                              monitor_shown(path) + "' (" + srclines_formname(s.form) + ")\n");
+  }
   return MONITOR_OK;
 }
 

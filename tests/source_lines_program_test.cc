@@ -126,6 +126,35 @@ TEST(SourceLines, StartupDebugFileNamesSourcesFromItsOwnFolder) {
   EXPECT_EQ(bad.status, 1);
 }
 
+// Without -q, loads say what they loaded; break lines count as
+// breakpoints, not as skipped lines.
+TEST(SourceLines, NoticesCountLinesFilesAndBreakpoints) {
+  SourceDir dir;
+  ProcessOptions options;
+  options.cwd = dir.path().string();
+  const ProcessResult r =
+      run_process({dir.file("redod-mon"), "--no-config", "-l", "redod/breaks.lbl", "-g",
+                   "acme/prog.rep", "-c", "breaks", "-c", "source ca65/prog.dbg"},
+                  options);
+  EXPECT_EQ(r.out,
+            "2 labels loaded from 'redod/breaks.lbl', 2 breakpoints set\n"
+            "11 lines of 2 files loaded from 'acme/prog.rep' (ACME report)\n"
+            "100B\n1014\n"
+            "14 lines of 3 files loaded from 'ca65/prog.dbg' (ld65 debug file)\n");
+  EXPECT_EQ(r.err,
+            "redod-mon: -c:2: warning: 'ca65/prog.dbg' has no line spans for plain.s: ld65 "
+            "writes them only for objects assembled with ca65 -g\n");
+  EXPECT_EQ(r.status, 0);
+  // Elsewhere than on the c64 they are skipped lines, as before.
+  const ProcessResult gba = run_process(
+      {dir.file("redod-mon"), "--no-config", "-m", "gba", "-c", "labels redod/breaks.lbl"},
+      options);
+  EXPECT_EQ(gba.out, "2 labels loaded from 'redod/breaks.lbl'\n");
+  EXPECT_EQ(gba.err,
+            "redod-mon: -c:1: warning: 2 lines of 'redod/breaks.lbl' are not labels and were "
+            "skipped\n");
+}
+
 // FILE:LINE by address, as a peer's listing or report gives it.
 using Places = std::map<unsigned, std::string>;
 
