@@ -540,8 +540,8 @@ std::size_t srclines_breaklines(std::string_view text, std::vector<std::uint16_t
     line = trimmed(line);
     if (line.size() < 6 || !names_equal(line.substr(0, 5), "break") || !is_blank(line[5])) return;
     std::string_view rest = trimmed(line.substr(5));
-    if (rest.starts_with("C:") || rest.starts_with("c:") || rest.starts_with('$'))
-      rest.remove_prefix(rest.front() == '$' ? 1 : 2);
+    if (rest.starts_with("C:") || rest.starts_with("c:")) rest.remove_prefix(2);
+    if (rest.starts_with('$')) rest.remove_prefix(1);
     if (rest.empty() || rest.size() > 4) return;
     std::uint32_t address = 0;
     if (!read_number("$" + std::string(rest), kTop, &address)) return;

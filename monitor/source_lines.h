@@ -105,6 +105,6 @@ long srclines_linecount(SourceLines& lines, int file);
 // "break ADDR" lines of a label file (the monitor's own command, which a
 // label file may hold beside its "al" lines): blanks, "break" in either
 // case, blanks, an address of 1 to 4 hexadecimal digits, with an optional
-// "C:" or "$" in front, and blanks to the end of the line. Appends the
+// "C:", "$" or "C:$" in front, and blanks to the end of the line. Appends the
 // address of each such line in `text` to `addresses` and returns how many.
 std::size_t srclines_breaklines(std::string_view text, std::vector<std::uint16_t>* addresses);

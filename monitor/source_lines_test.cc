@@ -200,10 +200,10 @@ TEST(SourceLines, BreakLinesOfALabelFile) {
   std::vector<std::uint16_t> at;
   EXPECT_EQ(srclines_breaklines("al C:1000 .start\nbreak 1003\n  BREAK $0801  \r"
                                 "break C:ffff\rbreak\nbreak 10000\nbreak .x\nbreakx 1000\n"
-                                "\tbreak\t12",
+                                "\tbreak\t12\nbreak c:$c000\nbreak $C:1\n",
                                 &at),
-            4u);
-  EXPECT_EQ(at, (std::vector<std::uint16_t>{0x1003, 0x0801, 0xFFFF, 0x0012}));
+            5u);
+  EXPECT_EQ(at, (std::vector<std::uint16_t>{0x1003, 0x0801, 0xFFFF, 0x0012, 0xC000}));
 }
 
 // Every listing row of redod-asm with bytes is a row of its debug file: its
