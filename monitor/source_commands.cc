@@ -109,6 +109,9 @@ int monitor_loadsources(MonitorState& state, const std::string& path) {
                          monitor_shown(path).c_str());
   state.sources = std::move(lines);
   const SourceLines& s = state.sources;
+  const bool c64 = m6510_checkmachine() == 0;
+  if (c64)
+    for (const std::uint16_t at : s.breaks) m6510_setbreak(*state.cpu, at);
   if (s.skipped > 0)
     monitor_warning(state, "%s of '%s' left out (not rows of known files and addresses)",
                     plural(s.skipped, "row", "rows").c_str(), monitor_shown(path).c_str());
@@ -129,9 +132,14 @@ int monitor_loadsources(MonitorState& state, const std::string& path) {
   if (!state.quiet) {
     std::set<std::pair<std::int32_t, std::int32_t>> distinct;
     for (const SourceSpan& span : s.spans) distinct.emplace(span.file, span.line);
-    monitor_write(state, plural(distinct.size(), "line", "lines") + " of " +
-                             plural(s.files.size(), "file", "files") + " loaded from '" +
-                             monitor_shown(path) + "' (" + srclines_formname(s.form) + ")\n");
+    monitor_write(state,
+                  plural(distinct.size(), "line", "lines") + " of " +
+                      plural(s.files.size(), "file", "files") + " loaded from '" +
+                      monitor_shown(path) + "' (" + srclines_formname(s.form) + ")" +
+                      (c64 && !s.breaks.empty()
+                           ? ", " + plural(s.breaks.size(), "breakpoint", "breakpoints") + " set"
+                           : "") +
+                      "\n");
   }
   return MONITOR_OK;
 }

@@ -21,7 +21,8 @@
 
 // Reads the debug data at `path` into state.sources, replacing what was
 // loaded: "N lines of N files loaded from 'PATH' (FORM)" unless quiet (N
-// lines that have rows, N files the data names), a
+// lines that have rows, N files the data names; on the c64 a debug file's
+// Breakpoints rows set breakpoints, and ", N breakpoints set" follows), a
 // warning for rows left out, and one for an ld65 debug file without line
 // spans, or that names the files with lines but no spans (their objects
 // were assembled without ca65 -g). A file of no known

@@ -117,12 +117,13 @@ bool add_span(SourceLines* out, std::uint32_t first, std::uint32_t last, std::in
 // The XML debug file. The section a text line belongs to is the one whose
 // tag opened last; any closing tag ("</Sources>", or "<Sources/>" as some
 // writers close one) ends it.
-enum class Section { none, sources, block, other };
+enum class Section { none, sources, block, breakpoints, other };
 
 void parse_debugfile(std::string_view text, SourceLines* out) {
   std::unordered_map<std::uint32_t, std::int32_t> index;  // INDEX of Sources -> files
   std::vector<std::pair<std::uint32_t, std::string_view>> rows;
   std::vector<std::string_view> sources;
+  std::vector<std::string_view> breaks;
   Section section = Section::none;
   auto content = [&](std::string_view part) {
     each_line(part, [&](std::string_view line) {
@@ -130,6 +131,7 @@ void parse_debugfile(std::string_view text, SourceLines* out) {
       if (line.empty()) return;
       if (section == Section::sources) sources.push_back(line);
       if (section == Section::block) rows.emplace_back(0, line);
+      if (section == Section::breakpoints) breaks.push_back(line);
     });
   };
   while (!text.empty()) {
@@ -149,6 +151,8 @@ void parse_debugfile(std::string_view text, SourceLines* out) {
       section = Section::sources;
     else if (name == "Block")
       section = Section::block;
+    else if (name == "Breakpoints")
+      section = Section::breakpoints;
     else if (name != "Segment" && name != "C64debugger")
       section = Section::other;
   }
@@ -161,6 +165,14 @@ void parse_debugfile(std::string_view text, SourceLines* out) {
     }
     index[number] = static_cast<std::int32_t>(out->files.size());
     out->files.push_back(unescaped(trimmed(f[1])));
+  }
+  for (const std::string_view line : breaks) {
+    const std::vector<std::string_view> f = fields(line, 3);
+    std::uint32_t address = 0;
+    if (f.size() >= 2 && read_number(f[1], kTop, &address))
+      out->breaks.push_back(static_cast<std::uint16_t>(address));
+    else
+      ++out->skipped;
   }
   for (const auto& row : rows) {
     const std::vector<std::string_view> f = fields(row.second, 7);

@@ -46,6 +46,9 @@ struct SourceLines {
   std::vector<std::string> files;  // source names as the data gives them
   std::vector<SourceSpan> spans;   // sorted by first, then rank, then length
   std::size_t skipped = 0;         // rows left out (see the header comment)
+  // The debug file's Breakpoints rows ("SEGMENT,ADDRESS,ARGUMENT"): their
+  // addresses, in file order.
+  std::vector<std::uint16_t> breaks;
   // ld65: the files that have line records but no line spans (their
   // objects were assembled without ca65 -g).
   std::vector<std::string> unspanned;

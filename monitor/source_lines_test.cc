@@ -34,6 +34,7 @@ struct ParseCase {
   SourceForm form;
   std::vector<std::string> rows;
   std::size_t skipped;
+  std::vector<std::uint16_t> breaks = {};
 };
 
 void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
@@ -47,6 +48,7 @@ TEST_P(SourceParse, ReadsTheRowsOfEachForm) {
   EXPECT_EQ(lines.form, c.form);
   EXPECT_EQ(rows_of(lines), c.rows);
   EXPECT_EQ(lines.skipped, c.skipped);
+  EXPECT_EQ(lines.breaks, c.breaks);
 }
 
 const std::string kXmlHead = "<C64debugger version=\"1.0\">\n<Sources values=\"INDEX,FILE\">\n";
@@ -59,10 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
                       "0,a&amp;b.s\n1,c,d.s\n</Sources>\n<Segment name=\"S\" values=\"x\">\n"
                       "<Block name=\"B\">\n$1000,$1001,0,7,1,7,9\n  $1002,$1002,1,3,1,3,2\n"
                       "</Block>\n</Segment>\n<Labels values=\"x\">\nS,$1000,start\n</Labels>\n"
-                      "</C64debugger>\n",
+                      "<Breakpoints values=\"SEGMENT,ADDRESS,ARGUMENT\">\nS,$1002,\nS,$1001,nmi\n"
+                      "S,nowhere\n</Breakpoints>\n</C64debugger>\n",
                   SourceForm::debugfile,
                   {"1000-1001 a&b.s:7", "1002-1002 c,d.s:3"},
-                  0},
+                  1,
+                  {0x1002, 0x1001}},
         // Closed as the debuggers' documentation writes it, with CR line ends.
         ParseCase{"xml closed by <Sources/>",
                   "<C64debugger version=\"1.0\">\r<Sources values=\"INDEX,FILE\">\r2,m.s\r"

@@ -145,6 +145,18 @@ TEST(SourceLines, NoticesCountLinesFilesAndBreakpoints) {
             "redod-mon: -c:2: warning: 'ca65/prog.dbg' has no line spans for plain.s: ld65 "
             "writes them only for objects assembled with ca65 -g\n");
   EXPECT_EQ(r.status, 0);
+  // A debug file's Breakpoints rows set breakpoints too.
+  dir.write("kick.dbg",
+            "<C64debugger version=\"1.0\">\n<Sources values=\"INDEX,FILE\">\n0,redod/prog.s\n"
+            "</Sources>\n<Segment name=\"Default\">\n<Block name=\"Basic\">\n"
+            "$1000,$1001,0,7,1,7,17\n</Block>\n</Segment>\n"
+            "<Breakpoints values=\"SEGMENT,ADDRESS,ARGUMENT\">\nDefault,$1000,\n</Breakpoints>\n"
+            "</C64debugger>\n");
+  const ProcessResult kick = run_process(
+      {dir.file("redod-mon"), "--no-config", "-g", "kick.dbg", "-c", "breaks"}, options);
+  EXPECT_EQ(kick.out,
+            "1 line of 1 file loaded from 'kick.dbg' (debug file), 1 breakpoint set\n1000\n");
+  EXPECT_EQ(kick.err, "");
   // Elsewhere than on the c64 they are skipped lines, as before.
   const ProcessResult gba = run_process(
       {dir.file("redod-mon"), "--no-config", "-m", "gba", "-c", "labels redod/breaks.lbl"},
