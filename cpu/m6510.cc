@@ -5,7 +5,7 @@
 #include <limits>
 #include <string_view>
 
-#include "../frontend/settings.h"
+#include "../frontend/registries.h"
 #include "../platform/textcopy.h"
 #include "../target/target_access.h"
 #include "m6510_table.h"
@@ -846,7 +846,7 @@ int enter_interrupt(M6510& cpu, std::uint16_t vector) {
 
 }  // namespace
 
-int m6510_checkmachine() { return machine_id == MACHINE_C64 ? 0 : -1; }
+int m6510_checkmachine(std::uint8_t machine) { return machine == MACHINE_C64 ? 0 : -1; }
 
 void m6510_poweron(M6510& cpu) {
   cpu.a = cpu.x = cpu.y = cpu.sp = 0;
