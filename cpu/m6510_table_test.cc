@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 
 #include "../isa/instruction_tables.h"
+#include "../isa/mnemonic_aliases.h"
 #include "m6510.h"
 #include "m6510_test.h"
 
@@ -26,14 +26,9 @@ constexpr const char* kOpNames[] = {
 };
 static_assert(std::size(kOpNames) == M6510_OP_JAM + 1);
 
-// The instruction tables' names for operations that go by several.
-const std::map<std::string_view, std::string_view> kTableNames = {
-    {"ALR", "ASR"}, {"TAS", "SHS"}, {"LAS", "LAE"}, {"ISC", "ISB"}};
-
-std::string_view table_name(M6510Op op) {
-  const auto found = kTableNames.find(kOpNames[op]);
-  return found == kTableNames.end() ? std::string_view(kOpNames[op]) : found->second;
-}
+// Operations that go by several names carry one the instruction tables know
+// as an alias.
+std::string_view table_name(M6510Op op) { return isa_tablemnemonic(kOpNames[op]); }
 
 TEST(M6510Table, OperationOfEveryOpcodeIsTheInstructionTables) {
   for (int opcode = 0; opcode < 256; ++opcode) {
