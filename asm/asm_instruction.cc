@@ -3,32 +3,22 @@
 #include <cstddef>
 #include <vector>
 
+#include "../isa/mnemonic_aliases.h"
 #include "../isa/mnemonic_index.h"
 
 namespace {
-// Names beyond the opcode table: another name of a whole mnemonic, or one
-// more mode of one.
-struct AliasRow {
+// Names beyond the opcode table besides the other names of whole mnemonics
+// (isa/mnemonic_aliases.h): one more mode of a mnemonic.
+struct ModeRow {
   char name[4];
-  char target[4];  // the table's name; empty for a single opcode
   std::uint8_t mode;
   std::int16_t opcode;
 };
 
 // clang-format off
-constexpr AliasRow kAliases[] = {
-  {"LDS", "LAE", AM_NONE,      -1},
-  {"LAS", "LAE", AM_NONE,      -1},
-  {"AHX", "SHA", AM_NONE,      -1},
-  {"ALR", "ASR", AM_NONE,      -1},
-  {"AXS", "SBX", AM_NONE,      -1},
-  {"DCM", "DCP", AM_NONE,      -1},
-  {"INS", "ISB", AM_NONE,      -1},
-  {"ISC", "ISB", AM_NONE,      -1},
-  {"TAS", "SHS", AM_NONE,      -1},
-  {"XAA", "ANE", AM_NONE,      -1},
-  {"LAX", "",    AM_IMMEDIATE, 0xAB},
-  {"JAM", "",    AM_IMPLIED,   0x02},
+constexpr ModeRow kExtraModes[] = {
+  {"LAX", AM_IMMEDIATE, 0xAB},
+  {"JAM", AM_IMPLIED,   0x02},
 };
 // clang-format on
 
@@ -57,7 +47,8 @@ struct MnemonicTable {
   // looked up once.
   MnemonicTable() : byWord(26 * 26 * 26, -1) {
     for (const OpcodeEntry& entry : myOpcodes) add(entry.mnemonic);
-    for (const AliasRow& row : kAliases) add(row.name);
+    for (const MnemonicAlias& alias : isa_mnemonicaliases) add(alias.name);
+    for (const ModeRow& row : kExtraModes) add(row.name);
   }
 
   void add(const char* name) {
@@ -74,10 +65,12 @@ struct MnemonicTable {
   }
 
   static bool lookup(const char* name, AsmMnemonic* out) {
+    for (const MnemonicAlias& alias : isa_mnemonicaliases) {
+      if (word_equal(alias.name, name)) return from_index(alias.target, out);
+    }
     bool found = from_index(name, out);
-    for (const AliasRow& row : kAliases) {
+    for (const ModeRow& row : kExtraModes) {
       if (!word_equal(row.name, name)) continue;
-      if (row.target[0] != '\0') return from_index(row.target, out);
       if (!found) {
         for (std::int16_t& b : out->best) b = -1;
         found = true;

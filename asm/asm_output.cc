@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "../platform/files.h"
+#include "../platform/numbers.h"
 
 bool asm_rawbytes(const AsmState& state, std::string* out, unsigned* loadAddress) {
   out->clear();
@@ -33,11 +34,7 @@ void each_label(const AsmState& state, Row row) {
   }
 }
 
-std::string hex(unsigned value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*x", digits, value);
-  return text;
-}
+std::string hex(unsigned value, int digits) { return platform_hex(value, digits, HexCase::lower); }
 }  // namespace
 
 std::string asm_labelfile(const AsmState& state) {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string_view>
 
-#include "../frontend/settings.h"
+#include "../frontend/registries.h"
 #include "../platform/textcopy.h"
 #include "../target/target_access.h"
 #include "m6510_table.h"
@@ -600,32 +600,33 @@ M6510_INLINE bool control_op(Core& s, Mem m, std::uint16_t at) {
 template <std::uint8_t OPCODE, class Mem>
 M6510_INLINE bool execute(Core& s, Mem m, std::uint16_t at) {
   constexpr M6510Row row = m6510_table[OPCODE];
+  constexpr std::uint8_t mode = myOpcodes[OPCODE].mode;
   constexpr M6510Group group = m6510_group(row.op);
   s.left -= row.cycles;
   if constexpr (group == M6510_GROUP_READ) {
-    if constexpr (row.mode != AM_IMPLIED) {
-      const Address ad = operand<row.mode>(s, m);
+    if constexpr (mode != AM_IMPLIED) {
+      const Address ad = operand<mode>(s, m);
       if constexpr (row.penalty == M6510_PENALTY_PAGE) s.left -= crossed(ad);
       // An immediate value is an operand byte at PC, fetched, not loaded.
-      if constexpr (row.mode == AM_IMMEDIATE) {
+      if constexpr (mode == AM_IMMEDIATE) {
         read_op<row.op>(s, m.fetch(ad.ea));
       } else {
         read_op<row.op>(s, m.read(ad.ea));
       }
     }
   } else if constexpr (group == M6510_GROUP_STORE) {
-    store_op<row.op>(s, m, operand<row.mode>(s, m));
+    store_op<row.op>(s, m, operand<mode>(s, m));
   } else if constexpr (group == M6510_GROUP_RMW) {
-    if constexpr (row.mode == AM_ACCUMULATOR) {
+    if constexpr (mode == AM_ACCUMULATOR) {
       s.a = modify_op<row.op>(s, s.a);
     } else {
-      const Address ad = operand<row.mode>(s, m);
+      const Address ad = operand<mode>(s, m);
       m.write(ad.ea, modify_op<row.op>(s, m.read(ad.ea)));
     }
   } else if constexpr (group == M6510_GROUP_IMPLIED) {
     implied_op<row.op>(s, m);
   } else {
-    return control_op<row.op, row.mode>(s, m, at);
+    return control_op<row.op, mode>(s, m, at);
   }
   return false;
 }
@@ -846,7 +847,7 @@ int enter_interrupt(M6510& cpu, std::uint16_t vector) {
 
 }  // namespace
 
-int m6510_checkmachine() { return machine_id == MACHINE_C64 ? 0 : -1; }
+int m6510_checkmachine(std::uint8_t machine) { return machine == MACHINE_C64 ? 0 : -1; }
 
 void m6510_poweron(M6510& cpu) {
   cpu.a = cpu.x = cpu.y = cpu.sp = 0;

@@ -18,7 +18,7 @@
 // Machine. The core is meant for the c64 only. Its operations do not refuse
 // another machine (they then read and write through the byte path, whatever
 // that machine's model makes of 16-bit addresses); a caller that runs code
-// checks m6510_checkmachine first and reports the error itself.
+// checks m6510_checkmachine(machine_id) first and reports the error itself.
 //
 // Processor status. P is kept as the processor shows it when pushed by an
 // instruction, less the B bit: bit 5 is always set and bit 4 (B) always
@@ -96,9 +96,9 @@ enum M6510Stop : std::uint8_t {
 // "return", indexed by M6510Stop.
 extern const char* const m6510_stopnames[8];
 
-// 0 when the selected machine is the c64 (machine_id MACHINE_C64), the one
+// 0 when `machine` (an id of machine_names) is the c64, MACHINE_C64, the one
 // the core is made for; -1 for any other.
-int m6510_checkmachine();
+int m6510_checkmachine(std::uint8_t machine);
 
 // Power-on state: A = X = Y = SP = 0, P = $20, PC = 0, cycles 0, not jammed.
 // The stop conditions and byte_path are left as they are.

@@ -1,15 +1,15 @@
 // The core decodes every opcode as the instruction tables name it: the same
-// operation, the same addressing mode, the same length.
+// operation and the same length (the mode it takes from them).
 #include "m6510_table.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 
 #include "../isa/instruction_tables.h"
+#include "../isa/mnemonic_aliases.h"
 #include "m6510.h"
 #include "m6510_test.h"
 
@@ -26,21 +26,15 @@ constexpr const char* kOpNames[] = {
 };
 static_assert(std::size(kOpNames) == M6510_OP_JAM + 1);
 
-// The instruction tables' names for operations that go by several.
-const std::map<std::string_view, std::string_view> kTableNames = {
-    {"ALR", "ASR"}, {"TAS", "SHS"}, {"LAS", "LAE"}, {"ISC", "ISB"}};
+// Operations that go by several names carry one the instruction tables know
+// as an alias.
+std::string_view table_name(M6510Op op) { return isa_tablemnemonic(kOpNames[op]); }
 
-std::string_view table_name(M6510Op op) {
-  const auto found = kTableNames.find(kOpNames[op]);
-  return found == kTableNames.end() ? std::string_view(kOpNames[op]) : found->second;
-}
-
-TEST(M6510Table, OperationAndModeOfEveryOpcodeAreTheInstructionTables) {
+TEST(M6510Table, OperationOfEveryOpcodeIsTheInstructionTables) {
   for (int opcode = 0; opcode < 256; ++opcode) {
     SCOPED_TRACE(::testing::Message() << "opcode $" << std::hex << opcode);
     const M6510Row& row = m6510_table[opcode];
     const OpcodeEntry& entry = myOpcodes[opcode];
-    EXPECT_EQ(row.mode, entry.mode);
     EXPECT_EQ(row.op == M6510_OP_JAM, entry.opclass == OPC_JAM);
     if (row.op != M6510_OP_JAM) {
       EXPECT_EQ(table_name(row.op), entry.mnemonic);
@@ -52,11 +46,12 @@ TEST(M6510Table, ExtraCyclesBelongToTheirModes) {
   for (int opcode = 0; opcode < 256; ++opcode) {
     SCOPED_TRACE(::testing::Message() << "opcode $" << std::hex << opcode);
     const M6510Row& row = m6510_table[opcode];
+    const std::uint8_t mode = myOpcodes[opcode].mode;
     const bool indexed_read =
         m6510_group(row.op) == M6510_GROUP_READ &&
-        (row.mode == AM_ABSOLUTE_X || row.mode == AM_ABSOLUTE_Y || row.mode == AM_INDIRECT_Y);
+        (mode == AM_ABSOLUTE_X || mode == AM_ABSOLUTE_Y || mode == AM_INDIRECT_Y);
     EXPECT_EQ(row.penalty == M6510_PENALTY_PAGE, indexed_read);
-    EXPECT_EQ(row.penalty == M6510_PENALTY_BRANCH, row.mode == AM_RELATIVE);
+    EXPECT_EQ(row.penalty == M6510_PENALTY_BRANCH, mode == AM_RELATIVE);
     EXPECT_EQ(row.cycles == 0, row.op == M6510_OP_JAM);
   }
 }
@@ -71,7 +66,6 @@ TEST_F(M6510Length, CoreStepsOverTheTablesLength) {
     SCOPED_TRACE(::testing::Message() << "opcode $" << std::hex << opcode);
     const M6510Row& row = m6510_table[opcode];
     const OpcodeEntry& entry = myOpcodes[opcode];
-    ASSERT_EQ(entry.length, 1 + myAdrmodes[entry.mode].width / 8);
     if (row.op == M6510_OP_JAM || row.op == M6510_OP_JMP || row.op == M6510_OP_RTS ||
         row.op == M6510_OP_RTI || row.op == M6510_OP_BRK)
       continue;

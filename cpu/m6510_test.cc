@@ -424,12 +424,8 @@ TEST(M6510Status, StoredPHasBit5SetAndBClear) {
 }
 
 TEST(M6510Machine, OnlyTheC64IsTheCoresMachine) {
-  const std::uint8_t kept = machine_id;
-  for (std::uint8_t id = 0; id <= 7; ++id) {
-    machine_id = id;
-    EXPECT_EQ(m6510_checkmachine(), id == MACHINE_C64 ? 0 : -1) << int{id};
-  }
-  machine_id = kept;
+  for (std::uint8_t id = 0; id <= 7; ++id)
+    EXPECT_EQ(m6510_checkmachine(id), id == MACHINE_C64 ? 0 : -1) << int{id};
 }
 
 // Random memory and registers, every opcode, both ways of reaching memory:

@@ -18,6 +18,8 @@
 #include "settings.h"
 
 namespace {
+// The banner's version is a fixed text of the start-up, not the toolkit's
+// version (CMake's project version, which the other programs' --version show).
 constexpr const char* kVersion = "0.2";
 constexpr const char* kPlatform = "Linux";
 constexpr const char* kAuthors = "(c) the redod developers";

@@ -78,7 +78,7 @@ struct OpcodeEntry {
   std::uint8_t opclass;          // OPC_DOCUMENTED, OPC_UNDOCUMENTED or OPC_JAM
   char mnemonic[MNEMONIC_SIZE];  // "LDA"; a jam code: '*' and its two hex digits
   std::uint8_t mode;             // AM_IMPLIED to AM_ZEROPAGE
-  std::uint8_t length;           // 1 + operand bytes of the mode; nothing reads it
+  std::uint8_t length;           // 1 + operand bytes of the mode (the disassembler steps by it)
 };
 
 struct AdrmodeEntry {
@@ -93,11 +93,13 @@ struct PseudoOpEntry {
   char name[PSEUDOOP_NAMESIZE];  // upper case, written behind '.'; empty for non-pseudo-ops
 };
 
-// Indexed by opcode byte: 151 documented, 93 undocumented, 12 jam entries.
-extern const OpcodeEntry myOpcodes[OPCODE_COUNT];
 // Indexed by mode number; entry 0 is empty.
 extern const AdrmodeEntry myAdrmodes[ADRMODE_COUNT];
 // Entry i describes line kind 256 + i.
 extern const PseudoOpEntry myPseudoOps[PSEUDOOP_COUNT];
 // "0123456789ABCDEF", indexed by a digit's value.
 extern const char HexNumbers[17];
+
+// myOpcodes, indexed by opcode byte: 151 documented, 93 undocumented, 12 jam
+// entries; a constant expression, so that the core decodes at compile time.
+#include "opcode_table.h"

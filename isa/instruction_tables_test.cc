@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "mnemonic_aliases.h"
+
 namespace {
 
 // The lookups callers make, in the scan order they must keep, so the table's
@@ -310,6 +312,19 @@ TEST(PseudoOps, LookupByName) {
 TEST(HexDigits, UpperCaseByValue) {
   EXPECT_EQ(std::string(HexNumbers), "0123456789ABCDEF");
   EXPECT_EQ(sizeof HexNumbers, 17u);
+}
+
+// An alias names no opcode of its own and stands for a mnemonic that does.
+TEST(MnemonicAliases, StandForMnemonicsOfTheTable) {
+  std::set<std::string> mnemonics;
+  for (const OpcodeEntry& entry : myOpcodes) mnemonics.insert(entry.mnemonic);
+  for (const MnemonicAlias& alias : isa_mnemonicaliases) {
+    SCOPED_TRACE(alias.name);
+    EXPECT_EQ(mnemonics.count(alias.name), 0u);
+    EXPECT_EQ(mnemonics.count(alias.target), 1u);
+    EXPECT_EQ(isa_tablemnemonic(alias.name), alias.target);
+  }
+  EXPECT_EQ(isa_tablemnemonic("LDA"), "LDA");
 }
 
 }  // namespace

@@ -10,15 +10,12 @@
 #include "../asm/asm_diag.h"
 #include "../asm/asm_line.h"
 #include "../asm/asm_output.h"
+#include "../platform/numbers.h"
 #include "../symbols/symbol_store.h"
 #include "../target/target_access.h"
 
 namespace {
-std::string hex(unsigned value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*X", digits, value);
-  return text;
-}
+std::string hex(unsigned value, int digits) { return platform_hex(value, digits, HexCase::upper); }
 }  // namespace
 
 namespace {

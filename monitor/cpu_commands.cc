@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../cpu/m6510.h"
+#include "../frontend/settings.h"
 #include "../platform/charclass.h"
 #include "../source/disassembler.h"
 #include "../symbols/address_map.h"
@@ -203,7 +204,7 @@ int register_value(MonitorState& state, const RegisterRow& row, std::string_view
 void monitor_restartcpu(MonitorState& state) {
   M6510& cpu = *state.cpu;
   m6510_poweron(cpu);
-  if (m6510_checkmachine() == 0) m6510_reset(cpu);
+  if (m6510_checkmachine(machine_id) == 0) m6510_reset(cpu);
   cpu.cycles = 0;
   state.run.stopwatch = 0;
   state.run.tune = MonitorTune{};

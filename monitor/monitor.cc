@@ -178,7 +178,7 @@ int monitor_command(MonitorState& state, std::string_view line) {
     return monitor_error(state, "usage: %s%s%s", alias != nullptr ? alias->alias : command->name,
                          usage[0] ? " " : "", usage);
   }
-  if (command->c64 && m6510_checkmachine() != 0)
+  if (command->c64 && m6510_checkmachine(machine_id) != 0)
     return monitor_error(state, "%s needs the c64: the 6510 runs on the c64 only, not on %s",
                          command->name, state.machine);
   const int result = command->handler(state, MonitorWords(words).subspan(1));

@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "../target/memory_simulator.h"
@@ -21,7 +22,8 @@ const std::string monitor_usage =
     "  --no-config    read no configuration\n"
     "  -q             no transfer announcements, statistics or load notices\n"
     "  --speed BAUD   the line speed the transfer statistics count against (38400)\n"
-    "  --max-cycles N the cycles one go may run before it stops (1000000000)\n"
+    "  --max-cycles N the cycles one go may run before it stops (" +
+    std::to_string(MonitorSetup{}.max_cycles) + ")\n" +
     "  -l LABELFILE   load a label file at start-up (al ADDR .name lines)\n"
     "  -s SYMBOLFILE  load a symbol file at start-up\n"
     "  -g DEBUGFILE   load source lines at start-up (as the source command)\n"

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "../cpu/m6510.h"
+#include "command_table.h"
 
 namespace {
 
@@ -32,6 +36,16 @@ TEST(MonitorOptions, DefaultsWithoutArguments) {
   EXPECT_FALSE(p.options.has_script);
   EXPECT_FALSE(p.options.interactive);
   EXPECT_TRUE(p.options.history);
+}
+
+// The help of `limit` is a fixed text; it names the default the core has.
+TEST(MonitorOptions, TheLimitCommandsHelpNamesTheDefaultLimit) {
+  const std::string shown = "(" + std::to_string(M6510_DEFAULT_LIMIT) + ")";
+  const auto* limit =
+      std::find_if(monitor_commands, monitor_commands + monitor_commandcount,
+                   [](const MonitorCommand& c) { return std::string(c.name) == "limit"; });
+  ASSERT_NE(limit, monitor_commands + monitor_commandcount);
+  EXPECT_NE(std::string(limit->help).find(shown), std::string::npos) << limit->help;
 }
 
 TEST(MonitorOptions, InteractiveAndHistory) {

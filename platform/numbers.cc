@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 std::uint32_t strtoul32(const char* text, const char** end, int base) {
@@ -29,4 +30,14 @@ std::int32_t strtol32(const char* text, const char** end, int base) {
   if (value > INT32_MAX) return INT32_MAX;
   if (value < INT32_MIN) return INT32_MIN;
   return static_cast<std::int32_t>(value);
+}
+
+std::string platform_hex(std::uint32_t value, int digits, HexCase letters) {
+  char text[16];
+  std::snprintf(text, sizeof text, letters == HexCase::upper ? "%0*X" : "%0*x",
+                digits < 0   ? 0
+                : digits > 8 ? 8
+                             : digits,
+                static_cast<unsigned>(value));
+  return text;
 }

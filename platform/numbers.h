@@ -9,8 +9,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // `end`, when given, receives the position after the last byte converted
 // (`text` itself when nothing was converted). `text` must be terminated.
 std::uint32_t strtoul32(const char* text, const char** end = nullptr, int base = 0);
 std::int32_t strtol32(const char* text, const char** end = nullptr, int base = 0);
+
+// Letter case of platform_hex's digits.
+enum class HexCase { lower, upper };
+
+// `value` in hexadecimal, at least `digits` digits (0 to 8) with leading
+// zeros.
+std::string platform_hex(std::uint32_t value, int digits, HexCase letters);

@@ -91,6 +91,21 @@ TEST(Numbers, ReadLikeThirtyTwoBitStrtoul) {
   }
 }
 
+TEST(Numbers, HexPadsToTheDigitsAskedAndNeverCuts) {
+  struct Case {
+    std::uint32_t value;
+    int digits;
+    HexCase letters;
+    const char* text;
+  };
+  for (const Case& c :
+       {Case{0xAB, 4, HexCase::upper, "00AB"}, Case{0xAB, 4, HexCase::lower, "00ab"},
+        Case{0x12345, 4, HexCase::upper, "12345"}, Case{0, 0, HexCase::upper, "0"},
+        Case{0xFFFFFFFF, 2, HexCase::lower, "ffffffff"}}) {
+    EXPECT_EQ(platform_hex(c.value, c.digits, c.letters), c.text);
+  }
+}
+
 TEST(Files, OnlyRegularFilesOpenForReading) {
   TempDir dir;
   std::string path = dir.write("data.bin", std::string(1234, 'x'));

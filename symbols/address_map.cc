@@ -1,7 +1,6 @@
 #include "address_map.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <numeric>
 
 #include "../platform/textcopy.h"
@@ -104,10 +103,7 @@ int addrmap_symstr(SymbolAddressMap* map, std::uint32_t address, char* out, std:
     return 0;
   }
   if (DataZone* zone = find_zone(map, address); zone != nullptr) {
-    if (outsize > 0) {
-      std::snprintf(out, outsize, "%s+$%04lx", text_or_empty(zone->name),
-                    static_cast<unsigned long>(address - zone->start));
-    }
+    symbols_zonetext(*zone, address, out, outsize);
     zone->type |= SYM_REFERENCED;
     return 0;
   }
@@ -121,9 +117,8 @@ int addrmap_appendname(SymbolAddressMap* map, std::uint32_t address, std::string
     return 0;
   }
   if (DataZone* zone = find_zone(map, address); zone != nullptr) {
-    char offset[16];
-    std::snprintf(offset, sizeof offset, "+$%04lx",
-                  static_cast<unsigned long>(address - zone->start));
+    char offset[SYMBOLS_ZONEOFFSETSIZE];
+    symbols_zoneoffset(*zone, address, offset);
     out->append(text_or_empty(zone->name)).append(offset);
     zone->type |= SYM_REFERENCED;
     return 0;

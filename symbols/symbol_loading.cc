@@ -13,20 +13,24 @@
 
 int symbols_init() {
   core_symboltable = symbols_makefile(nullptr);
-  std::uint32_t num = INI_GetNValue(IniFile, "symbols", "num");
+  return symbols_loadlisted(core_symboltable, IniFile, text_view(exepath));
+}
+
+int symbols_loadlisted(SymbolFile* file, IniStore& store, std::string_view directory) {
+  std::uint32_t num = INI_GetNValue(store, "symbols", "num");
   for (std::uint32_t i = 0; i < num; ++i) {
     char slot[1][INI_TEXTSIZE];
-    if (INI_GetListEntry(IniFile, "symbols", i, slot, 1) != 0) break;
-    std::string_view directory = text_view(exepath);
+    if (INI_GetListEntry(store, "symbols", i, slot, 1) != 0) break;
     std::string_view name = text_view(slot[0]);
     if (directory.size() + name.size() >= static_cast<std::size_t>(SYMBOLS_PATHSIZE)) {
-      platform_warning("warning: symbol file path too long: %s%s\n", exepath, slot[0]);
+      platform_warning("warning: symbol file path too long: %.*s%s\n",
+                       static_cast<int>(directory.size()), directory.data(), slot[0]);
       continue;
     }
     char path[SYMBOLS_PATHSIZE];
     text_copy(path, directory);
     text_append(path, name);
-    symbols_loadsymfile(core_symboltable, path);
+    symbols_loadsymfile(file, path);
   }
   return 0;
 }

@@ -7,11 +7,14 @@
 //   n1=demo.map       plain symbol list
 //
 // Each name (the first comma-separated element, leading white space skipped)
-// is taken relative to `exepath`. Every file goes into the one root
+// is taken relative to the program's directory. Every file goes into the one root
 // SymbolFile, core_symboltable; a file loaded later wins where two name the
 // same address.
 #pragma once
 
+#include <string_view>
+
+#include "../inifile2/inifile2.h"
 #include "symbol_store.h"
 
 // Symbol-file types; any other number reads nothing.
@@ -23,15 +26,19 @@ constexpr int SYMFILE_PLAINLIST = 6;
 // longer one is refused rather than cut into the name of another file.
 constexpr int SYMBOLS_PATHSIZE = 132;
 
-// Creates core_symboltable (a root named "default") and loads each file of
-// the configuration's "symbols" list in index order. The list ends at its
+// Creates core_symboltable (a root named "default") and loads into it what
+// symbols_loadlisted loads from the program's configuration IniFile and
+// directory exepath. Call once, after the configuration was read. Returns 0.
+int symbols_init();
+// Loads into `file` each file of the "symbols" list of `store`, in index
+// order, each name taken relative to `directory` (joined as they stand:
+// `directory` ends in its separator or is empty). The list ends at its
 // first missing key, with INI_GetListEntry's warning. A joined path of
 // more than 131 characters is passed over with
 // "warning: symbol file path too long: %s\n" (the whole joined path) on
-// standard output. A configuration without a "symbols" section ends the
-// program with the INI store's section error. Call once, after the
-// configuration was read. Returns 0.
-int symbols_init();
+// standard output. A store without a "symbols" section ends the program
+// with the INI store's section error. Returns 0.
+int symbols_loadlisted(SymbolFile* file, IniStore& store, std::string_view directory);
 // The counterpart of symbols_init; releases nothing. Returns 0.
 int symbols_deinit();
 

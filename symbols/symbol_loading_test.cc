@@ -169,4 +169,22 @@ TEST_F(SymbolsInit, MissingKeysEndTheListAndLongPathsAreRefused) {
             (std::vector<std::string>{"0x00000900 0 fits| 0x2", "0x00000801 0 from_a| 0x2"}));
 }
 
+// The parameterised load touches neither the program's store, its directory
+// nor its root: two configurations can be loaded side by side.
+TEST(SymbolsLoadListed, ReadsOnlyTheStoreAndDirectoryItIsGiven) {
+  TempDir dir;
+  dir.write("a.ini",
+            "[labels]\nnum=1\nn0=0,0x0801,from_a,\n[registers]\n[datazones]\n[syscalls]\n");
+  IniStore store{};
+  INI_ReadFile(dir.write("other.ini", "[symbols]\nnum=1\nn0=a.ini\n").c_str(), store);
+  SymbolFile* file = symbols_makefile(nullptr);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(symbols_loadlisted(file, store, dir.path().string() + "/"), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(list_symbols(file), (std::vector<std::string>{"0x00000801 0 from_a| 0x2"}));
+  EXPECT_EQ(core_symboltable, nullptr);
+  symbols_releasefile(file);
+  INI_Init(store, "");
+}
+
 }  // namespace

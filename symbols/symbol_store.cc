@@ -284,6 +284,19 @@ DataZone* symbol_lookupzone(SymbolFile* file, std::uint32_t address, std::uint32
   return nullptr;
 }
 
+void symbols_zoneoffset(const DataZone& zone, std::uint32_t address,
+                        char (&out)[SYMBOLS_ZONEOFFSETSIZE]) {
+  std::snprintf(out, sizeof out, "+$%04lx", static_cast<unsigned long>(address - zone.start));
+}
+
+void symbols_zonetext(const DataZone& zone, std::uint32_t address, char* out, std::size_t outsize) {
+  if (outsize == 0) return;
+  char offset[SYMBOLS_ZONEOFFSETSIZE];
+  symbols_zoneoffset(zone, address, offset);
+  text_copy(out, outsize, text_or_empty(zone.name));
+  text_append(out, outsize, offset);
+}
+
 int symbol_addr2symstr(SymbolFile* file, std::uint32_t address, std::uint32_t tag, char* out,
                        std::size_t outsize) {
   if (Symbol* sym = symbol_lookupsymbol(file, address, tag); sym != nullptr) {
@@ -292,11 +305,7 @@ int symbol_addr2symstr(SymbolFile* file, std::uint32_t address, std::uint32_t ta
     return 0;
   }
   if (DataZone* zone = symbol_lookupzone(file, address, tag); zone != nullptr) {
-    // snprintf cuts at the buffer's end; with no room it writes nothing.
-    if (outsize > 0) {
-      std::snprintf(out, outsize, "%s+$%04lx", text_or_empty(zone->name),
-                    static_cast<unsigned long>(address - zone->start));
-    }
+    symbols_zonetext(*zone, address, out, outsize);
     zone->type |= SYM_REFERENCED;
     return 0;
   }

@@ -140,6 +140,16 @@ int symbol_addr2symstr(SymbolFile* file, std::uint32_t address, std::uint32_t ta
 int symbol_addr2comment(SymbolFile* file, std::uint32_t address, std::uint32_t tag, char* out,
                         std::size_t outsize);
 
+// How an address inside a zone is named: "+$" and its offset from the zone's
+// start in at least four lower-case hexadecimal digits, behind the zone's
+// name. symbols_zoneoffset writes the offset part (at most 11 characters and
+// the terminator); symbols_zonetext the whole name, cut to fit `out`
+// (nothing written when `outsize` is 0).
+constexpr std::size_t SYMBOLS_ZONEOFFSETSIZE = 12;
+void symbols_zoneoffset(const DataZone& zone, std::uint32_t address,
+                        char (&out)[SYMBOLS_ZONEOFFSETSIZE]);
+void symbols_zonetext(const DataZone& zone, std::uint32_t address, char* out, std::size_t outsize);
+
 template <std::size_t N>
 int symbol_addr2symstr(SymbolFile* file, std::uint32_t address, std::uint32_t tag, char (&out)[N]) {
   return symbol_addr2symstr(file, address, tag, out, N);

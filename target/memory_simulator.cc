@@ -70,13 +70,16 @@ constexpr MemoryRegion kGp32Regions[] = {
     {CARTREGION_BASE, CARTREGION_SIZE, 1, CARTREGION_SIZE},
 };
 
+// A machine's name is the registry's.
+constexpr const char* registered(std::uint8_t machine) { return machine_names[machine - 1]; }
+
 // Constant-initialised, so other files' static texts may be built from it.
 constexpr MachineModel kModels[] = {
-    // machine     name    bits buffers      sizes              decoded     regions
-    {MACHINE_C64,  "c64",  16,  c64_memory,  c64_memory_sizes,  0x0000FFFF, kC64Regions},
-    {MACHINE_GBA,  "gba",  32,  gba_memory,  gba_memory_sizes,  0xFFFFFFFF, kGbaRegions},
-    {MACHINE_DC,   "dc",   32,  dc_memory,   dc_memory_sizes,   0x1FFFFFFF, kDcRegions},
-    {MACHINE_GP32, "gp32", 32,  gp32_memory, gp32_memory_sizes, 0xFFFFFFFF, kGp32Regions},
+    // machine     name                    bits buffers      sizes              decoded     regions
+    {MACHINE_C64,  registered(MACHINE_C64),  16, c64_memory,  c64_memory_sizes,  0x0000FFFF, kC64Regions},
+    {MACHINE_GBA,  registered(MACHINE_GBA),  32, gba_memory,  gba_memory_sizes,  0xFFFFFFFF, kGbaRegions},
+    {MACHINE_DC,   registered(MACHINE_DC),   32, dc_memory,   dc_memory_sizes,   0x1FFFFFFF, kDcRegions},
+    {MACHINE_GP32, registered(MACHINE_GP32), 32, gp32_memory, gp32_memory_sizes, 0xFFFFFFFF, kGp32Regions},
 };
 // clang-format on
 

@@ -66,7 +66,8 @@ long printable(double value) {
   return static_cast<long>(static_cast<std::int32_t>(value));
 }
 
-void print_statistics(std::uint32_t size, PlatformTime t0, PlatformTime t1) {
+void print_statistics(const TransferLine& line, std::uint32_t size, PlatformTime t0,
+                      PlatformTime t1) {
   std::uint32_t elapsed =
       (t1.seconds * 1000u + t1.milliseconds) - (t0.seconds * 1000u + t0.milliseconds);
   if (elapsed == 0) elapsed = 1;  // a transfer within the clock's resolution
@@ -74,17 +75,17 @@ void print_statistics(std::uint32_t size, PlatformTime t0, PlatformTime t1) {
   const std::uint32_t bits = size * 9u;
   const double baud = bits * 1000.0 / elapsed;
   // Without a nominal speed there is nothing to compare against.
-  const double percentage = port_speed == 0 ? 0.0 : baud * 100.0 / port_speed;
+  const double percentage = line.speed == 0 ? 0.0 : baud * 100.0 / line.speed;
   console_printf(STATISTICS_FORMAT, printable(bytes_per_second), printable(baud),
-                 printable(percentage), static_cast<long>(port_speed));
+                 printable(percentage), static_cast<long>(line.speed));
 }
 
 // The console lines in front of the bytes: the end warning, which silence
 // does not suppress, and the announcement.
-void announce(const TransferKind& kind, const char* path, const TransferRange& range,
-              std::uint32_t init = 0, std::uint32_t play = 0) {
+void announce(const TransferLine& line, const TransferKind& kind, const char* path,
+              const TransferRange& range, std::uint32_t init = 0, std::uint32_t play = 0) {
   if (range.end > 0xFFFF) console_printf(kind.end_warning, path);
-  if (console_silent != 0) return;
+  if (line.silent) return;
   const auto start = static_cast<unsigned long>(range.start);
   const auto end = static_cast<unsigned long>(range.end);
   const auto size = static_cast<unsigned long>(range.size);
@@ -99,11 +100,12 @@ void announce(const TransferKind& kind, const char* path, const TransferRange& r
 // The statistics time the bytes' journey alone, not the opening or the
 // announcement. False, with the read failure printed after the statistics,
 // when the file could not be read.
-bool send_timed(std::FILE* file, const char* path, const TransferRange& range) {
+bool send_timed(const TransferLine& line, std::FILE* file, const char* path,
+                const TransferRange& range) {
   const PlatformTime t0 = platform_timeofday();
   const bool read = target_sendfchunk(file, range.start, range.end, range.offset);
   const PlatformTime t1 = platform_timeofday();
-  if (console_silent == 0) print_statistics(range.size, t0, t1);
+  if (!line.silent) print_statistics(line, range.size, t0, t1);
   if (!read) std::fprintf(stderr, READFAILED_FORMAT, path);
   return read;
 }
@@ -211,8 +213,15 @@ int probe_tune(std::FILE* file, TransferProbe* probe) {
 
 }  // namespace
 
+TransferLine transfer_line() { return TransferLine{port_speed, console_silent != 0}; }
+
 std::uint32_t core_sendbinfile(const char* path, std::uint32_t start, std::uint32_t end,
                                long offset) {
+  return core_sendbinfile(path, start, end, offset, transfer_line());
+}
+
+std::uint32_t core_sendbinfile(const char* path, std::uint32_t start, std::uint32_t end,
+                               long offset, const TransferLine& line) {
   FileHandle file = open_input(kBinaryTransfer, path);
   if (!file) return 0;
   const std::uint32_t length = length_of(file.get());
@@ -226,14 +235,19 @@ std::uint32_t core_sendbinfile(const char* path, std::uint32_t start, std::uint3
   } else {
     range.size = end - start;
   }
-  announce(kBinaryTransfer, path, range);
-  if (!send_timed(file.get(), path, range)) return 0;
+  announce(line, kBinaryTransfer, path, range);
+  if (!send_timed(line, file.get(), path, range)) return 0;
   file.reset();
   return range.size;
 }
 
 std::uint32_t ss_sendfile(char* path, std::size_t pathsize, std::uint32_t start, std::uint32_t end,
                           long offset) {
+  return ss_sendfile(path, pathsize, start, end, offset, transfer_line());
+}
+
+std::uint32_t ss_sendfile(char* path, std::size_t pathsize, std::uint32_t start, std::uint32_t end,
+                          long offset, const TransferLine& line) {
   if (pathsize == 0) {
     std::fprintf(stderr, kExecTransfer.open_failure, "");
     return 0;
@@ -241,11 +255,16 @@ std::uint32_t ss_sendfile(char* path, std::size_t pathsize, std::uint32_t start,
   cut_path(path, pathsize);
   FileHandle file = open_input(kExecTransfer, path);
   if (!file) return 0;
-  return ss_sendopen(file.get(), path, start, end, offset);
+  return ss_sendopen(file.get(), path, start, end, offset, line);
 }
 
 std::uint32_t ss_sendopen(std::FILE* file, const char* path, std::uint32_t start, std::uint32_t end,
                           long offset) {
+  return ss_sendopen(file, path, start, end, offset, transfer_line());
+}
+
+std::uint32_t ss_sendopen(std::FILE* file, const char* path, std::uint32_t start, std::uint32_t end,
+                          long offset, const TransferLine& line) {
   std::uint32_t header = 0;
   if (!target_readloadaddress(file, 0, header)) {
     header_unread(file, path);
@@ -261,20 +280,24 @@ std::uint32_t ss_sendopen(std::FILE* file, const char* path, std::uint32_t start
   } else {
     range.size = end - start;
   }
-  announce(kExecTransfer, path, range);
-  if (!send_timed(file, path, range)) return 0;
+  announce(line, kExecTransfer, path, range);
+  if (!send_timed(line, file, path, range)) return 0;
   return range.size;
 }
 
 std::uint32_t core_execfile(const char* path, std::uint32_t runaddress) {
+  return core_execfile(path, runaddress, transfer_line());
+}
+
+std::uint32_t core_execfile(const char* path, std::uint32_t runaddress, const TransferLine& line) {
   std::uint32_t load = 0;
   FileHandle file = open_loadfile(kRunTransfer, path, load);
   if (!file) return 0;
   const std::uint32_t data = length_of(file.get()) - 2;
   const TransferRange range{load, load + data, data, 2};
-  announce(kRunTransfer, path, range);
+  announce(line, kRunTransfer, path, range);
   // A program that did not arrive whole is not started.
-  if (!send_timed(file.get(), path, range)) return 0;
+  if (!send_timed(line, file.get(), path, range)) return 0;
   file.reset();
   if (runaddress != 0)
     core_setpc(runaddress);
@@ -285,7 +308,9 @@ std::uint32_t core_execfile(const char* path, std::uint32_t runaddress) {
   return range.size;
 }
 
-std::uint32_t core_sendsidfile(const char* path) {
+std::uint32_t core_sendsidfile(const char* path) { return core_sendsidfile(path, transfer_line()); }
+
+std::uint32_t core_sendsidfile(const char* path, const TransferLine& line) {
   FileHandle file = open_input(kTuneTransfer, path);
   if (!file) return 0;
   TransferProbe probe;
@@ -293,10 +318,15 @@ std::uint32_t core_sendsidfile(const char* path) {
     header_unread(file.get(), path);
     return 0;
   }
-  return core_sendtune(file.get(), path, probe);
+  return core_sendtune(file.get(), path, probe, line);
 }
 
 std::uint32_t core_sendtune(std::FILE* file, const char* path, const TransferProbe& probe) {
+  return core_sendtune(file, path, probe, transfer_line());
+}
+
+std::uint32_t core_sendtune(std::FILE* file, const char* path, const TransferProbe& probe,
+                            const TransferLine& line) {
   FileReplacement siddata;
   if (!prepare_siddata(siddata, probe.init, probe.play)) return 0;
   // The size counts the load address in front of the data where the header
@@ -304,8 +334,8 @@ std::uint32_t core_sendtune(std::FILE* file, const char* path, const TransferPro
   const auto size = static_cast<std::uint32_t>(probe.length - probe.tuneoffset);
   const TransferRange range{probe.load, probe.load + static_cast<std::uint32_t>(probe.data), size,
                             static_cast<long>(probe.dataoffset)};
-  announce(kTuneTransfer, path, range, probe.init, probe.play);
-  if (!send_timed(file, path, range)) return 0;
+  announce(line, kTuneTransfer, path, range, probe.init, probe.play);
+  if (!send_timed(line, file, path, range)) return 0;
   if (platform_replace_commit(siddata) != 0) {
     std::fprintf(stderr, WRITEFAILED_FORMAT, TRANSFER_SIDDATANAME);
     return 0;
@@ -334,6 +364,11 @@ int transfer_probe(std::FILE* file, TransferProbe* probe) {
 }
 
 std::uint32_t ss_getfile(const char* path, std::uint32_t start, std::uint32_t end) {
+  return ss_getfile(path, start, end, transfer_line());
+}
+
+std::uint32_t ss_getfile(const char* path, std::uint32_t start, std::uint32_t end,
+                         const TransferLine& line) {
   // The fetch goes to a fresh file that takes the old one's place only when
   // complete, so a full disk never costs the user the file being replaced.
   FileReplacement replacement;
@@ -343,12 +378,12 @@ std::uint32_t ss_getfile(const char* path, std::uint32_t start, std::uint32_t en
     return 0;
   }
   const std::uint32_t size = end - start;
-  announce(kGetTransfer, path, TransferRange{start, end, size, 0});
+  announce(line, kGetTransfer, path, TransferRange{start, end, size, 0});
   const PlatformTime t0 = platform_timeofday();
   target_writeloadaddress(file, start);  // a failure shows in the error flag below
   target_getfchunk(file, start, end);
   const PlatformTime t1 = platform_timeofday();
-  if (console_silent == 0) print_statistics(size, t0, t1);
+  if (!line.silent) print_statistics(line, size, t0, t1);
   // A full disk or a size limit often shows only when the buffered data is
   // flushed, so the commit's flush and close count as much as the writes.
   if (platform_replace_commit(replacement) != 0) {

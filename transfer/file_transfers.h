@@ -12,16 +12,17 @@
 // file that cannot be opened or created, while a dangling symbolic link given
 // as output creates the file it names); work out start, end, size and file
 // offset; when the exclusive end lies above 0xFFFF, print "warning:%s end
-// >0xffff" on the console whatever `console_silent` says; unless `console_silent` is set, print the
-// announcement; read the clock (platform_timeofday); move the bytes; read the
-// clock again; unless `console_silent` is set, complete the console line with
+// >0xffff" on the console whatever the line's silence says; unless the line
+// is silent, print the announcement; read the clock (platform_timeofday); move
+// the bytes; read the clock again; unless the line is silent, complete the
+// console line with
 //   " (%ld bytes/sec, %ld baud, %ld%% of %ld baud)\n\r"
-// (bytes per second, baud at nine bits per byte, percentage of `port_speed`,
-// `port_speed`); close the file and return the size.
+// (bytes per second, baud at nine bits per byte, percentage of the line's
+// speed, the speed); close the file and return the size.
 //
 // Statistics: the elapsed milliseconds are formed modulo 2^32, 0 counting as
 // 1. A figure beyond the signed 32-bit range is printed as 2147483647 (the
-// figures are never negative). With a `port_speed` of 0 the percentage is
+// figures are never negative). With a speed of 0 the percentage is
 // printed as 0.
 //
 // Files too short for their headers are refused before anything is printed
@@ -45,6 +46,17 @@
 #include <cstdint>
 #include <cstdio>
 
+// The line a transfer reports against. Each operation comes in two forms:
+// one that takes the line, and one without it that reports against the
+// program's settings, transfer_line().
+struct TransferLine {
+  std::uint32_t speed = 1;  // nominal speed in baud, as `port_speed`
+  bool silent = false;      // no announcement and no statistics, as `console_silent`
+};
+
+// The program's line: `port_speed` and `console_silent` as they stand.
+TransferLine transfer_line();
+
 // The name under which core_sendsidfile leaves a tune's init and play
 // addresses, in the current working directory.
 constexpr const char* TRANSFER_SIDDATANAME = "qv.dat";
@@ -57,6 +69,8 @@ constexpr const char* TRANSFER_SIDDATANAME = "qv.dat";
 // opened ("Failed to open input bin file '%s'\n\r").
 std::uint32_t core_sendbinfile(const char* path, std::uint32_t start, std::uint32_t end,
                                long offset);
+std::uint32_t core_sendbinfile(const char* path, std::uint32_t start, std::uint32_t end,
+                               long offset, const TransferLine& line);
 
 // Sends the load-address file `path` (two bytes of little-endian load address
 // H, then data). The path is first cut in place at its first character
@@ -69,6 +83,8 @@ std::uint32_t core_sendbinfile(const char* path, std::uint32_t start, std::uint3
 // exec file '%s'\n\r") or is too short for its header.
 std::uint32_t ss_sendfile(char* path, std::size_t pathsize, std::uint32_t start, std::uint32_t end,
                           long offset);
+std::uint32_t ss_sendfile(char* path, std::size_t pathsize, std::uint32_t start, std::uint32_t end,
+                          long offset, const TransferLine& line);
 template <std::size_t N>
 std::uint32_t ss_sendfile(char (&path)[N], std::uint32_t start, std::uint32_t end, long offset) {
   return ss_sendfile(path, N, start, end, offset);
@@ -80,6 +96,7 @@ std::uint32_t ss_sendfile(char (&path)[N], std::uint32_t start, std::uint32_t en
 // the size; 0 when the file cannot be opened ("Failed to open input file
 // '%s'\n") or is too short for its header, and then nothing is requested.
 std::uint32_t core_execfile(const char* path, std::uint32_t runaddress);
+std::uint32_t core_execfile(const char* path, std::uint32_t runaddress, const TransferLine& line);
 
 // Sends the data of the SID tune `path` (PSID layout: big-endian data offset,
 // load, init and play addresses at offsets 6 to 13) to its load address and
@@ -99,6 +116,7 @@ std::uint32_t core_execfile(const char* path, std::uint32_t runaddress);
 // an earlier one as it was, and a close or renaming that fails after the data
 // was sent gives "Failed to write output file '%s'\n" and a result of 0.
 std::uint32_t core_sendsidfile(const char* path);
+std::uint32_t core_sendsidfile(const char* path, const TransferLine& line);
 
 // What the header of a file to be loaded says, read from the open file by
 // transfer_probe, so that a caller can check where the data goes before any
@@ -143,11 +161,15 @@ int transfer_probe(std::FILE* file, TransferProbe* probe);
 // messages, after the open.
 std::uint32_t ss_sendopen(std::FILE* file, const char* path, std::uint32_t start, std::uint32_t end,
                           long offset);
+std::uint32_t ss_sendopen(std::FILE* file, const char* path, std::uint32_t start, std::uint32_t end,
+                          long offset, const TransferLine& line);
 
 // core_sendsidfile from the open tune `file`, whose header transfer_probe
 // read into `probe` (TRANSFER_PROBED): the same TRANSFER_SIDDATANAME,
 // announcement, statistics, results and messages, after the header checks.
 std::uint32_t core_sendtune(std::FILE* file, const char* path, const TransferProbe& probe);
+std::uint32_t core_sendtune(std::FILE* file, const char* path, const TransferProbe& probe,
+                            const TransferLine& line);
 
 // Writes the load-address file `path`: the low and high byte of start, then
 // the bytes of start .. end - 1. The file is replaced whole (platform/files.h,
@@ -162,6 +184,8 @@ std::uint32_t core_sendtune(std::FILE* file, const char* path, const TransferPro
 // error. On any failure the fresh file is removed and `path` is left byte
 // for byte as it was.
 std::uint32_t ss_getfile(const char* path, std::uint32_t start, std::uint32_t end);
+std::uint32_t ss_getfile(const char* path, std::uint32_t start, std::uint32_t end,
+                         const TransferLine& line);
 
 // Fills start .. end (inclusive) with the low 8 bits of `value`; nothing when
 // start > end. The count end - start + 1 is formed modulo 2^32, so start 0

@@ -149,6 +149,27 @@ TEST_F(TransferTest, StatisticsFigures) {
   }
 }
 
+// A line passed in is the one reported against, whatever the program's
+// settings say.
+TEST_F(TransferTest, TheLinePassedInWinsOverTheSettings) {
+  dir.write("s.bin", pattern(1000));
+  dir.write("s.prg", std::string("\x00\x10", 2) + pattern(1000));
+  port_speed = 1;
+  console_silent = 1;
+  clock_elapsed = 1000;
+  const TransferLine loud{9600, false};
+  EXPECT_EQ(core_sendbinfile("s.bin", 0x0400, 0, 0, loud), 1000u);
+  EXPECT_EQ(console(),
+            "sending binary s.bin (0400-07e8:03e8) ... "
+            "(1000 bytes/sec, 9000 baud, 93% of 9600 baud)\n\r");
+  console_silent = 0;
+  const TransferLine quiet{9600, true};
+  EXPECT_EQ(core_sendbinfile("s.bin", 0x0400, 0, 0, quiet), 1000u);
+  EXPECT_EQ(core_execfile("s.prg", 0, quiet), 1000u);
+  EXPECT_EQ(ss_getfile("out.prg", 0x1000, 0x1010, quiet), 0x10u);
+  EXPECT_EQ(console(), "");
+}
+
 struct RangeCase {
   const char* name;
   std::string content;
