@@ -101,8 +101,9 @@ int main(int argc, char** argv) {
   // standard output keeps it in order with standard error and with what the
   // toolkit's modules print.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-  platform_catch_allocation_failures();
+  platform_catch_allocation_failures(kProgram);
   platform_output_start();
+  platform_files_start();
 
   MonitorOptions options;
   std::string problem;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <vector>
 
 #include "faults.h"
@@ -84,10 +85,48 @@ mode_t default_mode() {
   return 0666 & ~mask;
 }
 
+// The fresh files of the replacements in progress, for a signal handler to
+// remove: each slot points into a FileReplacement's `fresh`, and is cleared
+// before that text changes. Replacements beyond the slots are not removed
+// by a signal.
+constexpr std::size_t kFreshSlots = 64;
+const char* volatile fresh_slots[kFreshSlots];
+
+void register_fresh(const std::string& fresh) {
+  for (const char* volatile& slot : fresh_slots) {
+    if (slot == nullptr) {
+      slot = fresh.c_str();
+      return;
+    }
+  }
+}
+
+void forget_fresh(const std::string& fresh) {
+  for (const char* volatile& slot : fresh_slots)
+    if (slot == fresh.c_str()) slot = nullptr;
+}
+
 void abandon(FileReplacement& replacement) {
   replacement.file.reset();
+  forget_fresh(replacement.fresh);
   if (!replacement.fresh.empty()) unlink(replacement.fresh.c_str());
   replacement.fresh.clear();
+  replacement.completed = false;
+}
+
+extern "C" void end_by_signal(int signal) {
+  platform_replace_abandonall();
+  std::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+// Syncs the folder of `path`, so that a renaming into it is on the disk.
+int sync_folder(const std::string& path) {
+  const int fd = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  const int result = fsync(fd);
+  close(fd);
+  return result;
 }
 
 }  // namespace
@@ -103,6 +142,69 @@ std::FILE* platform_fopen_stream(const char* path) {
 
 std::FILE* platform_fopen_write(const char* path, const char* mode) {
   return open_regular(path, O_WRONLY | O_CREAT, true, mode);
+}
+
+std::FILE* platform_fopen_direct(const char* path) {
+  if (path == nullptr || platform_fault_next(PlatformIo::open)) return nullptr;
+  const int fd = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "w");
+  if (file == nullptr) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+  }
+  return file;
+}
+
+int platform_fileidentity(const char* path, FileIdentity* identity) {
+  *identity = FileIdentity{};
+  if (path == nullptr || *path == '\0') {
+    errno = ENOENT;
+    return -1;
+  }
+  // The system follows the links of a file that exists, those in /proc
+  // (/dev/stdout) included.
+  struct stat info {};
+  if (stat(path, &info) == 0) {
+    identity->exists = true;
+    identity->regular = S_ISREG(info.st_mode);
+  } else {
+    if (errno != ENOENT) return -1;
+    // A new file, or one a dangling link names: its folder and name.
+    const std::string target = resolve_links(path);
+    if (target.empty()) {
+      errno = ELOOP;
+      return -1;
+    }
+    if (stat(folder_of(target).c_str(), &info) != 0) return -1;
+    const std::size_t slash = target.rfind('/');
+    identity->name = slash == std::string::npos ? target : target.substr(slash + 1);
+  }
+  identity->device = static_cast<std::uint64_t>(info.st_dev);
+  identity->inode = static_cast<std::uint64_t>(info.st_ino);
+  return 0;
+}
+
+bool platform_samefile(const FileIdentity& a, const FileIdentity& b) {
+  return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.name == b.name;
+}
+
+void platform_files_start() {
+  std::signal(SIGXFSZ, SIG_IGN);
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    struct sigaction action {};
+    action.sa_handler = end_by_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+void platform_replace_abandonall() {
+  for (const char* volatile& slot : fresh_slots) {
+    const char* fresh = slot;
+    if (fresh != nullptr) unlink(fresh);
+  }
 }
 
 FileReplacement::~FileReplacement() { abandon(*this); }
@@ -127,6 +229,7 @@ std::FILE* platform_replace_open(FileReplacement& replacement, const char* path)
     return nullptr;
   }
   replacement.fresh = fresh;
+  register_fresh(replacement.fresh);
   if (exists && fchown(fd, info.st_uid, info.st_gid) != 0) {
     // Another owner's file cannot be handed back to them; ours it stays.
   }
@@ -170,7 +273,7 @@ int platform_replace_check(const char* path, std::string* folder) {
   return 0;
 }
 
-int platform_replace_commit(FileReplacement& replacement) {
+int platform_replace_complete(FileReplacement& replacement) {
   if (!replacement.file) return -1;
   // The first failure is the one to tell; later steps only clean up.
   int error = 0;
@@ -182,17 +285,33 @@ int platform_replace_commit(FileReplacement& replacement) {
   if (const FaultedStream* fault = fault_of(replacement.file.get())) errno = fault->error;
   if (platform_ferror(replacement.file.get())) failed();
   if (error == 0 && platform_fflush(replacement.file.get()) != 0) failed();
+  if (error == 0 && replacement.durable && fsync(fileno(replacement.file.get())) != 0) failed();
   if (close_checked(replacement.file) != 0) failed();
-  if (error == 0 && (platform_fault_next(PlatformIo::rename) ||
-                     std::rename(replacement.fresh.c_str(), replacement.target.c_str()) != 0))
-    failed();
   if (error == 0) {
-    replacement.fresh.clear();
+    replacement.completed = true;
     return 0;
   }
   abandon(replacement);
   errno = error;
   return -1;
+}
+
+int platform_replace_commit(FileReplacement& replacement) {
+  if (!replacement.completed && platform_replace_complete(replacement) != 0) return -1;
+  if (platform_fault_next(PlatformIo::rename) ||
+      std::rename(replacement.fresh.c_str(), replacement.target.c_str()) != 0) {
+    const int error = errno != 0 ? errno : EIO;
+    abandon(replacement);
+    errno = error;
+    return -1;
+  }
+  forget_fresh(replacement.fresh);
+  replacement.fresh.clear();
+  replacement.completed = false;
+  // The new file is in place; a folder that cannot be synced does not undo
+  // that, so its failure is not the replacement's.
+  if (replacement.durable) sync_folder(replacement.target);
+  return 0;
 }
 
 std::size_t platform_fread(void* buffer, std::size_t size, std::size_t count, std::FILE* file) {

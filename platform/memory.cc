@@ -9,12 +9,23 @@
 
 #include "exit.h"
 
+namespace {
+const char* reporting_program = nullptr;  // set by the program, once
+}
+
 void platform_alloc_failed() {
+  if (reporting_program != nullptr) {
+    std::fprintf(stderr, "%s: error: couldn't allocate memory\n", reporting_program);
+    platform_exit(1);
+  }
   std::printf("error: couldn't allocate memory.\n");
   platform_exit(-1);
 }
 
-void platform_catch_allocation_failures() { std::set_new_handler(platform_alloc_failed); }
+void platform_catch_allocation_failures(const char* program) {
+  reporting_program = program;
+  std::set_new_handler(platform_alloc_failed);
+}
 
 void* platform_calloc(std::size_t size) {
   void* block = std::calloc(size == 0 ? 1 : size, 1);

@@ -13,8 +13,10 @@
 
 // Makes every failing operator new (the standard library's strings included)
 // end the program the same way. The program calls it first thing; a library
-// caller may too.
-void platform_catch_allocation_failures();
+// caller may too. Given a `program` name (not copied; it must live on), every
+// allocation failure says "PROGRAM: error: couldn't allocate memory\n" on
+// standard error instead and ends with status 1.
+void platform_catch_allocation_failures(const char* program = nullptr);
 
 // Zero-filled block of `size` bytes (at least one byte is allocated); release
 // with platform_free. Never returns nullptr.

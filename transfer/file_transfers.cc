@@ -337,6 +337,7 @@ std::uint32_t ss_getfile(const char* path, std::uint32_t start, std::uint32_t en
   // The fetch goes to a fresh file that takes the old one's place only when
   // complete, so a full disk never costs the user the file being replaced.
   FileReplacement replacement;
+  replacement.durable = true;
   std::FILE* file = path != nullptr ? platform_replace_open(replacement, path) : nullptr;
   if (file == nullptr) {
     std::fprintf(stderr, kGetTransfer.open_failure, path != nullptr ? path : "");
