@@ -288,3 +288,57 @@ TEST(ProgramOutput, OutputOfAnyRangeNeedsNoMoreMemory) {
 }
 
 }  // namespace
+
+struct SignalCase {
+  const char* name;
+  const char* signal;
+  int status;  // the shell's status of the stopped program
+  const char* err;
+};
+
+class ProgramSignal : public testing::TestWithParam<SignalCase> {};
+
+// A signal in the middle of a large write keeps the old file, leaves no
+// fresh file and ends the program as the signal says (SIGINT in a batch
+// after the monitor's own message).
+TEST_P(ProgramSignal, DuringALargeWriteKeepsTheOldFile) {
+  const SignalCase& c = GetParam();
+  ProgramDir dir;
+  dir.write("old.bin", kOld);
+  const ProcessResult r = dir.shell(
+      std::string("./redod-mon --no-config -q -m gba -c 'bsave old.bin 0 3FFFFFFF' & pid=$!\n"
+                  "until ls -a | grep -q '^[.][.]redod-' || ! kill -0 $pid; do sleep 0.01; done\n"
+                  "kill -") +
+      c.signal + " $pid; wait $pid; echo $?");
+  EXPECT_EQ(r.out, std::to_string(c.status) + "\n");
+  EXPECT_EQ(r.err, c.err);
+  EXPECT_EQ(dir.read("old.bin"), kOld);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"old.bin"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Monitor, ProgramSignal,
+    testing::Values(SignalCase{"Term", "TERM", 143, "Terminated\n"},
+                    SignalCase{"Hup", "HUP", 129, "Hangup\n"},
+                    SignalCase{"Int", "INT", 130,
+                               "redod-mon: -c:1: bsave 'old.bin' interrupted; the file is left "
+                               "as it was\n"}),
+    [](const testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
+
+// Beyond the file-size limit a write fails and is said, whatever the parent
+// left SIGXFSZ at: no program dies by it, and no fresh file is left.
+TEST(ProgramOutput, TheFileSizeLimitIsAFailedWrite) {
+  ProgramDir dir;
+  fs::copy_file(REDOD_ASM_BINARY, dir.path() / "redod-asm");
+  dir.write("old.bin", kOld);
+  dir.write("big.s", " *= $1000\n .fill 8000, 1\n");
+  ProcessResult r =
+      dir.shell("trap - XFSZ; ulimit -f 4; ./redod-mon --no-config -q -c 'bsave old.bin 0 FFFF'");
+  EXPECT_EQ(r.err, "redod-mon: -c:1: cannot write 'old.bin': File too large\n");
+  EXPECT_EQ(r.status, 1);
+  r = dir.shell("trap - XFSZ; ulimit -f 4; ./redod-asm -q -o old.bin big.s");
+  EXPECT_EQ(r.err, "redod-asm: cannot write 'old.bin': File too large\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(dir.read("old.bin"), kOld);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"big.s", "old.bin", "redod-asm"}));
+}
