@@ -169,11 +169,18 @@ int asm_writefiles(const std::vector<AsmOutputFile>& files, const std::vector<st
       return -1;
     }
   }
+  std::vector<FileReplacement*> commits;
+  std::vector<std::size_t> paths;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (fresh[i] && platform_replace_commit(*fresh[i]) != 0) {
-      *problem = cannot_write(files[i].path, errno);
-      return -1;
+    if (fresh[i]) {
+      commits.push_back(fresh[i].get());
+      paths.push_back(i);
     }
+  }
+  std::size_t failed = 0;
+  if (platform_replace_commitall(commits.data(), commits.size(), &failed) != 0) {
+    *problem = cannot_write(files[paths[failed]].path, errno);
+    return -1;
   }
   return 0;
 }

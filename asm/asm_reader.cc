@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "../platform/files.h"
-#include "../platform/memory.h"
 #include "asm_expr.h"
 
 std::string_view asm_code(std::string_view line) {
@@ -56,24 +55,26 @@ int asm_readfile(AsmState& state, const std::string& path, const std::string& na
     *problem = errno != 0 ? std::strerror(errno) : "not a regular file";
     return -1;
   }
+  // Read, not mapped: a file that shrinks meanwhile is a short read, said
+  // below, and not a fault that ends the program.
   const long length = platform_filelength(file.get());
-  // A large file is read as a view of the system's cache of it.
-  constexpr long kMapped = 64 << 10;
-  if (length >= kMapped) {
-    const auto size = static_cast<std::size_t>(length);
-    if (const char* view = platform_map_file(file.get(), size))
-      return add_entry(state, path, name, {}, AsmMapping(view, size), withLines);
-  }
   std::string text;
-  if (length > 0) text.reserve(static_cast<std::size_t>(length));
-  char buffer[65536];
-  for (;;) {
-    const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-    text.append(buffer, got);
-    if (got < sizeof buffer) break;
+  if (length > 0) {
+    text.resize(static_cast<std::size_t>(length));
+    text.resize(platform_fread(text.data(), 1, text.size(), file.get()));
   }
-  if (std::ferror(file.get())) {
+  // Whatever the file grew by meanwhile.
+  char buffer[4096];
+  for (std::size_t got = sizeof buffer; !platform_ferror(file.get()) && got == sizeof buffer;) {
+    got = platform_fread(buffer, 1, sizeof buffer, file.get());
+    text.append(buffer, got);
+  }
+  if (platform_ferror(file.get())) {
     *problem = std::strerror(errno != 0 ? errno : EIO);
+    return -1;
+  }
+  if (length > 0 && text.size() < static_cast<std::size_t>(length)) {
+    *problem = "the file shrank while it was read";
     return -1;
   }
   return asm_addfile(state, path, name, std::move(text), withLines);

@@ -247,38 +247,25 @@ void ini_release(IniStore& store) {
   if (&store == last_store) last_store = nullptr;
 }
 
-// A file's whole content. A large file is mapped from the system's cache of
-// it; one that cannot be goes into a buffer, large ones on huge pages, as a
+// A file's whole content, read into a buffer (large ones on huge pages, as a
 // buffer of fresh 4 KiB pages would fault on every one of them while it is
-// read.
+// read). It is read, not mapped: a file that shrinks while it is read then
+// gives a short read, which the reader reports, instead of a fault.
 struct ContentBuffer {
-  ContentBuffer(std::FILE* file, std::size_t length)
-      : mapped(length >= kMappedFile ? platform_map_file(file, length) : nullptr), size(length) {
-    if (mapped != nullptr) {
-      filled = length;
-      return;
-    }
+  ContentBuffer(std::FILE* file, std::size_t length) : size(length) {
     data = static_cast<char*>(platform_alloc_sized(length));
     filled = platform_fread(data, 1, length, file);
-    unread = platform_ferror(file);
+    unread = platform_ferror(file) || filled < length;
   }
-  ~ContentBuffer() {
-    if (mapped != nullptr) {
-      platform_unmap_file(mapped, size);
-    } else {
-      platform_free_sized(data, size);
-    }
-  }
+  ~ContentBuffer() { platform_free_sized(data, size); }
   ContentBuffer(const ContentBuffer&) = delete;
   ContentBuffer& operator=(const ContentBuffer&) = delete;
-  std::string_view text() const { return {mapped != nullptr ? mapped : data, filled}; }
+  std::string_view text() const { return {data, filled}; }
 
-  static constexpr std::size_t kMappedFile = std::size_t{64} << 10;
-  const char* mapped;
   char* data = nullptr;
   std::size_t size;
   std::size_t filled = 0;  // bytes of the file it holds
-  bool unread = false;     // a read of the file failed
+  bool unread = false;     // a read of the file failed or came short
 };
 
 // How a lookup name is answered. A stored name holds no NUL byte and at

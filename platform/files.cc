@@ -314,6 +314,56 @@ int platform_replace_commit(FileReplacement& replacement) {
   return 0;
 }
 
+int platform_replace_commitall(FileReplacement* const* replacements, std::size_t count,
+                               std::size_t* failed) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!replacements[i]->completed && platform_replace_complete(*replacements[i]) != 0) {
+      const int error = errno;
+      *failed = i;
+      for (std::size_t j = 0; j < count; ++j) abandon(*replacements[j]);
+      errno = error;
+      return -1;
+    }
+  }
+  // The old files under a second name each, until all are in place.
+  std::vector<std::string> kept(count);
+  std::vector<bool> existed(count);
+  const auto drop_kept = [&kept] {
+    for (std::string& name : kept)
+      if (!name.empty()) unlink(name.c_str());
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    struct stat info {};
+    existed[i] = lstat(replacements[i]->target.c_str(), &info) == 0;
+    if (!existed[i]) continue;
+    std::string name = folder_of(replacements[i]->target) + ".redod-old-XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0) continue;
+    close(fd);
+    unlink(name.c_str());
+    if (link(replacements[i]->target.c_str(), name.c_str()) == 0) kept[i] = name;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (platform_replace_commit(*replacements[i]) == 0) continue;
+    const int error = errno;
+    *failed = i;
+    // An old file that could not be kept (a file system without links)
+    // stays replaced; a new one goes again.
+    for (std::size_t j = 0; j < i; ++j) {
+      if (!kept[j].empty() && std::rename(kept[j].c_str(), replacements[j]->target.c_str()) == 0)
+        kept[j].clear();
+      else if (!existed[j])
+        unlink(replacements[j]->target.c_str());
+    }
+    for (std::size_t j = i; j < count; ++j) abandon(*replacements[j]);
+    drop_kept();
+    errno = error;
+    return -1;
+  }
+  drop_kept();
+  return 0;
+}
+
 std::size_t platform_fread(void* buffer, std::size_t size, std::size_t count, std::FILE* file) {
   if (platform_fault_next(PlatformIo::read)) {
     mark_fault(file);

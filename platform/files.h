@@ -143,6 +143,15 @@ int platform_replace_complete(FileReplacement& replacement);
 // and its folder after it, so that a crash leaves the old or the new file.
 int platform_replace_commit(FileReplacement& replacement);
 
+// Commits several replacements as one: each completed (as by
+// platform_replace_complete) before any is put in place, and when a renaming
+// fails, the files already put in place get their old content back (kept
+// meanwhile as a second name of the old file) or, where there was none, are
+// removed. 0; -1 with errno set and the index of the replacement that
+// failed in `failed`, every replacement then abandoned.
+int platform_replace_commitall(FileReplacement* const* replacements, std::size_t count,
+                               std::size_t* failed);
+
 // fread, fwrite and fflush through the fault counting of platform/faults.h,
 // with their results.
 std::size_t platform_fread(void* buffer, std::size_t size, std::size_t count, std::FILE* file);

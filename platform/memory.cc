@@ -83,17 +83,6 @@ void platform_free_sized(void* block, std::size_t size) {
   }
 }
 
-const char* platform_map_file(std::FILE* file, std::size_t size) {
-  const int fd = fileno(file);
-  struct stat info {};
-  if (size == 0 || fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-      static_cast<std::size_t>(info.st_size) < size)
-    return nullptr;
-  // All pages at once: the reader goes through the whole file.
-  void* view = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-  return view == MAP_FAILED ? nullptr : static_cast<const char*>(view);
-}
-
 void platform_unmap_file(const char* view, std::size_t size) {
   if (view != nullptr) munmap(const_cast<char*>(view), size);
 }

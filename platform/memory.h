@@ -40,14 +40,9 @@ constexpr std::size_t PLATFORM_LARGE_BLOCK = std::size_t{1} << 20;
 void* platform_alloc_sized(std::size_t size);
 void platform_free_sized(void* block, std::size_t size);
 
-// The first `size` bytes (at least one) of the open regular file `file` as
-// read-only memory shared with the system's cache of the file: a large file
-// is then read without a copy and without zero-filling a buffer for it.
-// nullptr where the system cannot map it, or the file holds fewer bytes now;
-// the caller then reads it. The file must not shrink while it is mapped.
-// Release with platform_unmap_file and the same size; the mapping outlives
-// the handle.
-const char* platform_map_file(std::FILE* file, std::size_t size);
+// Releases a read-only view of `size` bytes of a file that mmap gave
+// (nullptr is ignored). Files are read, not mapped: a mapped file that
+// shrinks faults its reader.
 void platform_unmap_file(const char* view, std::size_t size);
 
 // Makes every page of a large block present now, with one request where the

@@ -202,9 +202,10 @@ const OutputCase kCases[] = {
      "",
      "redod-asm: error writing the standard output\n",
      {}},
+    // A pipe whose reader has gone before the program starts.
     {"AClosedPipeWithSigpipeIgnored",
-     "",
-     "--help | true; echo ${PIPESTATUS[0]} >status",
+     "mkfifo p; exec 4<>p 5>p 4<&-; rm p",
+     "--help >&5; echo $? >status",
      0,
      "",
      "",
