@@ -1,6 +1,7 @@
 #include "files.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "faults.h"
+#include "memory.h"
 
 namespace {
 
@@ -129,7 +131,84 @@ int sync_folder(const std::string& path) {
   return result;
 }
 
+// The file views in use, for the SIGBUS handler: a page of a view whose file
+// has shrunk faults, and the handler puts a page of zeros in its place.
+struct MappedView {
+  const char* volatile start;
+  volatile std::size_t size;
+  volatile std::sig_atomic_t shrank;
+};
+constexpr std::size_t kMappedViews = 16;
+MappedView mapped_views[kMappedViews];
+std::size_t page_size = 0;
+
+extern "C" void on_sigbus(int signal, siginfo_t* info, void*) {
+  const char* at = static_cast<const char*>(info->si_addr);
+  for (MappedView& view : mapped_views) {
+    const char* start = view.start;
+    if (start == nullptr || at < start || at >= start + view.size) continue;
+    const auto page = reinterpret_cast<std::uintptr_t>(at) & ~(std::uintptr_t{page_size} - 1);
+    if (mmap(reinterpret_cast<void*>(page), page_size, PROT_READ,
+             MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED) {
+      view.shrank = 1;
+      return;
+    }
+  }
+  // Not a view's fault: the default action when the access is retried.
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigaction(signal, &action, nullptr);
+}
+
+MappedView* free_view() {
+  if (page_size == 0) {
+    page_size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    struct sigaction action {};
+    action.sa_sigaction = on_sigbus;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGBUS, &action, nullptr);
+  }
+  for (MappedView& view : mapped_views)
+    if (view.start == nullptr) return &view;
+  return nullptr;
+}
+
 }  // namespace
+
+const char* platform_map_file(std::FILE* file, std::size_t size) {
+  if (platform_fault_next(PlatformIo::read)) {
+    mark_fault(file);
+    return nullptr;
+  }
+  const int fd = fileno(file);
+  struct stat info {};
+  if (size == 0 || fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      static_cast<std::size_t>(info.st_size) < size)
+    return nullptr;
+  MappedView* slot = free_view();
+  if (slot == nullptr) return nullptr;
+  // All pages at once: the reader goes through the whole file.
+  void* view = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  if (view == MAP_FAILED) return nullptr;
+  slot->shrank = 0;
+  slot->size = size;
+  slot->start = static_cast<const char*>(view);
+  return slot->start;
+}
+
+bool platform_map_shrank(const char* view) {
+  for (const MappedView& slot : mapped_views)
+    if (view != nullptr && slot.start == view) return slot.shrank != 0;
+  return false;
+}
+
+void platform_unmap_file(const char* view, std::size_t size) {
+  if (view == nullptr) return;
+  for (MappedView& slot : mapped_views)
+    if (slot.start == view) slot.start = nullptr;
+  munmap(const_cast<char*>(view), size);
+}
 
 std::FILE* platform_fopen_read(const char* path, const char* mode) {
   return open_regular(path, O_RDONLY, false, mode);

@@ -152,6 +152,18 @@ int platform_replace_commit(FileReplacement& replacement);
 int platform_replace_commitall(FileReplacement* const* replacements, std::size_t count,
                                std::size_t* failed);
 
+// The first `size` bytes (at least one) of the open regular file `file` as
+// read-only memory shared with the system's cache of the file: a large file
+// is then read without a copy. Counted as a read (platform/faults.h): an
+// injected fault gives nullptr and marks the stream. nullptr also where the
+// system cannot map it or the file holds fewer bytes now; the caller then
+// reads it. A file that shrinks while it is mapped does not fault its
+// reader: the pages past its new end read as zeros and platform_map_shrank
+// tells so, for the reader to report. Release with platform_unmap_file
+// (platform/memory.h) and the same size; the mapping outlives the handle.
+const char* platform_map_file(std::FILE* file, std::size_t size);
+bool platform_map_shrank(const char* view);
+
 // fread, fwrite and fflush through the fault counting of platform/faults.h,
 // with their results.
 std::size_t platform_fread(void* buffer, std::size_t size, std::size_t count, std::FILE* file);

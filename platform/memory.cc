@@ -83,10 +83,6 @@ void platform_free_sized(void* block, std::size_t size) {
   }
 }
 
-void platform_unmap_file(const char* view, std::size_t size) {
-  if (view != nullptr) munmap(const_cast<char*>(view), size);
-}
-
 void platform_prefault(void* block, std::size_t size) {
 #ifdef MADV_POPULATE_WRITE
   if (block != nullptr) madvise(block, large_length(size), MADV_POPULATE_WRITE);

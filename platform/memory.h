@@ -40,9 +40,8 @@ constexpr std::size_t PLATFORM_LARGE_BLOCK = std::size_t{1} << 20;
 void* platform_alloc_sized(std::size_t size);
 void platform_free_sized(void* block, std::size_t size);
 
-// Releases a read-only view of `size` bytes of a file that mmap gave
-// (nullptr is ignored). Files are read, not mapped: a mapped file that
-// shrinks faults its reader.
+// Releases a view of platform_map_file (platform/files.h) and the same size;
+// nullptr is ignored.
 void platform_unmap_file(const char* view, std::size_t size);
 
 // Makes every page of a large block present now, with one request where the
