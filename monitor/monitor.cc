@@ -194,8 +194,10 @@ int monitor_readline(std::FILE* in, bool terminal, std::string* line, MonitorSou
   // A terminal delivers its lines with LF; waiting for the byte after a CR
   // there would stall the prompt.
   int c = 0;
-  while ((c = next_byte()) != EOF && c != '\n' && (terminal || c != '\r'))
+  while ((c = next_byte()) != EOF && c != '\n' && (terminal || c != '\r')) {
+    if (line->size() == MONITOR_LINEMAX) return -2;
     *line += static_cast<char>(c);
+  }
   if (c == '\r') {
     const int next = next_byte();
     if (next != '\n' && next != EOF) std::ungetc(next, in);
@@ -220,6 +222,10 @@ int monitor_runstream(MonitorState& state, std::FILE* in, std::string_view where
     }
     const int got = monitor_readline(in, interactive, &line, source);
     if (!interactive && monitor_interrupted()) return MONITOR_INTERRUPT;
+    if (got == -2) {
+      ++state.line;
+      return monitor_error(state, "line longer than %zu bytes", MONITOR_LINEMAX);
+    }
     if (got < 0) {
       const int reason = errno;
       state.line = 0;
