@@ -100,8 +100,10 @@ class LineEditor {
   int save_history(const std::string& path) {
     errno = 0;
     const int result = write_history_(path.c_str());
+    // A failed write leaves its reason in errno, though libedit goes on.
+    const int written = errno;
     if (result != 0) {
-      errno = result > 0 ? result : (errno != 0 ? errno : EIO);
+      errno = result > 0 ? result : (written != 0 ? written : EIO);
       return -1;
     }
     // libedit does not check its writes: a whole history is its header and
@@ -117,7 +119,7 @@ class LineEditor {
     }
     if (platform_ferror(file.get()) || last != '\n' ||
         (length_ != nullptr && lines != *length_ + 1)) {
-      errno = errno != 0 ? errno : EIO;
+      errno = written != 0 ? written : (errno != 0 ? errno : EIO);
       return -1;
     }
     return 0;

@@ -42,13 +42,19 @@ std::FILE* open_regular(const char* path, int flags, bool empty, const char* mod
   if (path == nullptr || platform_fault_next(PlatformIo::open)) return nullptr;
   const int fd = open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
+  errno = 0;
   struct stat info {};
   const int status = fcntl(fd, F_GETFL);
   const bool usable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && status >= 0 &&
                       fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0 &&
                       (!empty || ftruncate(fd, 0) == 0);
+  if (!usable && errno == 0) errno = S_ISDIR(info.st_mode) ? EISDIR : 0;
   std::FILE* file = usable ? fdopen(fd, mode) : nullptr;
-  if (file == nullptr) close(fd);
+  if (file == nullptr) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+  }
   return file;
 }
 
@@ -297,18 +303,33 @@ std::FILE* platform_replace_open(FileReplacement& replacement, const char* path)
   struct stat info {};
   const bool exists = stat(replacement.target.c_str(), &info) == 0;
   // Never rename over a directory, a FIFO or a device.
-  if (exists && !S_ISREG(info.st_mode)) return nullptr;
+  if (exists && !S_ISREG(info.st_mode)) {
+    errno = S_ISDIR(info.st_mode) ? EISDIR : 0;
+    return nullptr;
+  }
 
   const std::string folder = folder_of(replacement.target);
   std::string fresh = folder + ".redod-XXXXXX";
+  // A signal that ends the program between the making of the fresh file and
+  // its registration would leave it behind: they are held off meanwhile.
+  sigset_t ending;
+  sigset_t before;
+  sigemptyset(&ending);
+  sigaddset(&ending, SIGTERM);
+  sigaddset(&ending, SIGHUP);
+  sigprocmask(SIG_BLOCK, &ending, &before);
   const int fd = platform_fault_next(PlatformIo::open) ? -1 : mkstemp(fresh.data());
+  const int error = errno;
+  if (fd >= 0) {
+    replacement.fresh = fresh;
+    register_fresh(replacement.fresh);
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   if (fd < 0) {
     replacement.folder = folder == "." ? "./" : folder;
-    replacement.folder_error = errno;
+    replacement.folder_error = error;
     return nullptr;
   }
-  replacement.fresh = fresh;
-  register_fresh(replacement.fresh);
   if (exists && fchown(fd, info.st_uid, info.st_gid) != 0) {
     // Another owner's file cannot be handed back to them; ours it stays.
   }

@@ -1,6 +1,10 @@
 // Files: opening for reading and writing, replacing a whole file, length,
 // and scoped ownership.
 //
+// An open that fails leaves errno telling why; for a path that names
+// something other than a regular file it is EISDIR for a directory and 0
+// for anything else (a FIFO, a device), which has no errno of its own.
+//
 // Every file the toolkit reads or writes is opened here, and every byte it
 // reads or writes moves through platform_fread and platform_fwrite, so that
 // the faults of platform/faults.h reach all of them. Opening never

@@ -617,7 +617,7 @@ TEST(MonitorProgram, ATuneWithoutItsQvDatIsAnError) {
   fs::create_directory(dir.path() / "qv.dat");
   const ProcessResult r = dir.run({"--no-config", "-q", "-c", "load tune.sid"});
   EXPECT_EQ(r.err,
-            "Failed to open output file 'qv.dat'\n"
+            "redod-mon: -c:1: warning: Failed to open output file 'qv.dat': Is a directory\n"
             "redod-mon: -c:1: the tune 'tune.sid' was not loaded\n");
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.status, 1);
