@@ -55,16 +55,19 @@ int asm_readfile(AsmState& state, const std::string& path, const std::string& na
     *problem = errno != 0 ? std::strerror(errno) : "not a regular file";
     return -1;
   }
-  // Read, not mapped: a file that shrinks meanwhile is a short read, said
-  // below, and not a fault that ends the program.
   const long length = platform_filelength(file.get());
-  std::string text;
-  if (length > 0) {
-    text.resize(static_cast<std::size_t>(length));
-    text.resize(platform_fread(text.data(), 1, text.size(), file.get()));
+  // A large file is read as a view of the system's cache of it; one that
+  // shrinks meanwhile reads as zeros past its new end, which
+  // asm_fileshrank tells once the assembly is done.
+  constexpr long kMapped = 64 << 10;
+  if (length >= kMapped) {
+    const auto size = static_cast<std::size_t>(length);
+    if (const char* view = platform_map_file(file.get(), size))
+      return add_entry(state, path, name, {}, AsmMapping(view, size), withLines);
   }
-  // Whatever the file grew by meanwhile.
-  char buffer[4096];
+  std::string text;
+  if (length > 0) text.reserve(static_cast<std::size_t>(length));
+  char buffer[65536];
   for (std::size_t got = sizeof buffer; !platform_ferror(file.get()) && got == sizeof buffer;) {
     got = platform_fread(buffer, 1, sizeof buffer, file.get());
     text.append(buffer, got);
@@ -78,6 +81,12 @@ int asm_readfile(AsmState& state, const std::string& path, const std::string& na
     return -1;
   }
   return asm_addfile(state, path, name, std::move(text), withLines);
+}
+
+const AsmFile* asm_fileshrank(const AsmState& state) {
+  for (const AsmFile& file : state.files)
+    if (file.mapping.view != nullptr && platform_map_shrank(file.mapping.view)) return &file;
+  return nullptr;
 }
 
 int asm_addfile(AsmState& state, const std::string& path, const std::string& name, std::string text,

@@ -203,6 +203,11 @@ int main(int argc, char** argv) {
   }
   const int result = asm_assemblefile(state, options.source);
   for (const AsmDiag& diag : state.diags) std::fputs(asm_formatdiag(state, diag).c_str(), stderr);
+  if (const AsmFile* shrank = asm_fileshrank(state)) {
+    std::fprintf(stderr, "%s: cannot read '%s': the file shrank while it was read\n", kProgram,
+                 shrank->path.c_str());
+    return kFailed;
+  }
   if (result != 0) return kFailed;
 
   std::vector<AsmOutputFile> files;
