@@ -122,6 +122,23 @@ void abandon(FileReplacement& replacement) {
   replacement.completed = false;
 }
 
+// Holds off SIGTERM and SIGHUP while it lives: a signal that ended the
+// program between the making of a file and its registration for removal
+// would leave the file behind.
+struct HeldSignals {
+  sigset_t before;
+  HeldSignals() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGHUP);
+    sigprocmask(SIG_BLOCK, &ending, &before);
+  }
+  ~HeldSignals() { sigprocmask(SIG_SETMASK, &before, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+};
+
 extern "C" void end_by_signal(int signal) {
   platform_replace_abandonall();
   std::signal(signal, SIG_DFL);
@@ -310,21 +327,17 @@ std::FILE* platform_replace_open(FileReplacement& replacement, const char* path)
 
   const std::string folder = folder_of(replacement.target);
   std::string fresh = folder + ".redod-XXXXXX";
-  // A signal that ends the program between the making of the fresh file and
-  // its registration would leave it behind: they are held off meanwhile.
-  sigset_t ending;
-  sigset_t before;
-  sigemptyset(&ending);
-  sigaddset(&ending, SIGTERM);
-  sigaddset(&ending, SIGHUP);
-  sigprocmask(SIG_BLOCK, &ending, &before);
-  const int fd = platform_fault_next(PlatformIo::open) ? -1 : mkstemp(fresh.data());
-  const int error = errno;
-  if (fd >= 0) {
-    replacement.fresh = fresh;
-    register_fresh(replacement.fresh);
+  int fd = -1;
+  int error = 0;
+  {
+    const HeldSignals held;
+    fd = platform_fault_next(PlatformIo::open) ? -1 : mkstemp(fresh.data());
+    error = errno;
+    if (fd >= 0) {
+      replacement.fresh = fresh;
+      register_fresh(replacement.fresh);
+    }
   }
-  sigprocmask(SIG_SETMASK, &before, nullptr);
   if (fd < 0) {
     replacement.folder = folder == "." ? "./" : folder;
     replacement.folder_error = error;
@@ -429,8 +442,11 @@ int platform_replace_commitall(FileReplacement* const* replacements, std::size_t
   std::vector<std::string> kept(count);
   std::vector<bool> existed(count);
   const auto drop_kept = [&kept] {
-    for (std::string& name : kept)
-      if (!name.empty()) unlink(name.c_str());
+    for (std::string& name : kept) {
+      if (name.empty()) continue;
+      forget_fresh(name);
+      unlink(name.c_str());
+    }
   };
   for (std::size_t i = 0; i < count; ++i) {
     struct stat info {};
@@ -441,7 +457,13 @@ int platform_replace_commitall(FileReplacement* const* replacements, std::size_t
     if (fd < 0) continue;
     close(fd);
     unlink(name.c_str());
-    if (link(replacements[i]->target.c_str(), name.c_str()) == 0) kept[i] = name;
+    // Removed by SIGTERM and SIGHUP as a fresh file is: the program then
+    // ends with the new content in place or the old.
+    const HeldSignals held;
+    if (link(replacements[i]->target.c_str(), name.c_str()) == 0) {
+      kept[i] = name;
+      register_fresh(kept[i]);
+    }
   }
   for (std::size_t i = 0; i < count; ++i) {
     if (platform_replace_commit(*replacements[i]) == 0) continue;
@@ -450,9 +472,10 @@ int platform_replace_commitall(FileReplacement* const* replacements, std::size_t
     // An old file that could not be kept (a file system without links)
     // stays replaced; a new one goes again.
     for (std::size_t j = 0; j < i; ++j) {
-      if (!kept[j].empty() && std::rename(kept[j].c_str(), replacements[j]->target.c_str()) == 0)
+      if (!kept[j].empty() && std::rename(kept[j].c_str(), replacements[j]->target.c_str()) == 0) {
+        forget_fresh(kept[j]);
         kept[j].clear();
-      else if (!existed[j])
+      } else if (!existed[j])
         unlink(replacements[j]->target.c_str());
     }
     for (std::size_t j = i; j < count; ++j) abandon(*replacements[j]);
