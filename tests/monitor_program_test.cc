@@ -1086,6 +1086,33 @@ class TerminalSession {
   std::string seen_;
   std::size_t from_ = 0;
 };
+// Ctrl-C at the prompt abandons a save in progress: the old file stays, no
+// fresh file is left, and the session goes on.
+TEST(MonitorProgram, AtATerminalCtrlCAbandonsASave) {
+  MonitorDir dir;
+  dir.write("old.bin", "the user's old file\n");
+  TerminalSession mon(dir, {"--no-config", "--no-history", "-q", "-m", "gba"});
+  ASSERT_TRUE(mon.started());
+  ASSERT_TRUE(mon.wait_for("> "));
+  mon.type("bsave old.bin 0 3FFFFFFF\n");
+  const auto fresh_file = [&dir] {
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      if (entry.path().filename().string().starts_with("..redod-")) return true;
+    return false;
+  };
+  for (int tries = 0; tries < 2000 && !fresh_file(); ++tries) usleep(5000);
+  ASSERT_TRUE(fresh_file());
+  mon.type("\x03");
+  ASSERT_TRUE(mon.wait_for(
+      "redod-mon: stdin:1: bsave 'old.bin' interrupted; the file is left as it was\r\n"))
+      << mon.screen();
+  ASSERT_TRUE(mon.wait_for("> "));
+  mon.type("quit\n");
+  EXPECT_EQ(mon.status(), 0);
+  EXPECT_EQ(dir.read("old.bin"), "the user's old file\n");
+  EXPECT_FALSE(fresh_file());
+}
+
 // The history is replaced whole, in its old mode; a file that is not a
 // history is never replaced, and one that cannot be written whole stays as
 // it was; each is said.
