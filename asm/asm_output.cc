@@ -86,26 +86,98 @@ std::string asm_dependencies(const AsmState& state, const std::string& target) {
   return out + "\n";
 }
 
-int asm_writefiles(const std::vector<AsmOutputFile>& files, std::string* problem) {
-  std::vector<std::unique_ptr<FileReplacement>> open;
-  for (const AsmOutputFile& file : files) {
-    auto replacement = std::make_unique<FileReplacement>();
-    errno = 0;
-    std::FILE* stream = platform_replace_open(*replacement, file.path.c_str());
-    if (stream == nullptr ||
-        std::fwrite(file.content.data(), 1, file.content.size(), stream) != file.content.size() ||
-        std::fflush(stream) != 0) {
-      *problem = "cannot write '" + file.path +
-                 "': " + (errno != 0 ? std::strerror(errno) : "not a regular file");
-      return -1;
+namespace {
+std::string cannot_write(const std::string& path, int error) {
+  return "cannot write '" + path + "': " + std::strerror(error != 0 ? error : EIO);
+}
+
+// Whether the regular file or new file `output` is one of `inputs` or an
+// earlier output; the message then.
+bool clashes(const std::vector<AsmOutputFile>& files, const std::vector<FileIdentity>& outputs,
+             std::size_t index, const std::vector<std::string>& inputs,
+             const std::vector<FileIdentity>& inputIds, std::string* problem) {
+  const FileIdentity& output = outputs[index];
+  for (std::size_t i = 0; i < inputIds.size(); ++i) {
+    if (inputIds[i].exists && platform_samefile(output, inputIds[i])) {
+      *problem = "the output '" + files[index].path + "' is the input '" + inputs[i] +
+                 "'; nothing written";
+      return true;
     }
-    open.push_back(std::move(replacement));
   }
-  for (std::size_t i = 0; i < open.size(); ++i) {
-    if (platform_replace_commit(*open[i]) != 0) {
-      *problem = "cannot write '" + files[i].path + "'";
+  for (std::size_t i = 0; i < index; ++i) {
+    if ((outputs[i].regular || !outputs[i].exists) && platform_samefile(output, outputs[i])) {
+      *problem = "the outputs '" + files[i].path + "' and '" + files[index].path +
+                 "' are the same file; nothing written";
+      return true;
+    }
+  }
+  return false;
+}
+
+bool write_all(std::FILE* stream, const std::string& content) {
+  return platform_fwrite(content.data(), 1, content.size(), stream) == content.size();
+}
+}  // namespace
+
+int asm_writefiles(const std::vector<AsmOutputFile>& files, const std::vector<std::string>& inputs,
+                   std::string* problem) {
+  std::vector<FileIdentity> inputIds(inputs.size());
+  for (std::size_t i = 0; i < inputs.size(); ++i)
+    platform_fileidentity(inputs[i].c_str(), &inputIds[i]);
+  std::vector<FileIdentity> outputs(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const char* path = files[i].path.c_str();
+    if (platform_fileidentity(path, &outputs[i]) != 0) {
+      *problem = cannot_write(files[i].path, errno);
       return -1;
     }
+    if (outputs[i].exists && !outputs[i].regular) continue;
+    if (clashes(files, outputs, i, inputs, inputIds, problem)) return -1;
+    if (platform_replace_check(path, nullptr) != 0) {
+      *problem = cannot_write(files[i].path, errno);
+      return -1;
+    }
+  }
+
+  std::vector<std::unique_ptr<FileReplacement>> fresh(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (outputs[i].exists && !outputs[i].regular) continue;
+    fresh[i] = std::make_unique<FileReplacement>();
+    errno = 0;
+    std::FILE* stream = platform_replace_open(*fresh[i], files[i].path.c_str());
+    if (stream == nullptr) {
+      *problem =
+          cannot_write(files[i].path, fresh[i]->folder_error != 0 ? fresh[i]->folder_error : errno);
+      return -1;
+    }
+    write_all(stream, files[i].content);
+    if (platform_replace_complete(*fresh[i]) != 0) {
+      *problem = cannot_write(files[i].path, errno);
+      return -1;
+    }
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (fresh[i]) continue;
+    errno = 0;
+    FileHandle stream(platform_fopen_direct(files[i].path.c_str()));
+    if (!stream || !write_all(stream.get(), files[i].content) || platform_ferror(stream.get()) ||
+        platform_fflush(stream.get()) != 0 || close_checked(stream) != 0) {
+      *problem = cannot_write(files[i].path, errno);
+      return -1;
+    }
+  }
+  std::vector<FileReplacement*> commits;
+  std::vector<std::size_t> paths;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (fresh[i]) {
+      commits.push_back(fresh[i].get());
+      paths.push_back(i);
+    }
+  }
+  std::size_t failed = 0;
+  if (platform_replace_commitall(commits.data(), commits.size(), &failed) != 0) {
+    *problem = cannot_write(files[paths[failed]].path, errno);
+    return -1;
   }
   return 0;
 }

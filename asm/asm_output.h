@@ -30,7 +30,13 @@ struct AsmOutputFile {
   std::string content;
 };
 
-// Writes every file to a fresh file beside its target and puts them all in
-// place only when every one was written whole. 0; -1 with the path and
-// reason in `problem`, and then no target is touched.
-int asm_writefiles(const std::vector<AsmOutputFile>& files, std::string* problem);
+// Writes every file, all or none. A regular file (or one not there yet) is
+// written to a fresh file beside its target, and all are put in place only
+// when every one was written whole; any other file (/dev/null, a FIFO, a
+// terminal) is written directly, after the fresh files are complete. Before
+// anything is written, an output that is one of `inputs` or the same regular
+// file as another output is refused, as is one that may not be written.
+// 0; -1 with the message in `problem`, and then no regular target is
+// touched.
+int asm_writefiles(const std::vector<AsmOutputFile>& files, const std::vector<std::string>& inputs,
+                   std::string* problem);

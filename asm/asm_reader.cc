@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "../platform/files.h"
-#include "../platform/memory.h"
 #include "asm_expr.h"
 
 std::string_view asm_code(std::string_view line) {
@@ -57,7 +56,9 @@ int asm_readfile(AsmState& state, const std::string& path, const std::string& na
     return -1;
   }
   const long length = platform_filelength(file.get());
-  // A large file is read as a view of the system's cache of it.
+  // A large file is read as a view of the system's cache of it; one that
+  // shrinks meanwhile reads as zeros past its new end, which
+  // asm_fileshrank tells once the assembly is done.
   constexpr long kMapped = 64 << 10;
   if (length >= kMapped) {
     const auto size = static_cast<std::size_t>(length);
@@ -67,16 +68,25 @@ int asm_readfile(AsmState& state, const std::string& path, const std::string& na
   std::string text;
   if (length > 0) text.reserve(static_cast<std::size_t>(length));
   char buffer[65536];
-  for (;;) {
-    const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+  for (std::size_t got = sizeof buffer; !platform_ferror(file.get()) && got == sizeof buffer;) {
+    got = platform_fread(buffer, 1, sizeof buffer, file.get());
     text.append(buffer, got);
-    if (got < sizeof buffer) break;
   }
-  if (std::ferror(file.get())) {
+  if (platform_ferror(file.get())) {
     *problem = std::strerror(errno != 0 ? errno : EIO);
     return -1;
   }
+  if (length > 0 && text.size() < static_cast<std::size_t>(length)) {
+    *problem = "the file shrank while it was read";
+    return -1;
+  }
   return asm_addfile(state, path, name, std::move(text), withLines);
+}
+
+const AsmFile* asm_fileshrank(const AsmState& state) {
+  for (const AsmFile& file : state.files)
+    if (file.mapping.view != nullptr && platform_map_shrank(file.mapping.view)) return &file;
+  return nullptr;
 }
 
 int asm_addfile(AsmState& state, const std::string& path, const std::string& name, std::string text,

@@ -16,6 +16,11 @@
 int asm_readfile(AsmState& state, const std::string& path, const std::string& name, bool withLines,
                  std::string* problem);
 
+// The first file read that came short of its length while it was read (it
+// shrank meanwhile, and its lost part read as zeros), or nullptr. A caller
+// that used the assembly looks after it, and refuses the result.
+const AsmFile* asm_fileshrank(const AsmState& state);
+
 // Adds a file of `text` to state.files (with its lines when `withLines`)
 // and returns its index.
 int asm_addfile(AsmState& state, const std::string& path, const std::string& name, std::string text,

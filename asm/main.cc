@@ -13,15 +13,20 @@
 #include <vector>
 
 #include "../platform/charclass.h"
+#include "../platform/files.h"
 #include "../platform/memory.h"
+#include "../platform/output.h"
+#include "../target/load_address.h"
 #include "asm_assemble.h"
 #include "asm_debuginfo.h"
 #include "asm_diag.h"
 #include "asm_output.h"
+#include "asm_reader.h"
 
 namespace {
 constexpr int kFailed = 1;
 constexpr int kBadUsage = 2;
+constexpr char kProgram[] = "redod-asm";
 
 const char kUsage[] =
     "Usage: redod-asm [options] SOURCE\n"
@@ -43,7 +48,7 @@ const char kUsage[] =
 
 struct Options {
   std::string source;
-  std::string output;
+  std::string output;  // empty: SOURCE with .prg
   bool raw = false;
   std::string labels;
   std::string symbols;
@@ -100,6 +105,10 @@ int parse(int argc, char** argv, Options* o, std::string* problem) {
         return false;
       }
       *into = argv[++i];
+      if (into->empty() && arg != "-I" && arg != "-D") {
+        *problem = "option '" + std::string(arg) + "' needs a file name, not ''";
+        return false;
+      }
       return true;
     };
     if (arg == "-o") {
@@ -167,7 +176,9 @@ std::string default_output(const std::string& source) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform_catch_allocation_failures();
+  platform_catch_allocation_failures(kProgram);
+  platform_output_start();
+  platform_files_start();
   Options options;
   std::string problem;
   if (parse(argc, argv, &options, &problem) != 0) {
@@ -177,19 +188,31 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(kUsage, stdout);
-    return 0;
+    return platform_output_failed(kProgram) ? kFailed : 0;
   }
   if (options.version) {
     std::printf("redod-asm (redod) %s\n", REDOD_VERSION);
-    return 0;
+    return platform_output_failed(kProgram) ? kFailed : 0;
   }
   if (options.output.empty()) options.output = default_output(options.source);
   options.asmOptions.listing = !options.listing.empty() || !options.debuginfo.empty();
 
   AsmState state;
   state.options = options.asmOptions;
+  // The source read first, so that one that cannot be read is said as such
+  // and not as a diagnostic of a line it does not have.
+  if (asm_readfile(state, options.source, options.source, true, &problem) < 0) {
+    std::fprintf(stderr, "%s: cannot open '%s': %s\n", kProgram, options.source.c_str(),
+                 problem.c_str());
+    return kFailed;
+  }
   const int result = asm_assemblefile(state, options.source);
   for (const AsmDiag& diag : state.diags) std::fputs(asm_formatdiag(state, diag).c_str(), stderr);
+  if (const AsmFile* shrank = asm_fileshrank(state)) {
+    std::fprintf(stderr, "%s: cannot read '%s': the file shrank while it was read\n", kProgram,
+                 shrank->path.c_str());
+    return kFailed;
+  }
   if (result != 0) return kFailed;
 
   std::vector<AsmOutputFile> files;
@@ -199,10 +222,10 @@ int main(int argc, char** argv) {
   if (options.raw) {
     files.push_back(AsmOutputFile{options.output, bytes});
   } else if (any) {
-    std::string prg;
-    prg.push_back(static_cast<char>(load & 0xFF));
-    prg.push_back(static_cast<char>(load >> 8));
-    files.push_back(AsmOutputFile{options.output, prg + bytes});
+    std::uint8_t header[2];
+    target_loadaddressbytes(load, header);
+    files.push_back(
+        AsmOutputFile{options.output, std::string(reinterpret_cast<char*>(header), 2) + bytes});
   } else {
     std::fprintf(stderr, "%s: warning: nothing assembled, no program file written\n",
                  options.source.c_str());
@@ -216,18 +239,22 @@ int main(int argc, char** argv) {
     files.push_back(AsmOutputFile{options.debuginfo, asm_debuginfo(state, options.debuginfo)});
   if (!options.depends.empty())
     files.push_back(AsmOutputFile{options.depends, asm_dependencies(state, options.output)});
-  if (asm_writefiles(files, &problem) != 0) {
-    std::fprintf(stderr, "redod-asm: %s\n", problem.c_str());
+  std::vector<std::string> inputs;
+  for (const AsmFile& file : state.files)
+    if (!file.path.empty()) inputs.push_back(file.path);
+  if (asm_writefiles(files, inputs, &problem) != 0) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, problem.c_str());
     return kFailed;
   }
   if (!options.quiet) {
+    const char* passes = state.passes == 1 ? "pass" : "passes";
     if (any)
       std::printf("%s: %zu bytes, $%04X-$%04zX, %d %s\n", options.output.c_str(), bytes.size(),
-                  load, load + bytes.size() - 1, state.passes,
-                  state.passes == 1 ? "pass" : "passes");
+                  load, load + bytes.size() - 1, state.passes, passes);
+    else if (options.raw)
+      std::printf("%s: 0 bytes, %d %s\n", options.output.c_str(), state.passes, passes);
     else
-      std::printf("%s: 0 bytes, %d %s\n", options.output.c_str(), state.passes,
-                  state.passes == 1 ? "pass" : "passes");
+      std::printf("%s: nothing assembled, %d %s\n", options.source.c_str(), state.passes, passes);
   }
-  return 0;
+  return platform_output_failed(kProgram) ? kFailed : 0;
 }

@@ -8,6 +8,7 @@
 
 #include "../inifile2/inifile2.h"
 #include "../platform/exit.h"
+#include "../platform/files.h"
 #include "../platform/memory.h"
 #include "../platform/output.h"
 #include "../platform/textcopy.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   platform_catch_allocation_failures();
   platform_output_start();
+  platform_files_start();
 
   std::string_view program = argc > 0 && argv[0] != nullptr ? argv[0] : "";
   if (frontend_setpaths(program) != 0) {

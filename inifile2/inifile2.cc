@@ -250,7 +250,8 @@ void ini_release(IniStore& store) {
 // A file's whole content. A large file is mapped from the system's cache of
 // it; one that cannot be goes into a buffer, large ones on huge pages, as a
 // buffer of fresh 4 KiB pages would fault on every one of them while it is
-// read.
+// read. A mapped file that shrinks meanwhile reads as zeros past its new end
+// (platform_map_shrank), which the reader reports once it has parsed it.
 struct ContentBuffer {
   ContentBuffer(std::FILE* file, std::size_t length)
       : mapped(length >= kMappedFile ? platform_map_file(file, length) : nullptr), size(length) {
@@ -258,9 +259,10 @@ struct ContentBuffer {
       filled = length;
       return;
     }
-    data = static_cast<char*>(platform_alloc_sized(length));
-    filled = platform_fread(data, 1, length, file);
     unread = platform_ferror(file);
+    data = static_cast<char*>(platform_alloc_sized(length));
+    if (!unread) filled = platform_fread(data, 1, length, file);
+    unread = unread || platform_ferror(file) || filled < length;
   }
   ~ContentBuffer() {
     if (mapped != nullptr) {
@@ -272,13 +274,15 @@ struct ContentBuffer {
   ContentBuffer(const ContentBuffer&) = delete;
   ContentBuffer& operator=(const ContentBuffer&) = delete;
   std::string_view text() const { return {mapped != nullptr ? mapped : data, filled}; }
+  // Whether the file came short of its length while it was read.
+  bool shrank() const { return mapped != nullptr && platform_map_shrank(mapped); }
 
   static constexpr std::size_t kMappedFile = std::size_t{64} << 10;
   const char* mapped;
   char* data = nullptr;
   std::size_t size;
   std::size_t filled = 0;  // bytes of the file it holds
-  bool unread = false;     // a read of the file failed
+  bool unread = false;     // a read of the file failed or came short
 };
 
 // How a lookup name is answered. A stored name holds no NUL byte and at
@@ -556,6 +560,11 @@ int INI_ReadFile(const char* filename, IniStore& store) {
   INI_Init(store, filename);
   StoreSink sink{store, store_index(store).nodes, nullptr};
   store.entrycount = parse_content(buffer->text(), sink);
+  if (buffer->shrank()) {
+    platform_warning("warning: couldn't read .ini file %s\n", filename);
+    INI_Init(store, filename);
+    return -1;
+  }
   return 0;
 }
 
@@ -666,6 +675,10 @@ IniValues* values_of(const char* filename, std::unique_ptr<ContentBuffer> buffer
   values->content = std::move(buffer);
   ValuesSink sink{*values, nullptr};
   parse_content(values->content->text(), sink);
+  if (values->content->shrank()) {
+    platform_warning("warning: couldn't read .ini file %s\n", filename);
+    return nullptr;
+  }
   return values.release();
 }
 
@@ -832,9 +845,14 @@ int INI_WalkLists(const char* filename, std::span<const IniList> lists, IniListT
                   void* context, IniValues** general) {
   std::unique_ptr<ContentBuffer> buffer = read_content(filename);
   if (!buffer) return -1;
-  if (walk_lists(buffer->text(), lists, take, context)) return 1;
+  const bool walked = walk_lists(buffer->text(), lists, take, context);
+  if (buffer->shrank()) {
+    platform_warning("warning: couldn't read .ini file %s\n", filename);
+    return -1;
+  }
+  if (walked) return 1;
   *general = values_of(filename, std::move(buffer));
-  return 0;
+  return *general != nullptr ? 0 : -1;
 }
 
 void INI_ReleaseValues(IniValues* values) { delete values; }

@@ -11,6 +11,7 @@
 #include "../asm/asm_line.h"
 #include "../asm/asm_output.h"
 #include "../platform/numbers.h"
+#include "../asm/asm_reader.h"
 #include "../symbols/symbol_store.h"
 #include "../target/target_access.h"
 
@@ -101,6 +102,9 @@ int monitor_cmd_asm(MonitorState& state, MonitorWords args) {
     for (const AsmDiag& diag : assembly.diags)
       std::fputs(asm_formatdiag(assembly, diag).c_str(), state.err);
   }
+  if (const AsmFile* shrank = asm_fileshrank(assembly))
+    return monitor_error(state, "cannot read '%s': the file shrank while it was read",
+                         monitor_shown(shrank->path).c_str());
   if (result != 0)
     return monitor_error(state, "'%s' did not assemble; memory is unchanged",
                          monitor_shown(args[0].text).c_str());

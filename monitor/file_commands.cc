@@ -185,6 +185,7 @@ int monitor_cmd_bsave(MonitorState& state, MonitorWords args) {
       monitor_checkoutput(state, path) != MONITOR_OK)
     return MONITOR_ERROR;
   FileReplacement replacement;
+  replacement.durable = true;
   std::FILE* file = platform_replace_open(replacement, path.c_str());
   if (file == nullptr)
     return monitor_cannotcreate(state, path, replacement.folder,
@@ -198,6 +199,10 @@ int monitor_cmd_bsave(MonitorState& state, MonitorWords args) {
     _target_readblock(block, from, static_cast<std::uint32_t>(at + count - 1));
     written = platform_fwrite(block.data(), 1, count, file) == count;
     reason = errno;
+    // Ctrl-C abandons the save between blocks; the old file stays.
+    if (written && monitor_interrupted())
+      return monitor_error(state, "bsave '%s' interrupted; the file is left as it was",
+                           monitor_shown(path).c_str());
   }
   if (written) {
     written = platform_replace_commit(replacement) == 0;

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <editline/readline.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,8 +12,10 @@
 #include <cstring>
 #include <vector>
 
+#include "../platform/files.h"
 #include "command_table.h"
 #include "command_words.h"
+#include "report.h"
 
 namespace {
 constexpr auto kSecondInterrupt = std::chrono::seconds(1);  // two Ctrl-C this close end it
@@ -72,6 +75,7 @@ class LineEditor {
     read_history_ = reinterpret_cast<decltype(read_history_)>(dlsym(library_, "read_history"));
     write_history_ = reinterpret_cast<decltype(write_history_)>(dlsym(library_, "write_history"));
     stifle_ = reinterpret_cast<decltype(stifle_)>(dlsym(library_, "stifle_history"));
+    length_ = static_cast<int*>(dlsym(library_, "history_length"));
     auto* catch_signals = static_cast<int*>(dlsym(library_, "rl_catch_signals"));
     auto* getc_function =
         static_cast<decltype(&rl_getc_function)>(dlsym(library_, "rl_getc_function"));
@@ -91,7 +95,35 @@ class LineEditor {
   }
 
   void load_history(const std::string& path) { read_history_(path.c_str()); }
-  void save_history(const std::string& path) { write_history_(path.c_str()); }
+  // Writes the history to `path` (libedit writes in place, and may change
+  // the mode): 0, or -1 with errno set when it did not write it whole.
+  int save_history(const std::string& path) {
+    errno = 0;
+    const int result = write_history_(path.c_str());
+    // A failed write leaves its reason in errno, though libedit goes on.
+    const int written = errno;
+    if (result != 0) {
+      errno = result > 0 ? result : (written != 0 ? written : EIO);
+      return -1;
+    }
+    // libedit does not check its writes: a whole history is its header and
+    // one line per entry.
+    FileHandle file(platform_fopen_read(path.c_str(), "rb"));
+    if (!file) return -1;
+    long lines = 0;
+    int last = '\n';
+    char block[4096];
+    for (std::size_t got; (got = platform_fread(block, 1, sizeof block, file.get())) > 0;) {
+      for (std::size_t i = 0; i < got; ++i) lines += block[i] == '\n';
+      last = static_cast<unsigned char>(block[got - 1]);
+    }
+    if (platform_ferror(file.get()) || last != '\n' ||
+        (length_ != nullptr && lines != *length_ + 1)) {
+      errno = written != 0 ? written : (errno != 0 ? errno : EIO);
+      return -1;
+    }
+    return 0;
+  }
   void remember(const std::string& line) { add_history_(line.c_str()); }
 
   // 1 with a line, 0 at the end of the input or on Ctrl-C.
@@ -132,7 +164,49 @@ class LineEditor {
   int (*read_history_)(const char*) = nullptr;
   int (*write_history_)(const char*) = nullptr;
   void (*stifle_)(int) = nullptr;
+  int* length_ = nullptr;  // the entries in the history
 };
+
+// libedit's first line of a history file.
+constexpr std::string_view kHistoryHeader = "_HiStOrY_V2_\n";
+
+// Whether `path` is missing, empty or a history, so that saving one may
+// replace it.
+bool holds_history(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return errno == ENOENT;
+  if (!S_ISREG(info.st_mode)) return false;
+  FileHandle file(platform_fopen_read(path.c_str(), "rb"));
+  if (!file) return false;
+  char head[kHistoryHeader.size()];
+  const std::size_t got = platform_fread(head, 1, sizeof head, file.get());
+  return !platform_ferror(file.get()) &&
+         (got == 0 || std::string_view(head, got) == kHistoryHeader);
+}
+
+// Saves the history whole or not at all, in a file of the old one's mode,
+// warning when it cannot.
+void keep_history(MonitorState& state, LineEditor& editor, const std::string& path) {
+  state.where.clear();
+  if (!holds_history(path)) {
+    monitor_warning(state, "'%s' is not a history file; the history was not saved there",
+                    path.c_str());
+    return;
+  }
+  FileReplacement replacement;
+  replacement.durable = true;
+  struct stat info {};
+  std::FILE* file = platform_replace_open(replacement, path.c_str());
+  if (file == nullptr || fstat(fileno(file), &info) != 0 ||
+      editor.save_history(replacement.fresh) != 0 ||
+      fchmod(fileno(file), info.st_mode & 07777) != 0 ||
+      platform_replace_commit(replacement) != 0) {
+    const int reason =
+        replacement.folder.empty() ? (errno != 0 ? errno : EIO) : replacement.folder_error;
+    monitor_warning(state, "the history was not saved in '%s': %s", path.c_str(),
+                    std::strerror(reason));
+  }
+}
 
 enum class Got { line, end, interrupt, error };
 
@@ -217,7 +291,7 @@ int monitor_prompt(MonitorState& state, const MonitorPromptSetup& setup) {
     }
     if (setup.terminal) repeat = repeat_of(line);
   }
-  if (history) editor->save_history(setup.history_path);
+  if (history) keep_history(state, *editor, setup.history_path);
   monitor_interrupt = 0;
   return result;
 }

@@ -15,6 +15,7 @@
 // runs, so a script that writes over its own file runs as it was written;
 // standard input is read line by line as it comes.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,6 +51,10 @@ int status_of(int result) {
 }
 
 // Runs the script read whole from `path`, which may be a pipe.
+// The largest script file read whole: far beyond any script written by hand
+// or by a tool, and small enough to hold.
+constexpr std::uint64_t kScriptLimit = std::uint64_t{64} << 20;
+
 int run_script(MonitorState& state, const std::string& path) {
   state.where.clear();
   state.line = 0;
@@ -58,11 +63,26 @@ int run_script(MonitorState& state, const std::string& path) {
   if (file == nullptr)
     return monitor_error(state, "cannot open the script '%s': %s", monitor_shown(path).c_str(),
                          std::strerror(errno));
+  // A regular file is read whole first, so that a script may save over
+  // itself; anything else (a pipe, a FIFO, a device such as /dev/zero) is run
+  // as it comes, a line at a time, in bounded memory.
+  struct stat info {};
+  if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode))
+    return monitor_runstream(state, file.get(), path, false, MonitorSource::file);
+  if (static_cast<std::uint64_t>(info.st_size) > kScriptLimit)
+    return monitor_error(state, "the script '%s' is larger than %llu bytes",
+                         monitor_shown(path).c_str(),
+                         static_cast<unsigned long long>(kScriptLimit));
   std::string text;
   char block[0x10000];
   errno = 0;
-  for (std::size_t got; (got = platform_fread(block, 1, sizeof block, file.get())) > 0;)
+  for (std::size_t got; text.size() <= kScriptLimit &&
+                        (got = platform_fread(block, 1, sizeof block, file.get())) > 0;)
     text.append(block, got);
+  if (text.size() > kScriptLimit)
+    return monitor_error(state, "the script '%s' is larger than %llu bytes",
+                         monitor_shown(path).c_str(),
+                         static_cast<unsigned long long>(kScriptLimit));
   if (platform_ferror(file.get())) {
     const int reason = errno != 0 ? errno : EIO;
     state.where = path;
@@ -102,8 +122,9 @@ int main(int argc, char** argv) {
   // standard output keeps it in order with standard error and with what the
   // toolkit's modules print.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-  platform_catch_allocation_failures();
+  platform_catch_allocation_failures(kProgram);
   platform_output_start();
+  platform_files_start();
 
   MonitorOptions options;
   std::string problem;

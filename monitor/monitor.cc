@@ -10,6 +10,7 @@
 #include "../inifile2/inifile2.h"
 #include "../platform/console.h"
 #include "../platform/exit.h"
+#include "../platform/failures.h"
 #include "../platform/files.h"
 #include "../platform/textcopy.h"
 #include "../platform/warnings.h"
@@ -77,6 +78,19 @@ int read_configuration(MonitorState& state, const MonitorSetup& setup, std::stri
 }
 }  // namespace
 
+namespace {
+// A module's message about a file it could not open, as the monitor's own
+// located warning with the system's reason.
+void show_failure(void* context, const char* text, int error) {
+  auto& state = *static_cast<MonitorState*>(context);
+  if (error != 0) {
+    monitor_warning(state, "%s: %s", text, std::strerror(error));
+  } else {
+    monitor_warning(state, "%s: not a regular file", text);
+  }
+}
+}  // namespace
+
 void monitor_setstreams(MonitorState& state, std::FILE* out, std::FILE* err) {
   state.out = out;
   state.err = err;
@@ -85,6 +99,7 @@ void monitor_setstreams(MonitorState& state, std::FILE* out, std::FILE* err) {
   std::FILE* console = state.console != nullptr ? state.console : out;
   console_setstream(console);
   platform_setwarningstream(console);
+  platform_setfailuresink(show_failure, &state);
 }
 
 namespace {
@@ -146,6 +161,7 @@ void monitor_stop(MonitorState& state) {
   INI_Init(IniFile, "");
   console_setstream(nullptr);
   platform_setwarningstream(nullptr);
+  platform_setfailuresink(nullptr, nullptr);
   if (state.console != nullptr) std::fclose(state.console);
   state.console = nullptr;
 }
@@ -194,8 +210,10 @@ int monitor_readline(std::FILE* in, bool terminal, std::string* line, MonitorSou
   // A terminal delivers its lines with LF; waiting for the byte after a CR
   // there would stall the prompt.
   int c = 0;
-  while ((c = next_byte()) != EOF && c != '\n' && (terminal || c != '\r'))
+  while ((c = next_byte()) != EOF && c != '\n' && (terminal || c != '\r')) {
+    if (line->size() == MONITOR_LINEMAX) return -2;
     *line += static_cast<char>(c);
+  }
   if (c == '\r') {
     const int next = next_byte();
     if (next != '\n' && next != EOF) std::ungetc(next, in);
@@ -220,6 +238,10 @@ int monitor_runstream(MonitorState& state, std::FILE* in, std::string_view where
     }
     const int got = monitor_readline(in, interactive, &line, source);
     if (!interactive && monitor_interrupted()) return MONITOR_INTERRUPT;
+    if (got == -2) {
+      ++state.line;
+      return monitor_error(state, "line longer than %zu bytes", MONITOR_LINEMAX);
+    }
     if (got < 0) {
       const int reason = errno;
       state.line = 0;

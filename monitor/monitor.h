@@ -155,7 +155,8 @@ enum class MonitorSource : std::uint8_t { file, memory };
 // MONITOR_ERROR; MONITOR_OK at the end of the input. MONITOR_QUIT either way
 // when a quit command ran. A read error is reported ("cannot read: REASON",
 // located at WHERE alone) and ends the run with MONITOR_ERROR, interactive
-// or not; the line it cut off does not run.
+// or not; the line it cut off does not run. So does a line longer than
+// MONITOR_LINEMAX bytes ("line longer than 1048576 bytes", located at it).
 int monitor_runstream(MonitorState& state, std::FILE* in, std::string_view where, bool interactive,
                       MonitorSource source = MonitorSource::file);
 
@@ -163,7 +164,10 @@ int monitor_runstream(MonitorState& state, std::FILE* in, std::string_view where
 // a line, or LF alone at a `terminal`, where a CR before it is dropped. 1 for
 // a line, 2 for a last line that the end of the input cut off, 0 at the end
 // of the input, -1 for a read error (errno tells; the stream's
-// platform_ferror stays set).
+// platform_ferror stays set), -2 for a line longer than MONITOR_LINEMAX
+// bytes (the rest of it unread), so that an endless input without line ends
+// costs bounded memory.
+constexpr std::size_t MONITOR_LINEMAX = std::size_t{1} << 20;
 int monitor_readline(std::FILE* in, bool terminal, std::string* line,
                      MonitorSource source = MonitorSource::file);
 

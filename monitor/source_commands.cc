@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "../cpu/m6510.h"
+#include "../frontend/settings.h"
 #include "../platform/files.h"
 #include "../target/target_access.h"
 #include "cpu_commands.h"
@@ -109,7 +110,7 @@ int monitor_loadsources(MonitorState& state, const std::string& path) {
                          monitor_shown(path).c_str());
   state.sources = std::move(lines);
   const SourceLines& s = state.sources;
-  const bool c64 = m6510_checkmachine() == 0;
+  const bool c64 = m6510_checkmachine(machine_id) == 0;
   if (c64)
     for (const std::uint16_t at : s.breaks) m6510_setbreak(*state.cpu, at);
   if (s.skipped > 0)
@@ -231,7 +232,7 @@ int monitor_stepline(MonitorState& state, bool over) {
 }
 
 std::size_t monitor_labelbreaks(MonitorState& state, const std::string& path) {
-  if (state.cpu == nullptr || m6510_checkmachine() != 0) return 0;
+  if (state.cpu == nullptr || m6510_checkmachine(machine_id) != 0) return 0;
   FileHandle in(platform_fopen_read(path.c_str(), "rb"));
   if (in == nullptr) return 0;
   std::string text;

@@ -1,6 +1,10 @@
 // Files: opening for reading and writing, replacing a whole file, length,
 // and scoped ownership.
 //
+// An open that fails leaves errno telling why; for a path that names
+// something other than a regular file it is EISDIR for a directory and 0
+// for anything else (a FIFO, a device), which has no errno of its own.
+//
 // Every file the toolkit reads or writes is opened here, and every byte it
 // reads or writes moves through platform_fread and platform_fwrite, so that
 // the faults of platform/faults.h reach all of them. Opening never
@@ -10,6 +14,7 @@
 // before a byte moves. The streams returned block as usual.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -46,6 +51,42 @@ std::FILE* platform_fopen_stream(const char* path);
 // the file is not touched.
 std::FILE* platform_fopen_write(const char* path, const char* mode);
 
+// Opens `path` for writing as it is, neither created nor emptied nor
+// replaced: for an output that is not a regular file (/dev/null, a FIFO,
+// which waits for its reader, a terminal, /dev/stdout on a pipe). nullptr
+// with errno set when it cannot be opened.
+std::FILE* platform_fopen_direct(const char* path);
+
+// Which file a path names, for telling whether two paths name one file. A
+// file that exists is known by its device and inode (symbolic links
+// followed); one that does not exist yet by the folder it would be made in
+// and its name there.
+struct FileIdentity {
+  bool exists = false;
+  bool regular = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::string name;  // the last part of the path, for a file not there yet
+};
+
+// Fills `identity` for `path`. 0; -1 with errno set when the path cannot be
+// followed (links in a circle, a missing folder, no permission).
+int platform_fileidentity(const char* path, FileIdentity* identity);
+
+// Whether two identities name the same file.
+bool platform_samefile(const FileIdentity& a, const FileIdentity& b);
+
+// Sets the signals that concern files up for a program, once at its start:
+// SIGXFSZ is ignored, so a write beyond the file-size limit fails with EFBIG
+// and is reported as any failed write; SIGTERM and SIGHUP first remove the
+// fresh files of the replacements in progress, then end the program by the
+// same signal.
+void platform_files_start();
+
+// Removes the fresh files of every replacement in progress, as SIGTERM does;
+// the replacements then fail on commit. Safe to call from a signal handler.
+void platform_replace_abandonall();
+
 // A whole file written anew, so that nobody ever sees a part of it: the new
 // content goes to a fresh file beside the one it replaces and takes that
 // file's place only once it is complete. A replacement that is not
@@ -60,6 +101,8 @@ struct FileReplacement {
   // and the errno of the attempt. Empty otherwise.
   std::string folder;
   int folder_error = 0;
+  bool durable = false;    // synced on commit (platform_replace_commit)
+  bool completed = false;  // written and closed by platform_replace_complete
 
   FileReplacement() = default;
   FileReplacement(const FileReplacement&) = delete;
@@ -90,11 +133,40 @@ std::FILE* platform_replace_open(FileReplacement& replacement, const char* path)
 // links in a circle, something that is not a regular file).
 int platform_replace_check(const char* path, std::string* folder);
 
+// Finishes writing a replacement without putting it in place yet: flushes
+// and closes the new file. 0; -1 as platform_replace_commit fails, the new
+// file removed. A later platform_replace_commit only renames, so that
+// several files can all be completed before any of them is put in place.
+int platform_replace_complete(FileReplacement& replacement);
+
 // Completes a replacement: flushes and closes the new file and puts it in
 // the target's place. 0; -1 when a write (the stream's error flag or
 // platform_ferror), the flush, the close or the renaming failed, and then
 // the new file is removed, the target is left as it was and errno tells why.
+// For a `durable` replacement the new file is synced before the renaming
+// and its folder after it, so that a crash leaves the old or the new file.
 int platform_replace_commit(FileReplacement& replacement);
+
+// Commits several replacements as one: each completed (as by
+// platform_replace_complete) before any is put in place, and when a renaming
+// fails, the files already put in place get their old content back (kept
+// meanwhile as a second name of the old file) or, where there was none, are
+// removed. 0; -1 with errno set and the index of the replacement that
+// failed in `failed`, every replacement then abandoned.
+int platform_replace_commitall(FileReplacement* const* replacements, std::size_t count,
+                               std::size_t* failed);
+
+// The first `size` bytes (at least one) of the open regular file `file` as
+// read-only memory shared with the system's cache of the file: a large file
+// is then read without a copy. Counted as a read (platform/faults.h): an
+// injected fault gives nullptr and marks the stream. nullptr also where the
+// system cannot map it or the file holds fewer bytes now; the caller then
+// reads it. A file that shrinks while it is mapped does not fault its
+// reader: the pages past its new end read as zeros and platform_map_shrank
+// tells so, for the reader to report. Release with platform_unmap_file
+// (platform/memory.h) and the same size; the mapping outlives the handle.
+const char* platform_map_file(std::FILE* file, std::size_t size);
+bool platform_map_shrank(const char* view);
 
 // fread, fwrite and fflush through the fault counting of platform/faults.h,
 // with their results.

@@ -9,12 +9,23 @@
 
 #include "exit.h"
 
+namespace {
+const char* reporting_program = nullptr;  // set by the program, once
+}
+
 void platform_alloc_failed() {
+  if (reporting_program != nullptr) {
+    std::fprintf(stderr, "%s: error: couldn't allocate memory\n", reporting_program);
+    platform_exit(1);
+  }
   std::printf("error: couldn't allocate memory.\n");
   platform_exit(-1);
 }
 
-void platform_catch_allocation_failures() { std::set_new_handler(platform_alloc_failed); }
+void platform_catch_allocation_failures(const char* program) {
+  reporting_program = program;
+  std::set_new_handler(platform_alloc_failed);
+}
 
 void* platform_calloc(std::size_t size) {
   void* block = std::calloc(size == 0 ? 1 : size, 1);
@@ -70,21 +81,6 @@ void platform_free_sized(void* block, std::size_t size) {
   } else {
     platform_free(block);
   }
-}
-
-const char* platform_map_file(std::FILE* file, std::size_t size) {
-  const int fd = fileno(file);
-  struct stat info {};
-  if (size == 0 || fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-      static_cast<std::size_t>(info.st_size) < size)
-    return nullptr;
-  // All pages at once: the reader goes through the whole file.
-  void* view = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-  return view == MAP_FAILED ? nullptr : static_cast<const char*>(view);
-}
-
-void platform_unmap_file(const char* view, std::size_t size) {
-  if (view != nullptr) munmap(const_cast<char*>(view), size);
 }
 
 void platform_prefault(void* block, std::size_t size) {

@@ -13,8 +13,10 @@
 
 // Makes every failing operator new (the standard library's strings included)
 // end the program the same way. The program calls it first thing; a library
-// caller may too.
-void platform_catch_allocation_failures();
+// caller may too. Given a `program` name (not copied; it must live on), every
+// allocation failure says "PROGRAM: error: couldn't allocate memory\n" on
+// standard error instead and ends with status 1.
+void platform_catch_allocation_failures(const char* program = nullptr);
 
 // Zero-filled block of `size` bytes (at least one byte is allocated); release
 // with platform_free. Never returns nullptr.
@@ -38,14 +40,8 @@ constexpr std::size_t PLATFORM_LARGE_BLOCK = std::size_t{1} << 20;
 void* platform_alloc_sized(std::size_t size);
 void platform_free_sized(void* block, std::size_t size);
 
-// The first `size` bytes (at least one) of the open regular file `file` as
-// read-only memory shared with the system's cache of the file: a large file
-// is then read without a copy and without zero-filling a buffer for it.
-// nullptr where the system cannot map it, or the file holds fewer bytes now;
-// the caller then reads it. The file must not shrink while it is mapped.
-// Release with platform_unmap_file and the same size; the mapping outlives
-// the handle.
-const char* platform_map_file(std::FILE* file, std::size_t size);
+// Releases a view of platform_map_file (platform/files.h) and the same size;
+// nullptr is ignored.
 void platform_unmap_file(const char* view, std::size_t size);
 
 // Makes every page of a large block present now, with one request where the

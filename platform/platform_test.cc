@@ -366,5 +366,27 @@ TEST(Memory, AnAllocationThatFailsEndsTheProgramWithTheMessage) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "error: couldn't allocate memory.\n");
   EXPECT_EQ(status, -1);
 }
+
+// A program that names itself has the failure said on standard error, with
+// its name, and ends with status 1.
+TEST(Memory, AnAllocationThatFailsInANamedProgramIsAnErrorOfThatProgram) {
+  FatalTrap trap;
+  platform_catch_allocation_failures("redod-asm");
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  std::optional<int> status = trap.status_of([] { platform_calloc(SIZE_MAX / 2); });
+  const std::optional<int> reserved = trap.status_of([] {
+    std::string huge;
+    huge.reserve(SIZE_MAX / 4);
+  });
+  platform_catch_allocation_failures();
+  std::set_new_handler(nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "redod-asm: error: couldn't allocate memory\n"
+            "redod-asm: error: couldn't allocate memory\n");
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(reserved, 1);
+}
 #endif
 }  // namespace

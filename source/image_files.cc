@@ -56,6 +56,7 @@ std::int32_t readBinary(const char* path, std::int32_t& loadaddress) {
 
 std::int32_t writeBinary(const char* path, std::int32_t start, std::int32_t end) {
   FileReplacement replacement;
+  replacement.durable = true;
   std::FILE* file = platform_replace_open(replacement, path);
   if (file == nullptr) {
     set_status("error writing file:", path);

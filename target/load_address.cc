@@ -13,8 +13,13 @@ bool target_readloadaddress(std::FILE* file, long offset, std::uint32_t& address
   return true;
 }
 
+void target_loadaddressbytes(std::uint32_t address, std::uint8_t bytes[2]) {
+  bytes[0] = static_cast<std::uint8_t>(address & 0xFF);
+  bytes[1] = static_cast<std::uint8_t>((address >> 8) & 0xFF);
+}
+
 bool target_writeloadaddress(std::FILE* file, std::uint32_t address) {
-  const std::array<unsigned char, 2> bytes{static_cast<unsigned char>(address & 0xFF),
-                                           static_cast<unsigned char>((address >> 8) & 0xFF)};
+  std::array<std::uint8_t, 2> bytes{};
+  target_loadaddressbytes(address, bytes.data());
   return platform_fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }

@@ -12,6 +12,10 @@
 // seek fails or fewer than two bytes are left behind the offset.
 bool target_readloadaddress(std::FILE* file, long offset, std::uint32_t& address);
 
+// The two bytes of `address` as they stand in the file: the low byte, then
+// bits 8 to 15.
+void target_loadaddressbytes(std::uint32_t address, std::uint8_t bytes[2]);
+
 // Writes the low byte and bits 8 to 15 of `address` at the file's current
 // position. False when not both bytes could be written (the stream's error
 // flag tells the same).

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "../frontend/settings.h"
 #include "../inifile2/inifile2.h"
@@ -34,6 +36,18 @@ void load_roms() {
     if (!text_append(path, text_view(slots[0]))) {
       // A cut path would name another file.
       platform_warning("warning: rom path %s%s too long\n", exepath, slots[0]);
+      continue;
+    }
+    // Memory ends at 2^32: a ROM that would run past it is refused whole
+    // rather than cut, which would put another image in memory than the
+    // file's.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > 0 && size - 1 > 0xFFFFFFFFu - address) {
+      platform_warning(
+          "warning: rom entry n%d (%s at 0x%x, %ju bytes) runs past the end of memory; "
+          "not loaded\n",
+          static_cast<int>(i), slots[0], static_cast<unsigned>(address), size);
       continue;
     }
     core_sendbinfile(path, address, 0, 0);

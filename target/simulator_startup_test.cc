@@ -123,6 +123,19 @@ TEST_F(StartupTest, RomsLoadInOrderAndLaterOnesWin) {
   EXPECT_LT(o.console.find("kernal.bin"), o.console.find("patch.bin"));
 }
 
+TEST_F(StartupTest, ARomPastTheEndOfMemoryIsRefused) {
+  dir.write("k.rom", "KERN");
+  dir.write("top.rom", "TOP!");
+  configure("[roms]\nnum=2\nn0=k.rom,0,0xfffffffe\nn1=top.rom,0,0xfffffffc\n");
+  const Outcome o = start();
+  EXPECT_EQ(o.result, 0);
+  EXPECT_EQ(o.out,
+            "warning: rom entry n0 (k.rom at 0xfffffffe, 4 bytes) runs past the end of memory; not "
+            "loaded\n");
+  EXPECT_EQ(o.console.find("k.rom"), std::string::npos);
+  EXPECT_NE(o.console.find("top.rom"), std::string::npos);
+}
+
 TEST_F(StartupTest, MissingRomFileIsPassedOver) {
   dir.write("basic.bin", "BASIC");
   configure("[roms]\nnum=2\nn0=absent.bin,0,0x8000\nn1=basic.bin,0,0xA000\n");

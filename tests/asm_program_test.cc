@@ -130,7 +130,7 @@ TEST(AsmProgram, MissingSourceAndBadCommandLines) {
   TempDir dir;
   ProcessResult r = run_asm(dir, {"nope.s"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "nope.s:0:0: error: can't open file: No such file or directory\n");
+  EXPECT_EQ(r.err, "redod-asm: cannot open 'nope.s': No such file or directory\n");
   EXPECT_FALSE(fs::exists(dir.path() / "nope.prg"));
   r = run_asm(dir, {"-x", "a.s"});
   EXPECT_EQ(r.status, 2);

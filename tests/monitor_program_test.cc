@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -616,7 +617,7 @@ TEST(MonitorProgram, ATuneWithoutItsQvDatIsAnError) {
   fs::create_directory(dir.path() / "qv.dat");
   const ProcessResult r = dir.run({"--no-config", "-q", "-c", "load tune.sid"});
   EXPECT_EQ(r.err,
-            "Failed to open output file 'qv.dat'\n"
+            "redod-mon: -c:1: warning: Failed to open output file 'qv.dat': Is a directory\n"
             "redod-mon: -c:1: the tune 'tune.sid' was not loaded\n");
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.status, 1);
@@ -1015,10 +1016,18 @@ class TerminalSession {
   static constexpr int kQuietLimitMs = 20000;
 
  public:
-  TerminalSession(const MonitorDir& dir, const std::vector<std::string>& args) {
+  // `file_blocks`, when not 0, limits the files the session writes to that
+  // many KiB, SIGXFSZ left at its default.
+  TerminalSession(const MonitorDir& dir, const std::vector<std::string>& args,
+                  std::uint64_t file_blocks = 0) {
     child_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
     if (child_ != 0) return;
     if (chdir(dir.path().c_str()) != 0) _exit(127);
+    if (file_blocks != 0) {
+      const rlimit limit{file_blocks << 10, file_blocks << 10};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+      signal(SIGXFSZ, SIG_DFL);
+    }
     setenv("HOME", dir.path().c_str(), 1);
     std::vector<char*> argv = {const_cast<char*>("redod-mon")};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -1077,6 +1086,91 @@ class TerminalSession {
   std::string seen_;
   std::size_t from_ = 0;
 };
+// Ctrl-C at the prompt abandons a save in progress: the old file stays, no
+// fresh file is left, and the session goes on.
+TEST(MonitorProgram, AtATerminalCtrlCAbandonsASave) {
+  MonitorDir dir;
+  dir.write("old.bin", "the user's old file\n");
+  TerminalSession mon(dir, {"--no-config", "--no-history", "-q", "-m", "gba"});
+  ASSERT_TRUE(mon.started());
+  ASSERT_TRUE(mon.wait_for("> "));
+  mon.type("bsave old.bin 0 3FFFFFFF\n");
+  const auto fresh_file = [&dir] {
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      if (entry.path().filename().string().starts_with("..redod-")) return true;
+    return false;
+  };
+  for (int tries = 0; tries < 2000 && !fresh_file(); ++tries) usleep(5000);
+  ASSERT_TRUE(fresh_file());
+  mon.type("\x03");
+  ASSERT_TRUE(mon.wait_for(
+      "redod-mon: stdin:1: bsave 'old.bin' interrupted; the file is left as it was\r\n"))
+      << mon.screen();
+  ASSERT_TRUE(mon.wait_for("> "));
+  mon.type("quit\n");
+  EXPECT_EQ(mon.status(), 0);
+  EXPECT_EQ(dir.read("old.bin"), "the user's old file\n");
+  EXPECT_FALSE(fresh_file());
+}
+
+// The history is replaced whole, in its old mode; a file that is not a
+// history is never replaced, and one that cannot be written whole stays as
+// it was; each is said.
+TEST(MonitorProgram, TheHistoryIsKeptWholeOrNotAtAll) {
+  struct HistoryCase {
+    const char* name;
+    std::string old;  // the history file before the session
+    bool limited;     // the session runs under a file-size limit
+    std::string err;  // the session's last words
+    bool replaced;
+  };
+  const std::string history = "_HiStOrY_V2_\nmem\\0400\\0401\n";
+  const std::string big = "_HiStOrY_V2_\n" + std::string(8000, 'x') + "\n";
+  const HistoryCase cases[] = {
+      {"a history", history, false, "", true},
+      {"notes", "my notes\n", false,
+       "redod-mon: warning: 'PATH' is not a history file; the history was not saved there\r\n",
+       false},
+      {"a full disk", big, true,
+       "redod-mon: warning: the history was not saved in 'PATH': File too large\r\n", false},
+  };
+  for (const HistoryCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MonitorDir dir;
+    dir.write(".redod_mon_history", c.old);
+    fs::permissions(dir.file(".redod_mon_history"), fs::perms(0644));
+    {
+      // Relative to HOME, the scratch folder; the limit lets the 8000-byte
+      // history be read but not written again with 2000 lines more.
+      std::vector<std::string> args = {"--no-config", "-q", "-i"};
+      TerminalSession mon(dir, args, c.limited ? 8 : 0);
+      ASSERT_TRUE(mon.started());
+      ASSERT_TRUE(mon.wait_for("> "));
+      for (int i = 0; i < (c.limited ? 400 : 1); ++i) {
+        mon.type("mem 0 " + std::to_string(i % 10) + "\n");
+        ASSERT_TRUE(mon.wait_for("> "));
+      }
+      mon.type("quit\n");
+      std::string err = c.err;
+      if (const std::size_t at = err.find("PATH"); at != std::string::npos)
+        err.replace(at, 4, dir.file(".redod_mon_history"));
+      if (!err.empty()) {
+        EXPECT_TRUE(mon.wait_for(err)) << mon.screen();
+      }
+      EXPECT_EQ(mon.status(), 0) << mon.screen();
+    }
+    const std::string now = dir.read(".redod_mon_history");
+    if (c.replaced) {
+      EXPECT_NE(now, c.old);
+      EXPECT_EQ(now, c.old + "mem\\0400\\0400\nquit\n");
+    } else {
+      EXPECT_EQ(now, c.old);
+    }
+    EXPECT_EQ(fs::status(dir.file(".redod_mon_history")).permissions(), fs::perms(0644));
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      EXPECT_FALSE(entry.path().filename().string().starts_with("..redod-")) << entry.path();
+  }
+}
 
 // At a terminal: libedit edits the line and recalls the last one with the
 // Up arrow, an empty line goes on with step, mem and dis, Ctrl-C stops go

@@ -1,6 +1,7 @@
 #include "file_transfers.h"
 
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "../frontend/settings.h"
 #include "../platform/clock.h"
 #include "../platform/console.h"
+#include "../platform/failures.h"
 #include "../platform/files.h"
 #include "../target/load_address.h"
 #include "../target/target_access.h"
@@ -136,7 +138,8 @@ void cut_path(char* path, std::size_t pathsize) {
 bool prepare_siddata(FileReplacement& replacement, std::uint32_t init, std::uint32_t play) {
   std::FILE* out = platform_replace_open(replacement, TRANSFER_SIDDATANAME);
   if (out == nullptr) {
-    std::fprintf(stderr, "Failed to open output file '%s'\n", TRANSFER_SIDDATANAME);
+    platform_failure(replacement.folder.empty() ? errno : replacement.folder_error,
+                     "Failed to open output file '%s'\n", TRANSFER_SIDDATANAME);
     return false;
   }
   const std::array<unsigned char, 4> bytes{
@@ -155,8 +158,9 @@ std::uint32_t big_endian16(const unsigned char* bytes) { return bytes[0] * 256u 
 // Opens the file to read from; an empty handle, with the kind's open
 // failure printed, when it cannot.
 FileHandle open_input(const TransferKind& kind, const char* path) {
+  errno = 0;
   FileHandle file(platform_fopen_read(path, "rb"));
-  if (!file) std::fprintf(stderr, kind.open_failure, path);
+  if (!file) platform_failure(errno, kind.open_failure, path);
   return file;
 }
 
@@ -372,9 +376,11 @@ std::uint32_t ss_getfile(const char* path, std::uint32_t start, std::uint32_t en
   // The fetch goes to a fresh file that takes the old one's place only when
   // complete, so a full disk never costs the user the file being replaced.
   FileReplacement replacement;
+  replacement.durable = true;
   std::FILE* file = path != nullptr ? platform_replace_open(replacement, path) : nullptr;
   if (file == nullptr) {
-    std::fprintf(stderr, kGetTransfer.open_failure, path != nullptr ? path : "");
+    platform_failure(replacement.folder.empty() ? errno : replacement.folder_error,
+                     kGetTransfer.open_failure, path != nullptr ? path : "");
     return 0;
   }
   const std::uint32_t size = end - start;

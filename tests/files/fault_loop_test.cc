@@ -38,6 +38,7 @@
 // The programs' own mains, built into this test under these names.
 int redod_main(int argc, char** argv);
 int redod_mon_main(int argc, char** argv);
+int redod_asm_main(int argc, char** argv);
 
 namespace {
 
@@ -55,9 +56,28 @@ std::string load_file(std::uint16_t load, std::size_t size) {
 // A SID tune of four data bytes for 0x1000, init 0x1000 and play 0x1003.
 const std::string kTune("PSID\0\2\0\x10\x10\0\x10\0\x10\x03\0\0\xa9\x01\x60\xea", 20);
 
+// Readers treat files of 64 KiB and more apart; these are larger.
+std::string big_source() {
+  std::string text = " *= $1000\n";
+  for (int i = 0; i < 1200; ++i)
+    text += "; a comment line that makes the source longer than 64 KiB, " + std::to_string(i) +
+            "\nl" + std::to_string(i) + " lda #" + std::to_string(i % 256) + "\n";
+  return text + " rts\n";
+}
+
+std::string big_ini() {
+  std::string text = "[labels]\nnum=2000\n";
+  for (int i = 0; i < 2000; ++i)
+    text += "n" + std::to_string(i) + "=0,0x" + std::to_string(1000 + i) + ",label_" +
+            std::to_string(i) + ",a comment of the label\n";
+  return text + "[registers]\nnum=0\n[datazones]\nnum=0\n[syscalls]\nnum=0\n";
+}
+
 // The files in the scratch folder before a run.
 std::map<std::string, std::string> fixtures() {
   return {
+      {"big.s", big_source()},
+      {"big.ini", big_ini()},
       {"old.prg", kOld},
       {"old.bin", kOld},
       {"old.s", kOld},
@@ -268,6 +288,28 @@ const Operation kOperations[] = {
        symbols_releasefile(file);
        return value;
      }},
+    {"INI_ReadFile_large", false,
+     [] {
+       IniStore store{};
+       char value[64] = "";
+       const bool ok = INI_ReadFile("big.ini", store) == 0;
+       if (ok) INI_GetSValue(store, value, "labels", "n1999");
+       return read(ok, value);
+     }},
+    {"monitor_symfile_large_ini", false,
+     [] { return monitor_run("symfile big.ini", symbol_count); }},
+    {"monitor_asm_large", false,
+     [] {
+       return monitor_run("asm big.s", [](const MonitorState& state) {
+         return memory(0x1000, 2401) + " " + symbol_count(state);
+       });
+     }},
+    // It reads and writes; a failed close of its source costs it nothing.
+    {"redod_asm", false,
+     [] {
+       return program_run(redod_asm_main, {"redod-asm", "-q", "-o", "old.prg", "-l", "old.s", "-L",
+                                           "old.bin", "big.s"});
+     }},
     {"redod", false, [] { return program_run(redod_main, {fs::absolute("redod").string()}); }},
     {"redod_mon_script", false,
      [] {
@@ -367,6 +409,10 @@ TEST_P(FaultLoop, EveryFailingCallKeepsTheFilesAndIsReported) {
     total += counts[kind];
   }
   EXPECT_GT(total, 0);
+  // Every byte a reader takes in comes through the counted reads.
+  if (!op.writer && std::string_view(op.name) != "redod") {
+    EXPECT_GT(counts[PlatformIo::read], 0);
+  }
 
   for (PlatformIo kind : kKinds) {
     for (long nth = 1; nth <= counts[kind]; ++nth) {

@@ -255,24 +255,38 @@ TEST(ProgramOutput, AScriptThatSavesOverItselfRunsWhole) {
 
 // The largest resident size in KiB of redod-mon running `command` on gba,
 // its output going to /dev/null.
-long peak_kib(const ProgramDir& dir, const std::string& command) {
+// The peak resident memory of redod-mon run with `args` (after
+// --no-config -m gba) in `dir`, in KiB; -1 unless it ended with `status`.
+long peak_kib_of(const ProgramDir& dir, const std::vector<std::string>& args, int status) {
   const std::string program = dir.file("redod-mon");
+  std::vector<std::string> argv = {program, "--no-config", "-m", "gba"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  for (std::string& arg : argv) pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
   const pid_t child = fork();
   if (child == 0) {
     const int null = open("/dev/null", O_WRONLY);
-    if (null < 0 || dup2(null, STDOUT_FILENO) < 0) _exit(100);
+    if (null < 0 || dup2(null, STDOUT_FILENO) < 0 || dup2(null, STDERR_FILENO) < 0 ||
+        chdir(dir.path().c_str()) != 0)
+      _exit(100);
     // Under AddressSanitizer freed memory would stay resident in its
     // quarantine; without one, a sanitized build is measured as any other.
     setenv("ASAN_OPTIONS", "quarantine_size_mb=0", 1);
-    execl(program.c_str(), program.c_str(), "--no-config", "-m", "gba", "-c", command.c_str(),
-          static_cast<char*>(nullptr));
+    alarm(60);  // a deadline for a run that never ends
+    execv(program.c_str(), pointers.data());
     _exit(101);
   }
-  int status = 0;
+  int wait_status = 0;
   rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+  if (wait4(child, &wait_status, 0, &usage) != child || !WIFEXITED(wait_status) ||
+      WEXITSTATUS(wait_status) != status)
     return -1;
   return usage.ru_maxrss;
+}
+
+long peak_kib(const ProgramDir& dir, const std::string& command) {
+  return peak_kib_of(dir, {"-c", command}, 0);
 }
 
 TEST(ProgramOutput, OutputOfAnyRangeNeedsNoMoreMemory) {
@@ -288,3 +302,84 @@ TEST(ProgramOutput, OutputOfAnyRangeNeedsNoMoreMemory) {
 }
 
 }  // namespace
+
+struct SignalCase {
+  const char* name;
+  const char* signal;
+  int status;  // the shell's status of the stopped program
+  const char* err;
+};
+
+class ProgramSignal : public testing::TestWithParam<SignalCase> {};
+
+// A signal in the middle of a large write keeps the old file, leaves no
+// fresh file and ends the program as the signal says (SIGINT in a batch
+// after the monitor's own message).
+TEST_P(ProgramSignal, DuringALargeWriteKeepsTheOldFile) {
+  const SignalCase& c = GetParam();
+  ProgramDir dir;
+  dir.write("old.bin", kOld);
+  const ProcessResult r = dir.shell(
+      std::string("./redod-mon --no-config -q -m gba -c 'bsave old.bin 0 3FFFFFFF' & pid=$!\n"
+                  "until ls -a | grep -q '^[.][.]redod-' || ! kill -0 $pid; do sleep 0.01; done\n"
+                  "kill -") +
+      c.signal + " $pid; wait $pid; echo $?");
+  EXPECT_EQ(r.out, std::to_string(c.status) + "\n");
+  EXPECT_EQ(r.err, c.err);
+  EXPECT_EQ(dir.read("old.bin"), kOld);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"old.bin"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Monitor, ProgramSignal,
+    testing::Values(SignalCase{"Term", "TERM", 143, "Terminated\n"},
+                    SignalCase{"Hup", "HUP", 129, "Hangup\n"},
+                    SignalCase{"Int", "INT", 130,
+                               "redod-mon: -c:1: bsave 'old.bin' interrupted; the file is left "
+                               "as it was\n"}),
+    [](const testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
+
+// Beyond the file-size limit a write fails and is said, whatever the parent
+// left SIGXFSZ at: no program dies by it, and no fresh file is left.
+TEST(ProgramOutput, TheFileSizeLimitIsAFailedWrite) {
+  ProgramDir dir;
+  fs::copy_file(REDOD_ASM_BINARY, dir.path() / "redod-asm");
+  dir.write("old.bin", kOld);
+  dir.write("big.s", " *= $1000\n .fill 8000, 1\n");
+  ProcessResult r =
+      dir.shell("trap - XFSZ; ulimit -f 4; ./redod-mon --no-config -q -c 'bsave old.bin 0 FFFF'");
+  EXPECT_EQ(r.err, "redod-mon: -c:1: cannot write 'old.bin': File too large\n");
+  EXPECT_EQ(r.status, 1);
+  r = dir.shell("trap - XFSZ; ulimit -f 4; ./redod-asm -q -o old.bin big.s");
+  EXPECT_EQ(r.err, "redod-asm: cannot write 'old.bin': File too large\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(dir.read("old.bin"), kOld);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"big.s", "old.bin", "redod-asm"}));
+}
+
+// A script that never ends (a device, an endless pipe) is run as it comes,
+// in bounded memory: a line without an end stops at a bound, and a script
+// file too large to hold is refused before it is read.
+TEST(ProgramOutput, AnEndlessScriptNeedsNoMoreMemory) {
+  ProgramDir dir;
+  const long small = peak_kib(dir, "mem 0 FF");
+  ASSERT_GT(small, 0);
+  fs::resize_file(dir.write("huge.mon", "mem 0 1\n"), (std::uintmax_t{64} << 20) + 1);
+  for (const char* script : {"/dev/zero", "huge.mon"}) {
+    const long large = peak_kib_of(dir, {script}, 1);
+    EXPECT_GT(large, 0) << script;
+    EXPECT_LE(large, small + 4096) << script;
+  }
+  ProcessResult r = dir.monitor({"/dev/zero"});
+  EXPECT_EQ(r.err, "redod-mon: /dev/zero:1: line longer than 1048576 bytes\n");
+  EXPECT_EQ(r.status, 1);
+  r = dir.monitor({"huge.mon"});
+  EXPECT_EQ(r.err, "redod-mon: the script 'huge.mon' is larger than 67108864 bytes\n");
+  EXPECT_EQ(r.status, 1);
+  r = dir.shell("yes 'mem 0 1' | head -n 3 | ./redod-mon --no-config -q /dev/stdin");
+  std::string lines;
+  for (int i = 0; i < 3; ++i)
+    lines += "0000  00 00                                            ..\n";
+  EXPECT_EQ(r.out, lines);
+  EXPECT_EQ(r.status, 0);
+}
