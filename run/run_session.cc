@@ -62,7 +62,7 @@ struct Session {
   const RunImage* image;
   M6510 cpu{};
   std::span<std::uint8_t> mem;
-  std::vector<int> fds;  // the program's file numbers: the host's, or -1 once closed
+  std::vector<int> fds;  // by the program's file number: the host's, or -1
   std::string out;       // CHROUT's text not yet written
   std::int32_t status = -1;
   bool input_ended = false;
@@ -75,16 +75,14 @@ struct Session {
 std::uint16_t peek16(const Session& s, std::uint32_t address);
 
 // The counter peripheral's eight bytes lie where cc65 2.19's sim6502 C stack
-// grows from $FFF0; a binary whose stack pointer starts above them uses
-// them as stack, so the peripheral is switched off for it at its first call
-// (the arguments, in the start-up code) or its first store there.
-bool counters_off(Session& s) {
-  if (s.counters_decided) return !s.cpu.watching;
+// grows from $FFF0: a binary whose start-up code sets its stack pointer
+// above them uses them as stack, so the store of that pointer's high byte,
+// watched until then, decides whether the peripheral is served.
+void decide_counters(Session& s) {
   s.counters_decided = true;
-  const std::uint16_t sp = peek16(s, s.image->sp_zp);
-  if (sp <= 0xFFC0) return false;
-  s.cpu.watching = false;
-  return true;
+  const std::uint16_t high = static_cast<std::uint16_t>(s.image->sp_zp + 1) & 0xFF;
+  s.cpu.watch_store[high / 8] &= static_cast<std::uint8_t>(~(1u << (high & 7)));
+  if (peek16(s, s.image->sp_zp) > kCounterLatch) s.cpu.watching = false;
 }
 
 void flush_out(Session& s) {
@@ -183,14 +181,15 @@ Served pv_open(Session& s) {
     set_ax(s, -1);
     return Served::returned;
   }
-  std::size_t slot = 3;
-  while (slot < s.fds.size() && s.fds[slot] >= 0) ++slot;
+  // The program's file number is the host's, as sim65 gives it; only the
+  // numbers it opened (and the standard three) reach a file.
+  const auto slot = static_cast<std::size_t>(fd);
   if (slot > 0x7FFF) {
     ::close(fd);
     set_ax(s, -1);
     return Served::returned;
   }
-  if (slot == s.fds.size()) s.fds.push_back(-1);
+  if (slot >= s.fds.size()) s.fds.resize(slot + 1, -1);
   s.fds[slot] = fd;
   set_ax(s, static_cast<int>(slot));
   return Served::returned;
@@ -306,12 +305,14 @@ Served kernal_chrout(Session& s) {
   return Served::returned;
 }
 
-// One byte of standard input; -1 at its end, -2 when none waits and `wait`
-// is not set.
+// One byte of standard input; -1 at its end, -2 when none waits at a
+// terminal and `wait` is not set.
 int input_byte(Session& s, bool wait) {
   if (s.input_ended) return -1;
   flush_out(s);
-  if (!wait) {
+  // Only a terminal has no byte waiting; from a file or a pipe GETIN
+  // waits for the next one, so a run does not depend on when it arrives.
+  if (!wait && ::isatty(STDIN_FILENO) == 1) {
     pollfd ready{STDIN_FILENO, POLLIN, 0};
     if (::poll(&ready, 1, 0) == 0) return -2;
   }
@@ -435,6 +436,7 @@ void load(Session& s) {
     poke(s, 0xFFFD, static_cast<std::uint8_t>(image.start >> 8));
     set_watch(cpu, kCounterLatch);
     set_watch(cpu, kCounterSelect);
+    set_watch(cpu, static_cast<std::uint16_t>((image.sp_zp + 1) & 0xFF));
   } else {
     // The entry is called: an RTS from it ends the run.
     cpu.sp = kEntrySp;
@@ -546,7 +548,6 @@ int run_program(const RunImage& image, const RunSettings& settings) {
     switch (stop) {
       case M6510_STOP_JAM: {
         if (const ServiceRow* row = service_at(s, cpu.pc)) {
-          if (!is_c64(s)) counters_off(s);
           if (row->serve(s) == Served::ended) return finish(s);
           return_from_call(s);
           continue;
@@ -561,7 +562,14 @@ int run_program(const RunImage& image, const RunSettings& settings) {
           s.status = peek(s, kDebugExit);
           return finish(s);
         }
-        if (counters_off(s)) continue;
+        if (!is_c64(s) && !s.counters_decided) {
+          if (cpu.watch_hit_address != kCounterLatch && cpu.watch_hit_address != kCounterSelect) {
+            decide_counters(s);
+            continue;
+          }
+          decide_counters(s);
+          if (!cpu.watching) continue;
+        }
         if (cpu.watch_hit_address == kCounterLatch) latch_counters(s);
         show_counter(s);
         continue;
