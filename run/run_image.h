@@ -33,9 +33,9 @@ struct RunImage {
 // Reads `file` as one of the three kinds. 0; -1 with `error` set (one line,
 // no program name) for a file too short for its kind, an unknown sim65
 // version, a 65C02 binary, data that reaches past $FFFF, a raw image without
-// --load, a --load with a sim65 binary, or a load-address file without a
-// start (neither a SYS line nor data) and no --start. `image->data` points
-// into `file`.
+// --start, or a load-address file without a start (neither a SYS line nor
+// data) and no --start. With --load every file is a raw image, a sim65
+// binary's header included. `image->data` points into `file`.
 int run_readimage(std::span<const std::uint8_t> file, const RunPlacement& placement,
                   RunImage* image, std::string* error);
 
