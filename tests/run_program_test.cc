@@ -133,7 +133,7 @@ struct StopCase {
   const char* fixture;
   std::vector<std::string> args;
   const char* input;
-  const char* out;
+  std::string out;
   const char* err;
   int status;
 };
@@ -152,6 +152,7 @@ const StopCase kStopCases[] = {
   {"echo.prg",     {"echo.prg"},                            "Hello there\nmore\n", "Hello there\n", "",                                                   5},
   {"echo-redod.prg", {"echo-redod.prg"},                    "Hi\n",           "Hi\n",           "",                                                         0},
   {"echo.prg",     {"echo.prg"},                            "",               "\n",             "",                                                         0},
+  {"counters.prg", {"counters.prg"},                        "",               std::string("\xDC\x00\x01\n", 4), "",                                                         0},
   {"stops.prg",    {"stops.prg"},                           "",               "",               "redod-run: unserved KERNAL call $FFD5\n",                 122},
   {"stops.prg",    {"--start", "C004", "stops.prg"},        "",               "",               "redod-run: the 6510 jammed at $C004\n",                   124},
   {"stops.prg",    {"--start", "$c005", "stops.prg"},       "",               "",               "redod-run: BRK at $C005 through an empty IRQ vector\n",   123},

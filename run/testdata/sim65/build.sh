@@ -11,6 +11,8 @@ done
 for s in edges; do
   cl65 -t sim6502 -o "$s.prg" "$s.s"
 done
+# The counter peripheral needs the C stack below it.
+cl65 -t sim6502 -C counters.cfg -o counters.prg counters.s
 # A 65C02 binary, which redod-run refuses.
 cl65 -t sim65c02 -o status-65c02.prg status.c
 rm -f ./*.o
