@@ -101,9 +101,9 @@ std::string on_path(const std::string& name) {
   return {};
 }
 
-// stdout, the file written and the exit status equal sim65's (the cycle
-// counts differ where sim65 2.19 counts a taken branch that ends a page;
-// see redod-run(1)).
+// stdout, the file written and the exit status equal sim65's (cycle counts
+// differ by the taken branches whose opcode ends a page, which sim65 2.19
+// counts against the opcode's page; see redod-run(1)).
 TEST(RunProgram, Sim65BinariesMatchSim65) {
   const std::string sim65 = on_path("sim65");
   if (sim65.empty()) GTEST_SKIP() << "sim65 is not on PATH";
