@@ -16,9 +16,11 @@
 #include "../frontend/program_paths.h"
 #include "../frontend/settings.h"
 #include "../inifile2/inifile2.h"
+#include "../platform/console.h"
 #include "../platform/files.h"
 #include "../platform/memory.h"
 #include "../platform/textcopy.h"
+#include "../platform/warnings.h"
 #include "../symbols/label_file_reader.h"
 #include "../symbols/symbol_store.h"
 #include "../target/memory_simulator.h"
@@ -179,6 +181,11 @@ bool read_whole(const std::string& path, std::vector<std::uint8_t>* bytes, int* 
 
 // The c64's memory, with the configuration's ROMs when --config names one.
 int start_machine(const Options& options, bool* kernal) {
+  // Standard output is the program's: the ROM transfers' lines and the
+  // modules' warnings go to standard error, the transfer lines with -v only.
+  console_silent = options.settings.verbose > 0 ? 0 : 1;
+  console_setstream(stderr);
+  platform_setwarningstream(stderr);
   machine_id = MACHINE_C64;
   target_addressbits = 16;
   target_simulator = TARGET_SIMULATOR;

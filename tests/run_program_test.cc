@@ -207,4 +207,32 @@ TEST(RunProgram, RawImageTracedWithLabels) {
   EXPECT_EQ(unplaced.status, 127);
 }
 
+// With a KERNAL ROM configured its code runs: here a CHROUT that stores A at
+// $0400, which the program then gives as its status. Without one the runner
+// serves the call.
+TEST(RunProgram, AConfiguredKernalRunsInsteadOfTheServedCalls) {
+  TempDir dir;
+  std::string rom(0x1FFF, '\0');
+  rom.replace(0x1FD2, 4, std::string("\x8D\x00\x04\x60", 4));  // FFD2: sta $0400, rts
+  dir.write("kernal.bin", rom);
+  dir.write("rom.ini", "[roms]\nnum=1\nn0=kernal.bin, 0, 0xE000\n");
+  dir.write("prog.prg", std::string("\x00\xC0\xA9\x41\x20\xD2\xFF\xAD\x00\x04\x8D\xFF\xD7", 13));
+  ProcessOptions options;
+  options.cwd = dir.path().string();
+  const ProcessResult rom_run =
+      run_process({REDOD_RUN_BINARY, "--config", "rom.ini", "prog.prg"}, options);
+  EXPECT_EQ(rom_run.out, "");
+  EXPECT_EQ(rom_run.err, "");
+  EXPECT_EQ(rom_run.status, 0x41);
+  const ProcessResult served = run_process({REDOD_RUN_BINARY, "prog.prg"}, options);
+  EXPECT_EQ(served.out, "a");
+  EXPECT_EQ(served.status, 0);
+  const ProcessResult missing =
+      run_process({REDOD_RUN_BINARY, "--config", "none.ini", "prog.prg"}, options);
+  EXPECT_EQ(missing.err,
+            "redod-run: cannot read the configuration 'none.ini'\n"
+            "Try 'redod-run --help' for more information.\n");
+  EXPECT_EQ(missing.status, 1);
+}
+
 }  // namespace
