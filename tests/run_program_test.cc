@@ -160,6 +160,11 @@ const StopCase kStopCases[] = {
    "redod-run: redod-run runs c64 programs only (the 6510 core's machine), not on 'gba'\nTry 'redod-run --help' for more information.\n", 1},
   {"hello.prg",    {"--bogus", "hello.prg"},                "",               "",
    "redod-run: unknown option '--bogus'\nTry 'redod-run --help' for more information.\n", 1},
+  {"hello.prg",    {},                                      "",               "",
+   "redod-run: no PROGRAM to run\nTry 'redod-run --help' for more information.\n", 1},
+  {"hello.prg",    {"-x"},                                  "",               "",
+   "redod-run: -x needs a number of cycles\nTry 'redod-run --help' for more information.\n", 1},
+  {"hello.prg",    {"."},                                   "",               "",               "redod-run: cannot open '.': Is a directory\n",           127},
   {"hello.prg",    {"--version"},                           "",               "redod-run (redod) " REDOD_VERSION_TEXT "\n", "",                         0},
 };
 // clang-format on
@@ -177,6 +182,16 @@ TEST(RunProgram, C64ProgramsAndStops) {
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.status, c.status);
   }
+}
+
+TEST(RunProgram, HelpNamesEveryOption) {
+  const ProcessResult result = run_process({REDOD_RUN_BINARY, "--help"});
+  EXPECT_TRUE(result.out.starts_with("usage: redod-run [options] PROGRAM [ARGUMENTS...]\n"));
+  for (const char* option :
+       {"--cycles", "-x N", "--verbose", "--trace", "--trace-file", "-l FILE", "--load", "--start",
+        "--raw-output", "--config", "-m MACHINE", "--version"})
+    EXPECT_NE(result.out.find(option), std::string::npos) << option;
+  EXPECT_EQ(result.status, 0);
 }
 
 TEST(RunProgram, RawImageTracedWithLabels) {
