@@ -59,6 +59,8 @@
 #include "transfer/file_transfers.h"
 
 // Monitor: the command language of redod-mon
+#include "run/run_image.h"
+#include "run/run_session.h"
 #include "monitor/command_table.h"
 #include "monitor/monitor.h"
 #include "monitor/options.h"

@@ -151,16 +151,19 @@ TEST(MonitorProgram, ReadmeExamples) {
     if (example && in_block) lines.push_back(line.substr(4));
     in_block = example;
   }
-  ASSERT_EQ(lines.size(), 8u);
+  ASSERT_EQ(lines.size(), 11u);
 
   TempDir tree;
   fs::create_directories(tree.path() / "build/default");
   fs::copy_file(REDOD_MON_BINARY, tree.path() / "build/default/redod-mon");
   fs::copy_file(REDOD_ASM_BINARY, tree.path() / "build/default/redod-asm");
+  fs::copy_file(REDOD_RUN_BINARY, tree.path() / "build/default/redod-run");
   fs::copy_file(kSource / "frontend/qv.ini", tree.path() / "build/default/qv.ini");
   const std::vector<std::string> fixtures = {
       "source/testdata/program/demo.prg", "source/testdata/program/demo.lbl",
-      "monitor/testdata/tune.sid", "cpu/testdata/control.bin", "asm/testdata/golden/raster.s"};
+      "monitor/testdata/tune.sid",        "cpu/testdata/control.bin",
+      "asm/testdata/golden/raster.s",     "run/testdata/sim65/compute-O.prg",
+      "run/testdata/sim65/status.prg",    "run/testdata/c64/echo.prg"};
   for (const std::string& fixture : fixtures) {
     fs::create_directories((tree.path() / fixture).parent_path());
     fs::copy_file(kSource / fixture, tree.path() / fixture);
@@ -197,6 +200,10 @@ TEST(MonitorProgram, ReadmeExamples) {
   // The assembled program disassembles from its labels.
   EXPECT_EQ(runs[6].out, "raster.prg: 53 bytes, $0801-$0835, 2 passes\n");
   EXPECT_TRUE(runs[7].out.starts_with("start:\n")) << runs[7].out;
+  // The runner's tests end with their own status, 0 here.
+  EXPECT_TRUE(runs[8].out.ends_with("|end\n5134131 cycles\n")) << runs[8].out;
+  EXPECT_EQ(runs[9].out, "leaving with 0\n");
+  EXPECT_EQ(runs[10].out, "typed line\n");
   for (const std::string& fixture : fixtures) {
     const fs::path folder = (tree.path() / fixture).parent_path();
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()),
