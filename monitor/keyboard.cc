@@ -20,37 +20,6 @@ constexpr int kHistoryLines = 1000;
 
 extern "C" void raise_interrupt(int) { monitor_interrupt = 1; }
 
-// The commands an empty line repeats, and whether the repeat keeps the
-// arguments (step 5 runs five more; mem goes on where it ended).
-struct RepeatRow {
-  const char* command;
-  bool arguments;
-};
-
-// clang-format off
-const RepeatRow kRepeats[] = {
-  // command  arguments
-  {"step",    true},
-  {"next",    true},
-  {"mem",     false},
-  {"dis",     false},
-};
-// clang-format on
-
-// The line an empty line runs after `line`, or empty for none.
-std::string repeat_of(std::string_view line) {
-  std::vector<MonitorWord> words;
-  std::string problem;
-  MonitorLookup found;
-  if (monitor_splitline(line, words, problem) != 0 || words.empty() || words[0].quoted ||
-      !monitor_lookup(words[0].text, words.size() - 1, &found) || found.command == nullptr)
-    return "";
-  for (const RepeatRow& row : kRepeats)
-    if (std::string_view(found.command->name) == row.command)
-      return row.arguments ? std::string(line) : words[0].text;
-  return "";
-}
-
 bool blank(std::string_view line) {
   return line.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
 }
@@ -215,7 +184,7 @@ int monitor_prompt(MonitorState& state, const MonitorPromptSetup& setup) {
       result = MONITOR_QUIT;
       break;
     }
-    if (setup.terminal) repeat = repeat_of(line);
+    if (setup.terminal) repeat = monitor_repeatline(line);
   }
   if (history) editor->save_history(setup.history_path);
   monitor_interrupt = 0;
