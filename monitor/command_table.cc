@@ -6,6 +6,7 @@
 #include "../platform/charclass.h"
 #include "../target/memory_simulator.h"
 #include "asm_commands.h"
+#include "checkpoints.h"
 #include "cpu_commands.h"
 #include "file_commands.h"
 #include "memory_commands.h"
@@ -54,10 +55,16 @@ const MonitorCommand monitor_commands[] = {
   {"until",         1, 1,                true,  none, monitor_cmd_until,       "ADDR",                                 "run until PC reaches ADDR"},
   {"irq",           0, 0,                true,  none, monitor_cmd_irq,         "",                                     "enter the IRQ (through FFFE; not while I is set)"},
   {"nmi",           0, 0,                true,  none, monitor_cmd_nmi,         "",                                     "enter the NMI (through FFFA)"},
-  {"break",         1, 1,                true,  none, monitor_cmd_break,       "ADDR",                                 "stop a run before the instruction at ADDR"},
-  {"delete",        1, 1,                true,  none, monitor_cmd_delete,      "ADDR | all",                           "remove the breakpoint at ADDR, or every one"},
+  {"break",         0, MONITOR_ANYCOUNT, true,  none, monitor_cmd_break,       "[load|store|exec] ADDR [END] [if COND]", "a numbered checkpoint that stops a run; alone: list them"},
+  {"trace",         1, MONITOR_ANYCOUNT, true,  none, monitor_cmd_trace,       "[load|store|exec] ADDR [END] [if COND]", "a checkpoint that prints the registers and goes on"},
+  {"enable",        1, 1,                true,  none, monitor_cmd_enable,      "N",                                    "enable checkpoint N"},
+  {"disable",       1, 1,                true,  none, monitor_cmd_disable,     "N",                                    "disable checkpoint N"},
+  {"ignore",        2, 2,                true,  none, monitor_cmd_ignore,      "N COUNT",                              "let the next COUNT hits of checkpoint N pass"},
+  {"condition",     2, MONITOR_ANYCOUNT, true,  none, monitor_cmd_condition,   "N [if] COND",                          "stop at checkpoint N only when COND holds"},
+  {"command",       2, 2,                true,  none, monitor_cmd_command,     "N \"CMDS\"",                           "run CMDS (apart by ;) when checkpoint N stops a run"},
+  {"delete",        1, 1,                true,  none, monitor_cmd_delete,      "N | ADDR | all",                       "remove checkpoint N, the breakpoints of ADDR ($, + or .name), or all"},
   {"breaks",        0, 0,                true,  none, monitor_cmd_breaks,      "",                                     "list the breakpoints"},
-  {"watch",         1, 3,                true,  none, monitor_cmd_watch,       "[load|store] ADDR [END]",              "stop after a read or write of ADDR..END"},
+  {"watch",         1, MONITOR_ANYCOUNT, true,  none, monitor_cmd_watch,       "[load|store] ADDR [END] [if COND]",    "a checkpoint that stops after a read or write there"},
   {"unwatch",       0, 1,                true,  none, monitor_cmd_unwatch,     "[ADDR]",                               "remove the watches of ADDR, or every one"},
   {"watches",       0, 0,                true,  none, monitor_cmd_watches,     "",                                     "list the watches"},
   {"stop",          1, 2,                true,  none, monitor_cmd_stop,        "brk [on|off]",                         "whether a run stops at a BRK (show, or set)"},

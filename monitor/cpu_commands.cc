@@ -10,6 +10,7 @@
 #include "../source/disassembler.h"
 #include "../symbols/address_map.h"
 #include "../target/target_access.h"
+#include "checkpoints.h"
 
 namespace {
 constexpr std::uint8_t kJsr = 0x20;
@@ -50,18 +51,28 @@ std::string regs_line(const M6510& cpu, bool from_a) {
   return text;
 }
 
-// "stopped: REASON at $XXXX" and the register line.
-std::string stop_lines(const M6510& cpu, M6510Stop stop) {
-  char text[64];
+// "next: " and the dis line of the instruction at PC, the one a run or a
+// step would run next.
+std::string next_line(const M6510& cpu) {
+  std::string listing;
+  disasm_listing(cpu.pc, cpu.pc, nullptr, &listing);
+  return "next: " + listing;
+}
+
+// "stopped: REASON at $XXXX", the register line and the next instruction.
+std::string stop_lines(const M6510& cpu, M6510Stop stop, int checkpoint = 0) {
+  char number[16] = "";
+  if (checkpoint > 0) std::snprintf(number, sizeof number, " #%d", checkpoint);
+  char text[80];
   if (stop == M6510_STOP_WATCH) {
-    std::snprintf(text, sizeof text, "stopped: %s %s $%04X at $%04X\n", m6510_stopnames[stop],
-                  cpu.watch_hit_store ? "store" : "load", unsigned{cpu.watch_hit_address},
+    std::snprintf(text, sizeof text, "stopped: %s%s %s $%04X at $%04X\n", m6510_stopnames[stop],
+                  number, cpu.watch_hit_store ? "store" : "load", unsigned{cpu.watch_hit_address},
                   unsigned{cpu.pc});
   } else {
-    std::snprintf(text, sizeof text, "stopped: %s at $%04X\n", m6510_stopnames[stop],
+    std::snprintf(text, sizeof text, "stopped: %s%s at $%04X\n", m6510_stopnames[stop], number,
                   unsigned{cpu.pc});
   }
-  return text + regs_line(cpu, false) + "\n";
+  return text + regs_line(cpu, false) + "\n" + next_line(cpu);
 }
 
 std::string run_line(std::uint64_t used) { return "run: " + std::to_string(used) + " cycles\n"; }
@@ -80,7 +91,7 @@ void step_line(M6510& cpu, SymbolAddressMap* names, std::string* listing, std::s
   run();
   listing->resize(std::max(listing->size() + 1, begin + kStepColumn), ' ');
   *out += *listing;
-  *out += regs_line(cpu, true);
+  *out += regs_line(cpu, false);
   *out += '\n';
 }
 
@@ -100,9 +111,11 @@ int step_over(MonitorState& state, MonitorWords args, bool over) {
   addrmap_build(&names, state.symbols);
   std::string out;
   std::string listing;
+  bool stopped = false;  // a stop report ends the lines, with the next instruction
   for (std::uint32_t i = 0; i < count; ++i) {
     if (cpu.interrupt != nullptr && *cpu.interrupt != 0) {
       out += stop_lines(cpu, M6510_STOP_INTERRUPT);
+      stopped = true;
       break;
     }
     const std::int32_t return_sp = monitor_returnsp(cpu.sp);
@@ -112,9 +125,10 @@ int step_over(MonitorState& state, MonitorWords args, bool over) {
       step_line(cpu, &names, &listing, &out,
                 [&] { stop = monitor_runcpu(state, return_sp, &used); });
       if (stop != M6510_STOP_RETURN) {
-        out += monitor_stopreport(cpu, stop, cpu.cycles - start);
+        out += monitor_stopreport(cpu, stop, cpu.cycles - start, state.run.hit);
         addrmap_release(&names);
         monitor_write(state, out);
+        monitor_runhitcommands(state);
         return MONITOR_OK;
       }
     } else {
@@ -123,6 +137,7 @@ int step_over(MonitorState& state, MonitorWords args, bool over) {
     if (cpu.jammed) {
       out += over ? monitor_stopreport(cpu, M6510_STOP_JAM, cpu.cycles - start)
                   : stop_lines(cpu, M6510_STOP_JAM);
+      stopped = true;
       break;
     }
     if (out.size() >= kStepFlushSize) {
@@ -130,6 +145,7 @@ int step_over(MonitorState& state, MonitorWords args, bool over) {
       out.clear();
     }
   }
+  if (!stopped && count > 0) out += next_line(cpu);
   if (over && !cpu.jammed) out += run_line(cpu.cycles - start);
   addrmap_release(&names);
   monitor_write(state, out);
@@ -140,7 +156,8 @@ int step_over(MonitorState& state, MonitorWords args, bool over) {
 int run_reported(MonitorState& state, std::int32_t return_sp) {
   std::uint64_t used = 0;
   const M6510Stop stop = monitor_runcpu(state, return_sp, &used);
-  monitor_write(state, monitor_stopreport(*state.cpu, stop, used));
+  monitor_write(state, monitor_stopreport(*state.cpu, stop, used, state.run.hit));
+  monitor_runhitcommands(state);
   return MONITOR_OK;
 }
 
@@ -151,33 +168,6 @@ int enter_interrupt(MonitorState& state, int (*enter)(M6510&), const char* name)
   if (enter(cpu) == 0) return monitor_error(state, "%s not taken: I is set", name);
   monitor_write(state, regs_line(cpu, false) + "\n");
   return MONITOR_OK;
-}
-
-// Sets the core's watch bits from the session's watches.
-void apply_watches(MonitorState& state) {
-  M6510& cpu = *state.cpu;
-  std::fill(std::begin(cpu.watch_load), std::end(cpu.watch_load), std::uint8_t{0});
-  std::fill(std::begin(cpu.watch_store), std::end(cpu.watch_store), std::uint8_t{0});
-  for (const MonitorWatch& watch : state.run.watches) {
-    for (std::uint32_t at = watch.first; at <= watch.last; ++at) {
-      const auto bit = static_cast<std::uint8_t>(1u << (at & 7));
-      if (watch.load) cpu.watch_load[at / 8] |= bit;
-      if (watch.store) cpu.watch_store[at / 8] |= bit;
-    }
-  }
-}
-
-// A watch written as the command that sets it.
-std::string watch_text(const MonitorWatch& watch) {
-  char text[32];
-  const char* kind = watch.load && watch.store ? "" : watch.load ? "load " : "store ";
-  if (watch.first == watch.last) {
-    std::snprintf(text, sizeof text, "watch %s%04X\n", kind, unsigned{watch.first});
-  } else {
-    std::snprintf(text, sizeof text, "watch %s%04X %04X\n", kind, unsigned{watch.first},
-                  unsigned{watch.last});
-  }
-  return text;
 }
 
 // The value of one NAME=VALUE word, checked against its register.
@@ -205,17 +195,34 @@ void monitor_restartcpu(MonitorState& state) {
 M6510Stop monitor_runcpu(MonitorState& state, std::int32_t return_sp, std::uint64_t* used) {
   M6510& cpu = *state.cpu;
   cpu.stop_brk = state.run.stop_brk;
-  cpu.watching = !state.run.watches.empty();
+  cpu.watching = std::any_of(state.run.checkpoints.begin(), state.run.checkpoints.end(),
+                             [](const MonitorCheckpoint& c) { return c.enabled && !c.exec; });
   cpu.return_sp = return_sp;
+  state.run.hit = 0;
   const std::uint64_t start = cpu.cycles;
-  const M6510Stop stop = m6510_run(cpu);
+  const std::uint64_t limit = cpu.cycle_limit;
+  M6510Stop stop = m6510_run(cpu);
+  // A checkpoint that lets the run go on resumes it, with what is left of
+  // the limit.
+  while ((stop == M6510_STOP_BREAKPOINT || stop == M6510_STOP_WATCH) &&
+         monitor_checkhit(state, stop)) {
+    const std::uint64_t spent = cpu.cycles - start;
+    if (spent >= limit) {
+      stop = M6510_STOP_LIMIT;
+      break;
+    }
+    cpu.cycle_limit = limit - spent;
+    stop = m6510_run(cpu);
+  }
+  cpu.cycle_limit = limit;
   cpu.return_sp = -1;
   *used = cpu.cycles - start;
   return stop;
 }
 
-std::string monitor_stopreport(const M6510& cpu, M6510Stop stop, std::uint64_t used) {
-  return stop_lines(cpu, stop) + run_line(used);
+std::string monitor_stopreport(const M6510& cpu, M6510Stop stop, std::uint64_t used,
+                               int checkpoint) {
+  return stop_lines(cpu, stop, checkpoint) + run_line(used);
 }
 
 void monitor_push(M6510& cpu, std::uint8_t value) {
@@ -332,93 +339,10 @@ int monitor_cmd_nmi(MonitorState& state, MonitorWords) {
   return enter_interrupt(state, m6510_nmi, "NMI");
 }
 
-int monitor_cmd_break(MonitorState& state, MonitorWords args) {
-  std::uint32_t address = 0;
-  if (monitor_address(state, args[0], &address) != MONITOR_OK) return MONITOR_ERROR;
-  m6510_setbreak(*state.cpu, static_cast<std::uint16_t>(address));
-  return MONITOR_OK;
-}
-
-int monitor_cmd_delete(MonitorState& state, MonitorWords args) {
-  if (!args[0].quoted && names_equal(args[0].text, "all")) {
-    m6510_clearbreaks(*state.cpu);
-    return MONITOR_OK;
-  }
-  std::uint32_t address = 0;
-  if (monitor_address(state, args[0], &address) != MONITOR_OK) return MONITOR_ERROR;
-  const auto at = static_cast<std::uint16_t>(address);
-  if (!m6510_isbreak(*state.cpu, at))
-    return monitor_error(state, "no breakpoint at %s", monitor_hexaddress(at).c_str());
-  m6510_clearbreak(*state.cpu, at);
-  return MONITOR_OK;
-}
-
-int monitor_cmd_breaks(MonitorState& state, MonitorWords) {
-  std::string out;
-  for (std::int32_t at = m6510_nextbreak(*state.cpu, 0); at >= 0;
-       at = m6510_nextbreak(*state.cpu, static_cast<std::uint32_t>(at) + 1))
-    out += monitor_hexaddress(static_cast<std::uint32_t>(at)) + "\n";
-  monitor_write(state, out.empty() ? "no breakpoints\n" : out);
-  return MONITOR_OK;
-}
-
 int monitor_cmd_limit(MonitorState& state, MonitorWords args) {
   std::uint32_t count = 0;
   if (monitor_count(state, args[0], &count) != MONITOR_OK) return MONITOR_ERROR;
   state.cpu->cycle_limit = count;
-  return MONITOR_OK;
-}
-
-int monitor_cmd_watch(MonitorState& state, MonitorWords args) {
-  MonitorWatch watch{0, 0, true, true};
-  std::size_t at = 0;
-  if (!args[0].quoted &&
-      (names_equal(args[0].text, "load") || names_equal(args[0].text, "store"))) {
-    watch.load = names_equal(args[0].text, "load");
-    watch.store = !watch.load;
-    at = 1;
-  }
-  const std::size_t left = args.size() - at;
-  if (left == 0 || left > 2) return monitor_error(state, "usage: watch [load|store] ADDR [END]");
-  std::uint32_t first = 0;
-  std::uint32_t last = 0;
-  if (left == 2) {
-    if (monitor_range(state, args[at], args[at + 1], &first, &last) != MONITOR_OK)
-      return MONITOR_ERROR;
-  } else {
-    if (monitor_address(state, args[at], &first) != MONITOR_OK) return MONITOR_ERROR;
-    last = first;
-  }
-  if (last > 0xFFFF)
-    return monitor_error(state, "'%s' lies above FFFF", monitor_shown(args.back().text).c_str());
-  watch.first = static_cast<std::uint16_t>(first);
-  watch.last = static_cast<std::uint16_t>(last);
-  state.run.watches.push_back(watch);
-  apply_watches(state);
-  return MONITOR_OK;
-}
-
-int monitor_cmd_unwatch(MonitorState& state, MonitorWords args) {
-  std::vector<MonitorWatch>& watches = state.run.watches;
-  if (args.empty()) {
-    watches.clear();
-  } else {
-    std::uint32_t address = 0;
-    if (monitor_address(state, args[0], &address) != MONITOR_OK) return MONITOR_ERROR;
-    const auto holds = [address](const MonitorWatch& w) {
-      return address >= w.first && address <= w.last;
-    };
-    if (std::erase_if(watches, holds) == 0)
-      return monitor_error(state, "no watch holds %s", monitor_hexaddress(address).c_str());
-  }
-  apply_watches(state);
-  return MONITOR_OK;
-}
-
-int monitor_cmd_watches(MonitorState& state, MonitorWords) {
-  std::string out;
-  for (const MonitorWatch& watch : state.run.watches) out += watch_text(watch);
-  monitor_write(state, out.empty() ? "no watches\n" : out);
   return MONITOR_OK;
 }
 

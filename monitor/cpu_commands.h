@@ -1,6 +1,6 @@
 // Commands of the 6510 processor: regs, reg, reset, step, next, go, call,
-// ret, until, irq, nmi, break, delete, breaks, watch, unwatch, watches, stop,
-// sw and limit. They work on state.cpu, the one core the monitor holds, and
+// ret, until, irq, nmi, stop, sw and limit (the checkpoints are in
+// monitor/checkpoints.h). They work on state.cpu, the one core the monitor holds, and
 // on the run settings of state.run.
 //
 // The core runs on the c64 only. Every command of this file is marked so in
@@ -37,12 +37,15 @@
 // cleared by a set-up).
 void monitor_restartcpu(MonitorState& state);
 
-// m6510_run with state.run's stop settings (stop brk, the watches) and
-// `return_sp` as the core's return condition (-1: none); the cycles it took
-// into *used.
+// m6510_run with state.run's stop settings (stop brk, the checkpoints: monitor_checkhit decides at
+// each one whether the run goes on) and `return_sp` as the core's return condition (-1: none); the
+// cycles it took into *used.
 M6510Stop monitor_runcpu(MonitorState& state, std::int32_t return_sp, std::uint64_t* used);
-// The stop report of a run that took `used` cycles, the three lines above.
-std::string monitor_stopreport(const M6510& cpu, M6510Stop stop, std::uint64_t used);
+// The stop report of a run that took `used` cycles, the three lines above;
+// a `checkpoint` (its number, 0 for none) that stopped it follows REASON as
+// "#N".
+std::string monitor_stopreport(const M6510& cpu, M6510Stop stop, std::uint64_t used,
+                               int checkpoint = 0);
 // Pushes `value` on the stack (page 1 at SP, then SP decreases).
 void monitor_push(M6510& cpu, std::uint8_t value);
 // The return_sp that stops a run at the first RTS or RTI that takes SP back
@@ -96,26 +99,6 @@ int monitor_cmd_until(MonitorState& state, MonitorWords args);
 // line. An IRQ while I is set, and either on a jammed core, is an error.
 int monitor_cmd_irq(MonitorState& state, MonitorWords args);
 int monitor_cmd_nmi(MonitorState& state, MonitorWords args);
-// break ADDR: a breakpoint at ADDR (again at an address that has one is no
-// error).
-int monitor_cmd_break(MonitorState& state, MonitorWords args);
-// delete ADDR | delete all: removes the breakpoint at ADDR (an address
-// without one is an error), or every breakpoint.
-int monitor_cmd_delete(MonitorState& state, MonitorWords args);
-// breaks: the breakpoint addresses in ascending order, one a line, or the
-// line "no breakpoints".
-int monitor_cmd_breaks(MonitorState& state, MonitorWords args);
-// watch [load|store] ADDR [END]: stops a run after an instruction that reads
-// (load), writes (store) or, without the word, does either to an address of
-// ADDR..END; ADDR and END at most FFFF.
-int monitor_cmd_watch(MonitorState& state, MonitorWords args);
-// unwatch [ADDR]: removes every watch, or those whose range holds ADDR (none
-// there is an error).
-int monitor_cmd_unwatch(MonitorState& state, MonitorWords args);
-// watches: one line a watch in the order they were set, written as the watch
-// command that sets it ("watch store D020", "watch 1000 10FF"), or the line
-// "no watches".
-int monitor_cmd_watches(MonitorState& state, MonitorWords args);
 // stop brk [on|off]: sets whether a run stops at a BRK before it executes;
 // without on or off prints "stop brk: on" or "stop brk: off".
 int monitor_cmd_stop(MonitorState& state, MonitorWords args);
