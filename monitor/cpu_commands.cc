@@ -340,9 +340,17 @@ int monitor_cmd_nmi(MonitorState& state, MonitorWords) {
 }
 
 int monitor_cmd_limit(MonitorState& state, MonitorWords args) {
+  M6510& cpu = *state.cpu;
+  if (args.empty()) {
+    monitor_write(state, cpu.cycle_limit == M6510_NOLIMIT
+                             ? std::string("limit: none\n")
+                             : "limit: " + std::to_string(cpu.cycle_limit) + " cycles\n");
+    return MONITOR_OK;
+  }
   std::uint32_t count = 0;
   if (monitor_count(state, args[0], &count) != MONITOR_OK) return MONITOR_ERROR;
-  state.cpu->cycle_limit = count;
+  cpu.cycle_limit = count == 0 ? M6510_NOLIMIT : count;
+  state.limit_set = true;
   return MONITOR_OK;
 }
 

@@ -29,6 +29,9 @@
 #include "command_words.h"
 #include "monitor.h"
 
+// The cycle limit that is none: more cycles than a run can take.
+constexpr std::uint64_t M6510_NOLIMIT = UINT64_MAX;
+
 // The state a reset leaves after power-on, with the cycle count at 0: A, X, Y
 // 0, SP FD, P with I set (24), PC from the vector at FFFC. The reset reads
 // the vector only on the c64; on another machine the registers stay at their
@@ -105,5 +108,6 @@ int monitor_cmd_stop(MonitorState& state, MonitorWords args);
 // sw [reset]: "stopwatch: N cycles", the cycles since the last sw reset (or
 // the machine's set-up); sw reset starts it again and prints nothing.
 int monitor_cmd_sw(MonitorState& state, MonitorWords args);
-// limit N: the cycle limit of a run (decimal, 0 to 4294967295).
+// limit [N]: the cycle limit of a run (decimal, 1 to 4294967295; 0: none,
+// M6510_NOLIMIT); alone, "limit: N cycles" or "limit: none".
 int monitor_cmd_limit(MonitorState& state, MonitorWords args);

@@ -173,7 +173,7 @@ TEST(MonitorCpu, GoStopsAtTrapsBreakpointsJamsAndTheLimit) {
             "stopped: limit at $3000\nPC=3000 A=00 X=05 Y=00 SP=F1 P=24 ..-..I.. CYC=57\nnext: "
             "3000  20 00 30  JSR $3000\n"
             "run: 18 cycles\n");
-  run_ok(mon, "limit 0");  // still one instruction
+  run_ok(mon, "limit 1");  // still one instruction
   EXPECT_EQ(run_ok(mon, "go"),
             "stopped: limit at $3000\nPC=3000 A=00 X=05 Y=00 SP=EF P=24 ..-..I.. CYC=63\nnext: "
             "3000  20 00 30  JSR $3000\n"
@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{"condition 1 if @10000 == 0", "address 10000 is beyond the largest address FFFF"},
         std::pair{"delete everything", "'everything' is not a hexadecimal address or .name"},
         std::pair{"delete \"all\"", "'all' is not a hexadecimal address or .name"},
-        std::pair{"breaks all", "usage: breaks"}, std::pair{"limit", "usage: limit N"},
+        std::pair{"breaks all", "usage: breaks"}, std::pair{"limit 1 2", "usage: limit [N]"},
         std::pair{"limit 4294967296", "'4294967296' is not a decimal count"},
         std::pair{"limit 1e9", "'1e9' is not a decimal count"},
         std::pair{"next x", "'x' is not a decimal count"}, std::pair{"next 1 2", "usage: next [N]"},
@@ -378,7 +378,7 @@ TEST(MonitorCpu, WatchesAndStopBrkOutliveTheMachinesSetUp) {
 TEST(MonitorCpu, HelpTellsTheProcessorCommands) {
   MonitorSession mon;
   EXPECT_EQ(run_ok(mon, "help go"),
-            "usage: go [ADDR]\nrun until a breakpoint, jam, trap or the limit\nalso: g, x\n");
+            "usage: go [ADDR]\nrun until a breakpoint, jam, trap or the limit\nalso: g, goto, x, exit\n");
   const std::string list = run_ok(mon, "help");
   EXPECT_NE(list.find("\n  reg, r NAME=VALUE...        set pc, a, x, y, sp or p"),
             std::string::npos);

@@ -55,3 +55,12 @@ int monitor_checkoutput(MonitorState& state, const std::string& path);
 // the one that cannot hold a new file; MONITOR_ERROR.
 int monitor_cannotcreate(MonitorState& state, const std::string& path, const std::string& folder,
                          int error);
+
+// Writes `text` as the whole of the file `path`, replacing it only once all
+// of it is written (the checks of save first).
+int monitor_writetext(MonitorState& state, const std::string& path, std::string_view text);
+
+// verify FILE [ADDR]: compares memory with a load-address file (with ADDR:
+// the whole file, at ADDR): a line "ADDR  BB  file BB" for each byte that
+// differs, then "verify: N of M bytes at START-END differ from 'FILE'".
+int monitor_cmd_verify(MonitorState& state, MonitorWords args);

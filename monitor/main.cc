@@ -25,6 +25,7 @@
 #include "../platform/files.h"
 #include "../platform/memory.h"
 #include "../platform/output.h"
+#include "cpu_commands.h"
 #include "file_commands.h"
 #include "keyboard.h"
 #include "monitor.h"
@@ -151,5 +152,7 @@ int main(int argc, char** argv) {
   if (!options.interactive && !from_stdin) return finish(state, 0);
   if (!options.interactive && !prompt.terminal)
     return finish(state, status_of(monitor_runstream(state, stdin, "stdin", false)));
+  // At the keyboard Ctrl-C stops a run; a limit there is the user's choice.
+  if (prompt.terminal && !state.limit_set) state.cpu->cycle_limit = M6510_NOLIMIT;
   return finish(state, status_of(monitor_prompt(state, prompt)));
 }

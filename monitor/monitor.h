@@ -34,6 +34,7 @@
 
 #include "../cpu/m6510.h"
 #include "../frontend/registries.h"
+#include "../platform/files.h"
 #include "../symbols/symbol_store.h"
 #include "console_lines.h"
 #include "report.h"
@@ -69,6 +70,7 @@ struct MonitorSetup {
   bool quiet = false;      // console_silent: no transfer announcements or notices
   std::uint32_t speed = MONITOR_DEFAULTSPEED;
   std::uint64_t max_cycles = M6510_DEFAULT_LIMIT;  // the cycle limit of go
+  bool max_cycles_set = false;                     // --max-cycles was given
 };
 
 struct MonitorState {
@@ -96,6 +98,14 @@ struct MonitorState {
   // is assembled, until an empty line.
   std::optional<std::uint32_t> assemble_next;
   MonitorRun run;  // stop settings, stopwatch, tune (monitor/run_state.h)
+  // `log on`: what monitor_write and the reports print goes to this file
+  // too.
+  FileHandle log;
+  std::string logname = "redod-mon.log";
+  int playbacks = 0;  // playback commands running, one inside the other
+  // Whether --max-cycles or `limit` set the cycle limit; if not, the prompt
+  // at a terminal runs without one.
+  bool limit_set = false;
 };
 
 // Sets the toolkit up for the monitor: target_simulator TARGET_SIMULATOR,
