@@ -1,6 +1,7 @@
 #include "asm_commands.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -22,6 +23,21 @@ std::string hex(unsigned value, int digits) {
 }  // namespace
 
 namespace {
+// The operand of `text` when it is written in a mode the 6510 lacks, (ZP),X
+// or (ZP,Y); empty otherwise (the assembler judges every other form).
+std::string foreign_mode(std::string_view text) {
+  const std::size_t open = text.find('(');
+  if (open == std::string_view::npos) return "";
+  std::string operand;
+  for (char c : text.substr(open))
+    if (c != ' ' && c != '\t')
+      operand += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (operand.ends_with("),x") ||
+      (operand.ends_with(",y)") && operand.find("),") == std::string::npos))
+    return std::string(text.substr(open));
+  return "";
+}
+
 // Assembles `text` at `address` and stores its bytes: the instruction's
 // length, or -1 after reporting why memory was left as it was.
 int assemble_at(MonitorState& state, std::uint32_t address, const std::string& text) {
@@ -33,6 +49,11 @@ int assemble_at(MonitorState& state, std::uint32_t address, const std::string& t
     return monitor_address(state, MonitorWord{std::string(value), false}, out) == MONITOR_OK ? 0
                                                                                              : -1;
   };
+  if (const std::string mode = foreign_mode(text); !mode.empty()) {
+    monitor_error(state, "%s: '%s' is no address mode of the 6510; (ZP,X) and (ZP),Y are",
+                  monitor_shown(text).c_str(), monitor_shown(mode).c_str());
+    return -1;
+  }
   std::uint8_t bytes[3];
   std::string problem;
   const int length =

@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{"reg pc=10000", "'10000' is too wide for PC (0000 to FFFF)"},
         std::pair{"reg a=.music", "'.music' is too wide for A (00 to FF)"},
         std::pair{"reg pc=.nothing", "no symbol named 'nothing' is loaded"},
-        std::pair{"reg y=100000000", "'100000000' is not a hexadecimal value for Y"},
+        std::pair{"reg y=100000000", "'100000000' is beyond FFFFFFFF"},
         std::pair{"reg a=", "'' is not a hexadecimal value for A"},
         std::pair{"reg a=1G", "'1G' is not a hexadecimal value for A"},
         std::pair{"reg a 1", "'a' is not NAME=VALUE (pc, a, x, y, sp or p)"},
@@ -268,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{"break 1000 if q==1", "'q' is not a register, @ADDR or value of a condition"},
         std::pair{"condition 1 if @10000 == 0", "address 10000 is beyond the largest address FFFF"},
         std::pair{"delete everything", "'everything' is not a hexadecimal address or .name"},
-        std::pair{"delete \"all\"", "'all' is not a hexadecimal address or .name"},
+        std::pair{"delete \"all\"", "'all' is quoted: a value is written without quotes"},
         std::pair{"breaks all", "usage: breaks"}, std::pair{"limit 1 2", "usage: limit [N]"},
         std::pair{"limit 4294967296", "'4294967296' is not a decimal count"},
         std::pair{"limit 1e9", "'1e9' is not a decimal count"},
@@ -377,8 +377,9 @@ TEST(MonitorCpu, WatchesAndStopBrkOutliveTheMachinesSetUp) {
 
 TEST(MonitorCpu, HelpTellsTheProcessorCommands) {
   MonitorSession mon;
-  EXPECT_EQ(run_ok(mon, "help go"),
-            "usage: go [ADDR]\nrun until a breakpoint, jam, trap or the limit\nalso: g, goto, x, exit\n");
+  EXPECT_EQ(
+      run_ok(mon, "help go"),
+      "usage: go [ADDR]\nrun until a breakpoint, jam, trap or the limit\nalso: g, goto, x, exit\n");
   const std::string list = run_ok(mon, "help");
   EXPECT_NE(list.find("\n  reg, r NAME=VALUE...        set pc, a, x, y, sp or p"),
             std::string::npos);
