@@ -88,8 +88,36 @@ std::string joined(MonitorWords words) {
 int monitor_cmd_assemble(MonitorState& state, MonitorWords args) {
   std::uint32_t address = 0;
   if (monitor_address(state, args[0], &address) != MONITOR_OK) return MONITOR_ERROR;
-  if (args.size() >= 2)
-    return assemble_at(state, address, joined(args.subspan(1))) < 0 ? MONITOR_ERROR : MONITOR_OK;
+  if (args.size() >= 2) {
+    // INS : INS ... assembles one after the other.
+    std::vector<std::string> instructions;
+    std::string text = joined(args.subspan(1));
+    for (std::size_t at = 0;;) {
+      const std::size_t cut = std::min(text.find(':', at), text.size());
+      std::string piece = text.substr(at, cut - at);
+      piece.erase(0, piece.find_first_not_of(' '));
+      piece.erase(piece.find_last_not_of(' ') + 1);
+      if (piece.empty()) return monitor_error(state, "an instruction is missing around ':'");
+      instructions.push_back(piece);
+      if (cut == text.size()) break;
+      at = cut + 1;
+    }
+    // An instruction that fails takes back the bytes of those before it.
+    const std::uint32_t first = address;
+    std::vector<std::uint8_t> before;
+    for (std::uint32_t at = first; at < first + 3 * instructions.size() && at <= 0xFFFF; ++at)
+      before.push_back(target_readbyte(at));
+    for (const std::string& instruction : instructions) {
+      const int length = assemble_at(state, address, instruction);
+      if (length < 0) {
+        for (std::size_t i = 0; i < before.size(); ++i)
+          target_writebyte(first + static_cast<std::uint32_t>(i), before[i]);
+        return MONITOR_ERROR;
+      }
+      address += static_cast<std::uint32_t>(length);
+    }
+    return MONITOR_OK;
+  }
   if (address > 0xFFFF)
     return monitor_error(state, "assemble needs an address of the c64 (0 to FFFF)");
   state.assemble_next = address;

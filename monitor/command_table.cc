@@ -13,6 +13,7 @@
 #include "session_commands.h"
 #include "sid_commands.h"
 #include "symbol_commands.h"
+#include "view_commands.h"
 
 namespace {
 // The machines the simulator has a model of.
@@ -36,6 +37,11 @@ const MonitorCommand monitor_commands[] = {
   {"hunt",          3, MONITOR_ANYCOUNT, false, none, monitor_cmd_hunt,        "START END DATA...",                    "list where the data lie in START..END (xx: any byte)"},
   {"mem",           0, 2,                false, word, monitor_cmd_mem,         "[START [END]]",                        "hex dump of START..END (128 bytes)"},
   {"dis",           0, 2,                false, word, monitor_cmd_dis,         "[START [END]]",                        "disassemble START..END (64 bytes), with names"},
+  {"i",             0, 2,                false, word, monitor_cmd_petscii,     "[START [END]]",                        "memory as PETSCII text, 32 bytes a line"},
+  {"ii",            0, 2,                false, word, monitor_cmd_screencodes, "[START [END]]",                        "memory as screen-code text, 32 bytes a line"},
+  {"screen",        0, 0,                false, none, monitor_cmd_screen,      "",                                     "the 40x25 text screen (at $0400 or where $D018 points)"},
+  {"mc",            1, 2,                false, none, monitor_cmd_charbitmap,  "ADDR [COUNT]",                         "character bitmaps (8x8) as . and * grids"},
+  {"ms",            1, 2,                false, none, monitor_cmd_spritebitmap, "ADDR [COUNT]",                         "sprite bitmaps (24x21) as . and * grids"},
   {"src",           3, 3,                false, none, monitor_cmd_src,         "FILE START END",                       "write START..END as assembler source"},
   {"sym",           1, 1,                false, none, monitor_cmd_sym,         "ADDR | .name",                         "name and comment of ADDR, or address of a name"},
   {"labels",        1, 2,                false, none, monitor_cmd_labels,      "FILE [all]",                           "load a label file (al ADDR .name lines)"},
@@ -130,6 +136,7 @@ const MonitorAlias monitor_aliases[] = {
   {"p",              "print",        MONITOR_SAMECOUNT, false},
   {"~",              "print",        MONITOR_SAMECOUNT, false},
   {"pb",             "playback",     MONITOR_SAMECOUNT, false},
+  {"sc",              "screen",      MONITOR_SAMECOUNT, false},
   {"q",              "quit",         MONITOR_SAMECOUNT, false},
 };
 // clang-format on

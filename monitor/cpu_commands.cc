@@ -170,6 +170,35 @@ int enter_interrupt(MonitorState& state, int (*enter)(M6510&), const char* name)
   return MONITOR_OK;
 }
 
+// The NAME=VALUE words of reg's arguments, written also with blanks around
+// '=' (pc = 1000) and commas between them (a=1, x=2).
+int assignment_words(MonitorState& state, MonitorWords args, std::vector<MonitorWord>* words) {
+  std::string line;
+  for (const MonitorWord& word : args) {
+    if (word.quoted)
+      return monitor_error(state, "'%s' is not NAME=VALUE (pc, a, x, y, sp or p)",
+                           monitor_shown(word.text).c_str());
+    line += word.text + " ";
+  }
+  std::string joined;
+  for (char c : line) {
+    if (c == ',') c = ' ';
+    if (c == '=') {
+      while (joined.ends_with(' ')) joined.pop_back();
+    } else if (c == ' ' && joined.ends_with('=')) {
+      continue;
+    }
+    joined += c;
+  }
+  for (std::size_t at = 0; at < joined.size();) {
+    const std::size_t end = std::min(joined.find(' ', at), joined.size());
+    if (end > at) words->push_back({joined.substr(at, end - at), false});
+    at = end + 1;
+  }
+  if (words->empty()) return monitor_error(state, "usage: reg NAME=VALUE...");
+  return MONITOR_OK;
+}
+
 // The value of one NAME=VALUE word, checked against its register.
 int register_value(MonitorState& state, const RegisterRow& row, std::string_view text,
                    std::uint32_t* value) {
@@ -252,7 +281,9 @@ int monitor_cmd_reg(MonitorState& state, MonitorWords args) {
     std::uint32_t value;
   };
   std::vector<Assignment> assignments;
-  for (const MonitorWord& word : args) {
+  std::vector<MonitorWord> words;
+  if (assignment_words(state, args, &words) != MONITOR_OK) return MONITOR_ERROR;
+  for (const MonitorWord& word : words) {
     const std::size_t equals = word.text.find('=');
     if (word.quoted || equals == std::string::npos)
       return monitor_error(state, "'%s' is not NAME=VALUE (pc, a, x, y, sp or p)",

@@ -63,7 +63,8 @@ std::int32_t monitor_entercall(M6510& cpu, std::uint16_t address);
 // regs: the register line of m6510_formatregs.
 int monitor_cmd_regs(MonitorState& state, MonitorWords args);
 // reg NAME=VALUE...: sets pc, a, x, y, sp or p (names in either case) to a
-// hexadecimal VALUE (or .name, the address of a symbol). Every word is
+// hexadecimal VALUE (or .name, the address of a symbol); blanks around '='
+// and commas between the assignments are allowed (r a=1, x=2; r pc = 1000). Every word is
 // checked before any register changes: a word without '=', an unknown name,
 // a value that is not a number or too wide for the register is an error. P
 // keeps bit 5 set and bit 4 clear, whatever VALUE holds there.

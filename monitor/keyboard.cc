@@ -7,10 +7,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "../platform/files.h"
 #include "command_table.h"
 #include "command_words.h"
 
@@ -44,9 +46,10 @@ class LineEditor {
     auto* catch_signals = static_cast<int*>(dlsym(library_, "rl_catch_signals"));
     auto* getc_function =
         static_cast<decltype(&rl_getc_function)>(dlsym(library_, "rl_getc_function"));
+    auto* outstream = static_cast<FILE**>(dlsym(library_, "rl_outstream"));
     if (readline_ == nullptr || add_history_ == nullptr || read_history_ == nullptr ||
         write_history_ == nullptr || stifle_ == nullptr || catch_signals == nullptr ||
-        getc_function == nullptr) {
+        getc_function == nullptr || outstream == nullptr) {
       dlclose(library_);
       library_ = nullptr;
       return false;
@@ -55,6 +58,14 @@ class LineEditor {
     // line when it interrupts a read.
     *catch_signals = 0;
     *getc_function = read_key;
+    // The editor works only on a terminal it writes to; when standard
+    // output goes elsewhere (a pipe to tee), the prompt and the line being
+    // edited go to the terminal of standard input.
+    if (isatty(STDOUT_FILENO) != 1) {
+      const char* name = ttyname(STDIN_FILENO);
+      if (name != nullptr) terminal_.reset(std::fopen(name, "w"));
+      if (terminal_ != nullptr) *outstream = terminal_.get();
+    }
     stifle_(kHistoryLines);
     return true;
   }
@@ -95,6 +106,7 @@ class LineEditor {
     return key;
   }
 
+  FileHandle terminal_;  // the terminal the editor writes to, when not standard output
   void* library_ = nullptr;
   char* (*readline_)(const char*) = nullptr;
   int (*add_history_)(const char*) = nullptr;
@@ -106,13 +118,21 @@ class LineEditor {
 enum class Got { line, end, interrupt, error };
 
 // One line from the editor or from standard input.
+// The prompt: "> ", or while assembling line by line ".ADDR ".
+std::string prompt_of(const MonitorState& state) {
+  if (!state.assemble_next) return "> ";
+  char text[16];
+  std::snprintf(text, sizeof text, ".%04X ", unsigned{*state.assemble_next});
+  return text;
+}
+
 Got read_line(MonitorState& state, LineEditor* editor, bool prompt, std::string* line) {
   if (editor != nullptr) {
-    if (editor->read("> ", line) == 1) return Got::line;
+    if (editor->read(prompt_of(state).c_str(), line) == 1) return Got::line;
     return monitor_interrupted() ? Got::interrupt : Got::end;
   }
   if (prompt) {
-    monitor_write(state, "> ");
+    monitor_write(state, prompt_of(state));
     std::fflush(state.out);
   }
   const int got = monitor_readline(stdin, prompt, line);
@@ -158,6 +178,12 @@ int monitor_prompt(MonitorState& state, const MonitorPromptSetup& setup) {
     if (got == Got::interrupt) {
       const auto now = std::chrono::steady_clock::now();
       monitor_write(state, "\n");
+      // Ctrl-C leaves the assembling, and counts towards no ending.
+      if (state.assemble_next) {
+        state.assemble_next.reset();
+        interrupted_before = false;
+        continue;
+      }
       if (interrupted_before && now - interrupted_at < kSecondInterrupt) break;
       interrupted_before = true;
       interrupted_at = now;

@@ -94,6 +94,7 @@ struct MonitorState {
   // last one showed. Unset until one ran (dis then starts at PC, mem at 0).
   std::optional<std::uint32_t> mem_next;
   std::optional<std::uint32_t> dis_next;
+  std::optional<std::uint32_t> text_next;  // likewise for i and ii
   // Set by assemble ADDR without an instruction: where the next line read
   // is assembled, until an empty line.
   std::optional<std::uint32_t> assemble_next;
