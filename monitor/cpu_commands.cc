@@ -413,3 +413,33 @@ int monitor_cmd_sw(MonitorState& state, MonitorWords args) {
   monitor_write(state, "stopwatch: " + std::to_string(since) + " cycles\n");
   return MONITOR_OK;
 }
+
+int monitor_cmd_backtrace(MonitorState& state, MonitorWords) {
+  const M6510& cpu = *state.cpu;
+  SymbolAddressMap names;
+  addrmap_build(&names, state.symbols);
+  std::string out;
+  int frame = 0;
+  // Up the stack from its top: a return address whose byte before it ends
+  // a JSR is taken for a frame, and its two bytes are passed over.
+  for (std::uint32_t at = cpu.sp + 1u; at + 1 <= 0xFF;) {
+    const auto back = static_cast<std::uint16_t>(target_readbyte(kStack + at) |
+                                                 target_readbyte(kStack + at + 1) << 8);
+    const auto call = static_cast<std::uint16_t>(back - 2);
+    if (target_readbyte(call) != kJsr) {
+      ++at;
+      continue;
+    }
+    std::string listing;
+    disasm_listing(call, call, &names, &listing);
+    const std::size_t label_end = listing.rfind('\n', listing.size() - 2);
+    listing.erase(0, label_end == std::string::npos ? 0 : label_end + 1);
+    char head[48];
+    std::snprintf(head, sizeof head, "#%d (SP=%02X) ", frame++, unsigned(at + 1));
+    out += head + listing;
+    at += 2;
+  }
+  addrmap_release(&names);
+  monitor_write(state, out.empty() ? "no JSR frames on the stack\n" : out);
+  return MONITOR_OK;
+}

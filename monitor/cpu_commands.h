@@ -112,3 +112,9 @@ int monitor_cmd_sw(MonitorState& state, MonitorWords args);
 // limit [N]: the cycle limit of a run (decimal, 1 to 4294967295; 0: none,
 // M6510_NOLIMIT); alone, "limit: N cycles" or "limit: none".
 int monitor_cmd_limit(MonitorState& state, MonitorWords args);
+// bt: the JSR frames on the stack, the innermost first, as
+// "#N (SP=XX) " (SP once it returns) and the dis line of the JSR; a frame
+// is a return address
+// on the stack whose JSR lies right before it (so data that looks so counts
+// too), or "no JSR frames on the stack".
+int monitor_cmd_backtrace(MonitorState& state, MonitorWords args);
