@@ -153,10 +153,13 @@ void apply_checkpoints(MonitorState& state) {
   }
 }
 
-const char* kind_of(const MonitorCheckpoint& checkpoint) {
-  if (checkpoint.exec) return "exec";
-  if (checkpoint.load && checkpoint.store) return "load store";
-  return checkpoint.load ? "load" : "store";
+std::string kind_of(const MonitorCheckpoint& checkpoint) {
+  std::string kind;
+  if (checkpoint.load) kind += "load ";
+  if (checkpoint.store) kind += "store ";
+  if (checkpoint.exec) kind += "exec ";
+  kind.pop_back();
+  return kind;
 }
 
 std::string range_of(const MonitorCheckpoint& checkpoint) {
@@ -198,16 +201,15 @@ int make_checkpoint(MonitorState& state, MonitorWords args, Made made) {
   checkpoint.trace = made == Made::trace;
   checkpoint.watch = made == Made::watch;
   std::size_t at = 0;
-  if (!args.empty() && !args[0].quoted) {
-    const bool load = names_equal(args[0].text, "load");
-    const bool store = names_equal(args[0].text, "store");
-    const bool exec = made != Made::watch && names_equal(args[0].text, "exec");
-    if (load || store || exec) {
-      checkpoint.exec = exec;
-      checkpoint.load = load;
-      checkpoint.store = store;
-      at = 1;
-    }
+  for (; at < args.size() && !args[at].quoted; ++at) {
+    const bool load = names_equal(args[at].text, "load");
+    const bool store = names_equal(args[at].text, "store");
+    const bool exec = made != Made::watch && names_equal(args[at].text, "exec");
+    if (!load && !store && !exec) break;
+    if (at == 0) checkpoint.exec = checkpoint.load = checkpoint.store = false;
+    checkpoint.exec = checkpoint.exec || exec;
+    checkpoint.load = checkpoint.load || load;
+    checkpoint.store = checkpoint.store || store;
   }
   std::size_t end = at;
   while (end < args.size() && (args[end].quoted || !names_equal(args[end].text, "if"))) ++end;
@@ -364,12 +366,12 @@ int monitor_cmd_breaks(MonitorState& state, MonitorWords) {
 int monitor_cmd_unwatch(MonitorState& state, MonitorWords args) {
   std::vector<MonitorCheckpoint>& checkpoints = state.run.checkpoints;
   if (args.empty()) {
-    std::erase_if(checkpoints, [](const MonitorCheckpoint& c) { return !c.exec; });
+    std::erase_if(checkpoints, [](const MonitorCheckpoint& c) { return c.watch; });
   } else {
     std::uint32_t address = 0;
     if (monitor_address(state, args[0], &address) != MONITOR_OK) return MONITOR_ERROR;
     const auto holds = [address](const MonitorCheckpoint& c) {
-      return !c.exec && address >= c.first && address <= c.last;
+      return c.watch && address >= c.first && address <= c.last;
     };
     if (std::erase_if(checkpoints, holds) == 0)
       return monitor_error(state, "no watch holds %s", monitor_hexaddress(address).c_str());
@@ -381,7 +383,7 @@ int monitor_cmd_unwatch(MonitorState& state, MonitorWords args) {
 int monitor_cmd_watches(MonitorState& state, MonitorWords) {
   std::string out;
   for (const MonitorCheckpoint& checkpoint : state.run.checkpoints) {
-    if (checkpoint.exec) continue;
+    if (!checkpoint.watch) continue;
     const char* kind = checkpoint.load && checkpoint.store ? ""
                        : checkpoint.load                   ? "load "
                                                            : "store ";

@@ -59,9 +59,11 @@ int monitor_cmd_delete(MonitorState& state, MonitorWords args);
 // breaks: the addresses that stop or trace a fetch, one a line, or "no
 // breakpoints".
 int monitor_cmd_breaks(MonitorState& state, MonitorWords args);
-// unwatch [ADDR]: removes the data checkpoints (of ADDR, or all).
+// unwatch [ADDR]: removes the checkpoints that watch made (holding ADDR, or
+// all).
 int monitor_cmd_unwatch(MonitorState& state, MonitorWords args);
-// watches: the data checkpoints as the watch commands that set them.
+// watches: the checkpoints that watch made, as the watch commands that set
+// them ("watch store D020"), or "no watches".
 int monitor_cmd_watches(MonitorState& state, MonitorWords args);
 // enable N, disable N, ignore N COUNT, condition N [if] COND, command N
 // "CMDS" (commands apart by ';'; "" removes them).

@@ -224,8 +224,9 @@ void monitor_restartcpu(MonitorState& state) {
 M6510Stop monitor_runcpu(MonitorState& state, std::int32_t return_sp, std::uint64_t* used) {
   M6510& cpu = *state.cpu;
   cpu.stop_brk = state.run.stop_brk;
-  cpu.watching = std::any_of(state.run.checkpoints.begin(), state.run.checkpoints.end(),
-                             [](const MonitorCheckpoint& c) { return c.enabled && !c.exec; });
+  cpu.watching =
+      std::any_of(state.run.checkpoints.begin(), state.run.checkpoints.end(),
+                  [](const MonitorCheckpoint& c) { return c.enabled && (c.load || c.store); });
   cpu.return_sp = return_sp;
   state.run.hit = 0;
   const std::uint64_t start = cpu.cycles;
@@ -235,6 +236,12 @@ M6510Stop monitor_runcpu(MonitorState& state, std::int32_t return_sp, std::uint6
   // the limit.
   while ((stop == M6510_STOP_BREAKPOINT || stop == M6510_STOP_WATCH) &&
          monitor_checkhit(state, stop)) {
+    // A run resumed at a breakpoint would run past it, so one right behind
+    // the access that went on is looked at first.
+    if (stop == M6510_STOP_WATCH && m6510_isbreak(cpu, cpu.pc)) {
+      stop = M6510_STOP_BREAKPOINT;
+      continue;
+    }
     const std::uint64_t spent = cpu.cycles - start;
     if (spent >= limit) {
       stop = M6510_STOP_LIMIT;

@@ -281,14 +281,10 @@ int monitor_cmd_verify(MonitorState& state, MonitorWords args) {
   if (platform_ferror(file.get()))
     return monitor_error(state, "cannot read '%s': %s", monitor_shown(path).c_str(),
                          std::strerror(errno));
-  std::size_t skip = 0;
-  if (!at) {
-    if (data.size() < 2)
-      return monitor_error(state, "'%s' is shorter than a load address",
-                           monitor_shown(path).c_str());
-    address = static_cast<unsigned char>(data[0]) | static_cast<unsigned char>(data[1]) << 8;
-    skip = 2;
-  }
+  constexpr std::size_t skip = 2;  // the load address
+  if (data.size() < skip)
+    return monitor_error(state, "'%s' is shorter than a load address", monitor_shown(path).c_str());
+  if (!at) address = static_cast<unsigned char>(data[0]) | static_cast<unsigned char>(data[1]) << 8;
   const std::uint64_t length = data.size() - skip;
   if (length == 0) {
     monitor_write(state, "verify: '" + monitor_shown(path) + "' holds no data\n");

@@ -161,8 +161,8 @@ int monitor_cmd_playback(MonitorState& state, MonitorWords args) {
   --state.playbacks;
   state.where = where;
   state.line = line;
-  // The playback's own error was reported where it happened.
-  return result == MONITOR_ERROR ? MONITOR_OK : result;
+  // Its error was reported where it happened, and is the command's.
+  return result;
 }
 
 int monitor_cmd_log(MonitorState& state, MonitorWords args) {

@@ -15,8 +15,8 @@ int monitor_cmd_quit(MonitorState& state, MonitorWords args);
 // print VALUE: the value in hexadecimal, decimal, octal and binary,
 // "$1234  +4660  &11064  %0001001000110100".
 int monitor_cmd_print(MonitorState& state, MonitorWords args);
-// playback FILE: runs the commands of FILE as a script (its first error
-// ends it and is reported, located in FILE; the session goes on). At most
+// playback FILE: runs the commands of FILE as a script; its first error
+// ends it, reported as located in FILE, and is the command's error. At most
 // 16 playbacks may run inside one another.
 int monitor_cmd_playback(MonitorState& state, MonitorWords args);
 // log [on|off]: copies the output and the errors of the session to the log
