@@ -262,6 +262,12 @@ int monitor_writetext(MonitorState& state, const std::string& path, std::string_
 
 int monitor_cmd_verify(MonitorState& state, MonitorWords args) {
   const std::string& path = args[0].text;
+  // The peers' device number, 0 or 8, may follow FILE; it is dropped.
+  if (args.size() >= 2 && !args[1].quoted && (args[1].text == "0" || args[1].text == "8"))
+    args = args.size() == 3 ? MonitorWords(args).subspan(1) : args.first(1);
+  else if (args.size() == 3)
+    return monitor_error(state, "'%s' is not a device number (0 or 8)",
+                         monitor_shown(args[1].text).c_str());
   std::uint32_t address = 0;
   const bool at = args.size() == 2;
   if (monitor_checkfilename(state, path) != MONITOR_OK ||

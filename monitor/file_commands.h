@@ -60,7 +60,8 @@ int monitor_cannotcreate(MonitorState& state, const std::string& path, const std
 // of it is written (the checks of save first).
 int monitor_writetext(MonitorState& state, const std::string& path, std::string_view text);
 
-// verify FILE [ADDR]: compares memory with the data of a load-address file,
-// at its load address or at ADDR (as load places it): a line "ADDR  BB  file BB" for each byte that
+// verify FILE [DEVICE] [ADDR]: compares memory with the data of a
+// load-address file, at its load address or at ADDR (as load places it); a
+// DEVICE of 0 or 8 is dropped (so verify FILE 8 has no ADDR): a line "ADDR  BB  file BB" for each byte that
 // differs, then "verify: N of M bytes at START-END differ from 'FILE'".
 int monitor_cmd_verify(MonitorState& state, MonitorWords args);
