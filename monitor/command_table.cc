@@ -65,6 +65,7 @@ const MonitorCommand monitor_commands[] = {
   {"irq",           0, 0,                true,  none, monitor_cmd_irq,         "",                                     "enter the IRQ (through FFFE; not while I is set)"},
   {"nmi",           0, 0,                true,  none, monitor_cmd_nmi,         "",                                     "enter the NMI (through FFFA)"},
   {"bt",            0, 0,                true,  none, monitor_cmd_backtrace,   "",                                     "the JSR frames on the stack, innermost first"},
+  {"chis",          0, 1,                true,  none, monitor_cmd_history,     "[N|on|off]",                           "the last N (20) instructions run, with registers"},
   {"break",         0, MONITOR_ANYCOUNT, true,  none, monitor_cmd_break,       "[load|store|exec] ADDR [END] [if COND]", "a numbered checkpoint that stops a run; alone: list them"},
   {"trace",         1, MONITOR_ANYCOUNT, true,  none, monitor_cmd_trace,       "[load|store|exec] ADDR [END] [if COND]", "a checkpoint that prints the registers and goes on"},
   {"enable",        1, 1,                true,  none, monitor_cmd_enable,      "N",                                    "enable checkpoint N"},

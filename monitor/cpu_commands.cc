@@ -17,6 +17,7 @@ constexpr std::uint8_t kJsr = 0x20;
 constexpr std::uint16_t kStack = 0x0100;
 constexpr std::size_t kStepColumn = 32;            // where a step line's registers begin
 constexpr std::size_t kStepFlushSize = 64 * 1024;  // step output is written in pieces of this
+constexpr std::uint32_t kHistoryShown = 20;        // chis without N
 
 // A register that reg sets: its name (lower case), its largest value and how
 // a checked value goes into the core.
@@ -49,6 +50,26 @@ std::string regs_line(const M6510& cpu, bool from_a) {
   char text[M6510_REGSSIZE];
   m6510_formatregs(cpu, text, from_a);
   return text;
+}
+
+// The history the runs fill, set up at its first use; null while not
+// recording.
+M6510History* recording(MonitorState& state) {
+  MonitorRun& run = state.run;
+  if (!run.recording) return nullptr;
+  if (run.ring.empty()) {
+    run.ring.resize(MONITOR_HISTORYSIZE);
+    run.history.ring = run.ring;
+    run.history.count = 0;
+  }
+  return &run.history;
+}
+
+// A step's instruction, into the history as a run records one.
+void remember_step(const M6510& cpu, M6510History* history) {
+  M6510Trace& entry = history->ring[history->count % history->ring.size()];
+  entry = {cpu.cycles, cpu.pc, cpu.a, cpu.x, cpu.y, cpu.sp, cpu.p};
+  ++history->count;
 }
 
 // "next: " and the dis line of the instruction at PC, the one a run or a
@@ -132,7 +153,10 @@ int step_over(MonitorState& state, MonitorWords args, bool over) {
         return MONITOR_OK;
       }
     } else {
-      step_line(cpu, &names, &listing, &out, [&] { m6510_step(cpu); });
+      step_line(cpu, &names, &listing, &out, [&] {
+        if (M6510History* history = recording(state)) remember_step(cpu, history);
+        m6510_step(cpu);
+      });
     }
     if (cpu.jammed) {
       out += over ? monitor_stopreport(cpu, M6510_STOP_JAM, cpu.cycles - start)
@@ -228,6 +252,7 @@ M6510Stop monitor_runcpu(MonitorState& state, std::int32_t return_sp, std::uint6
       std::any_of(state.run.checkpoints.begin(), state.run.checkpoints.end(),
                   [](const MonitorCheckpoint& c) { return c.enabled && (c.load || c.store); });
   cpu.return_sp = return_sp;
+  cpu.history = recording(state);
   state.run.hit = 0;
   const std::uint64_t start = cpu.cycles;
   const std::uint64_t limit = cpu.cycle_limit;
@@ -252,6 +277,7 @@ M6510Stop monitor_runcpu(MonitorState& state, std::int32_t return_sp, std::uint6
   }
   cpu.cycle_limit = limit;
   cpu.return_sp = -1;
+  cpu.history = nullptr;
   *used = cpu.cycles - start;
   return stop;
 }
@@ -448,5 +474,51 @@ int monitor_cmd_backtrace(MonitorState& state, MonitorWords) {
   }
   addrmap_release(&names);
   monitor_write(state, out.empty() ? "no JSR frames on the stack\n" : out);
+  return MONITOR_OK;
+}
+
+int monitor_cmd_history(MonitorState& state, MonitorWords args) {
+  MonitorRun& run = state.run;
+  std::uint32_t count = kHistoryShown;
+  if (!args.empty()) {
+    const bool on = !args[0].quoted && names_equal(args[0].text, "on");
+    if (on || (!args[0].quoted && names_equal(args[0].text, "off"))) {
+      run.recording = on;
+      return MONITOR_OK;
+    }
+    if (monitor_count(state, args[0], &count) != MONITOR_OK) return MONITOR_ERROR;
+  }
+  if (!run.recording && run.history.count == 0) {
+    monitor_write(state, "no history (chis on records it)\n");
+    return MONITOR_OK;
+  }
+  const std::uint64_t kept = std::min<std::uint64_t>(run.history.count, run.ring.size());
+  const std::uint64_t shown = std::min<std::uint64_t>(count, kept);
+  SymbolAddressMap names;
+  addrmap_build(&names, state.symbols);
+  std::string out;
+  std::string listing;
+  for (std::uint64_t n = run.history.count - shown; n < run.history.count; ++n) {
+    const M6510Trace& entry = run.ring[n % run.ring.size()];
+    M6510 before{};
+    before.pc = entry.pc;
+    before.a = entry.a;
+    before.x = entry.x;
+    before.y = entry.y;
+    before.sp = entry.sp;
+    before.p = entry.p;
+    before.cycles = entry.cycles;
+    listing.clear();
+    disasm_listing(entry.pc, entry.pc, nullptr, &listing);
+    listing.pop_back();
+    listing.resize(std::max(listing.size() + 1, kStepColumn), ' ');
+    out += listing + regs_line(before, false) + "\n";
+    if (out.size() >= kStepFlushSize) {
+      monitor_write(state, out);
+      out.clear();
+    }
+  }
+  addrmap_release(&names);
+  monitor_write(state, out);
   return MONITOR_OK;
 }

@@ -118,3 +118,10 @@ int monitor_cmd_limit(MonitorState& state, MonitorWords args);
 // on the stack whose JSR lies right before it (so data that looks so counts
 // too), or "no JSR frames on the stack".
 int monitor_cmd_backtrace(MonitorState& state, MonitorWords args);
+// chis [N | on | off]: the last N (20) instructions the runs and steps went
+// through, the oldest first, each as its dis line (decoded from memory as it
+// is now) padded to 32 characters and the register line before it ran;
+// "no history (chis on records it)" before any. chis on and off start and
+// stop the recording (on for a session at the keyboard); the history keeps
+// MONITOR_HISTORYSIZE instructions.
+int monitor_cmd_history(MonitorState& state, MonitorWords args);

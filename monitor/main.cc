@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
   prompt.history_path = monitor_historypath();
   // At the keyboard a BRK stops a run, for the whole session; scripts run it.
   state.run.stop_brk = options.interactive || (from_stdin && prompt.terminal);
+  state.run.recording = state.run.stop_brk;
   monitor_catchinterrupts(state);
   const int batch = run_batch(state, options);
   if (batch == MONITOR_QUIT) return finish(state, 0);

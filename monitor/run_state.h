@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "../cpu/m6510.h"
+
+constexpr std::size_t MONITOR_HISTORYSIZE = 0x10000;  // instructions chis keeps
+
 // One numbered checkpoint (monitor/checkpoints.h): an address range, the
 // accesses it reacts to, and what it does then.
 struct MonitorCheckpoint {
@@ -47,6 +51,11 @@ struct MonitorRun {
   // sets it for a session at a terminal.
   bool stop_brk = false;
   std::uint64_t stopwatch = 0;  // the core's cycle count at the last `sw reset`
+  // The instructions runs and steps went through, while `recording`: on
+  // for a session at the keyboard, as stop_brk is; `chis on` for scripts.
+  bool recording = false;
+  std::vector<M6510Trace> ring;  // MONITOR_HISTORYSIZE entries once recording began
+  M6510History history;
   std::vector<MonitorCheckpoint> checkpoints;
   int next_checkpoint = 1;
   int hit = 0;               // the checkpoint that stopped the last run; 0 for none
