@@ -17,9 +17,11 @@
 // report:
 //   stopped: REASON at $XXXX
 //   PC=... (the register line)
+//   next: XXXX  ... (the dis line of the instruction at PC)
 //   run: N cycles
-// REASON as m6510_stopnames names it; a watch says which access stopped it,
-// "watch store $D020" or "watch load $D020". N counts the cycles of the
+// REASON as m6510_stopnames names it, with " #N" after it for the
+// checkpoint that stopped the run; a watch says which access stopped it,
+// "watch #3 store $D020" or "watch load $D020". N counts the cycles of the
 // command's run.
 #pragma once
 
@@ -75,9 +77,10 @@ int monitor_cmd_reset(MonitorState& state, MonitorWords args);
 // prints its dis line, decoded before it runs and named from one address map
 // built for the command (a symbol at its address on a line of its own
 // first), padded to 32 characters (or followed by one blank when longer), and
-// then the register line after it from "A=" on. A jammed core runs nothing
-// and prints go's stop report at once; an instruction that jams the core
-// prints its line, then that report, and ends the command.
+// then the register line after it; after the last, the "next:" line. A
+// jammed core runs nothing and prints go's stop report (without its "run:"
+// line) at once; an instruction that jams the core prints its line, then
+// that report, and ends the command.
 int monitor_cmd_step(MonitorState& state, MonitorWords args);
 // next [N]: step, but a JSR runs (with the stop conditions of go) until the
 // RTS that returns from it; its line shows the registers after that return.
