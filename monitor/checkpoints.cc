@@ -293,6 +293,7 @@ bool monitor_checkhit(MonitorState& state, M6510Stop stop) {
     if (stopping == 0) stopping = checkpoint.number;
   }
   state.run.hit = stopping;
+  if (stop == M6510_STOP_BREAKPOINT && cpu.pc == state.run.run_to) return false;
   return found && stopping == 0;
 }
 

@@ -390,7 +390,9 @@ int monitor_cmd_until(MonitorState& state, MonitorWords args) {
   const auto at = static_cast<std::uint16_t>(address);
   const bool added = !m6510_isbreak(cpu, at);
   m6510_setbreak(cpu, at);
+  state.run.run_to = at;
   const int result = run_reported(state, -1);
+  state.run.run_to = -1;
   if (added) m6510_clearbreak(cpu, at);
   return result;
 }

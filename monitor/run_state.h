@@ -58,7 +58,9 @@ struct MonitorRun {
   M6510History history;
   std::vector<MonitorCheckpoint> checkpoints;
   int next_checkpoint = 1;
-  int hit = 0;               // the checkpoint that stopped the last run; 0 for none
+  int hit = 0;  // the checkpoint that stopped the last run; 0 for none
+  // until\'s address: a stop there ends the run whatever a checkpoint there says.
+  std::int32_t run_to = -1;
   bool in_commands = false;  // a checkpoint's commands are running
   MonitorTune tune;
 };
