@@ -708,7 +708,21 @@ M6510_INLINE M6510Stop stop_before(const M6510& cpu, Mem m, std::uint16_t pc) {
 
 // What a run tests at every instruction: nothing but its budget; the
 // conditions before an instruction and the return; those and the watchpoints.
-enum Checks : std::uint8_t { CHECK_NONE, CHECK_EACH, CHECK_WATCH };
+enum Checks : std::uint8_t { CHECK_NONE, CHECK_EACH, CHECK_WATCH, CHECK_HISTORY };
+
+// The registers before the instruction at s.pc, into the history's ring.
+M6510_INLINE void remember(M6510& cpu, const Core& s, std::int64_t budget) {
+  M6510History& history = *cpu.history;
+  M6510Trace& entry = history.ring[history.count & (history.ring.size() - 1)];
+  entry.cycles = cpu.cycles + static_cast<std::uint64_t>(budget - s.left);
+  entry.pc = s.pc;
+  entry.a = s.a;
+  entry.x = s.x;
+  entry.y = s.y;
+  entry.sp = s.sp;
+  entry.p = status(s);
+  ++history.count;
+}
 
 // How a stretch of a run ended: GO_ON or the stop, and the cycles of its
 // budget it did not use (below 0 when its last instruction went past).
@@ -728,7 +742,8 @@ struct Stretch {
 template <class Mem, Checks CHECKS>
 M6510_NOINLINE Stretch run_stretch(M6510& cpu, Mem memory, std::int64_t budget) {
   constexpr bool CHECKED = CHECKS != CHECK_NONE;
-  constexpr bool WATCH = CHECKS == CHECK_WATCH;
+  constexpr bool WATCH = CHECKS >= CHECK_WATCH;
+  constexpr bool HISTORY = CHECKS == CHECK_HISTORY;
   Core s;
   load(s, cpu);
   s.left = budget;
@@ -750,23 +765,24 @@ M6510_NOINLINE Stretch run_stretch(M6510& cpu, Mem memory, std::int64_t budget) 
 #undef M6510_LABEL
   // What follows each instruction once its own checks are done: the budget,
   // the checks before the next one, and the jump to it.
-#define M6510_NEXT()                    \
-  do {                                  \
-    if (s.left <= 0) goto done;         \
-    if constexpr (CHECKED) {            \
-      stop = stop_before(cpu, m, s.pc); \
-      if (stop != GO_ON) goto done;     \
-    }                                   \
-    if constexpr (WATCH) hit = false;   \
-    at = s.pc++;                        \
-    goto* next[m.fetch(at)];            \
+#define M6510_NEXT()                                 \
+  do {                                               \
+    if (s.left <= 0) goto done;                      \
+    if constexpr (CHECKED) {                         \
+      stop = stop_before(cpu, m, s.pc);              \
+      if (stop != GO_ON) goto done;                  \
+    }                                                \
+    if constexpr (WATCH) hit = false;                \
+    if constexpr (HISTORY) remember(cpu, s, budget); \
+    at = s.pc++;                                     \
+    goto* next[m.fetch(at)];                         \
   } while (false)
 #define M6510_INSTRUCTION(H, L)                                            \
   op_##H##L : {                                                            \
     constexpr M6510Op op = m6510_table[0x##H##L].op;                       \
     if (execute<0x##H##L>(s, m, at)) goto stopped;                         \
     if constexpr (WATCH) {                                                 \
-      if (hit) {                                                           \
+      if (hit && (!HISTORY || cpu.watching)) {                             \
         stop = M6510_STOP_WATCH;                                           \
         goto done;                                                         \
       }                                                                    \
@@ -779,6 +795,7 @@ M6510_NOINLINE Stretch run_stretch(M6510& cpu, Mem memory, std::int64_t budget) 
     }                                                                      \
     M6510_NEXT();                                                          \
   }
+  if constexpr (HISTORY) remember(cpu, s, budget);
   at = s.pc++;
   goto* next[m.fetch(at)];
   M6510_OPCODES(M6510_INSTRUCTION)
@@ -894,8 +911,10 @@ M6510Stop run_with(M6510& cpu, Mem m, Checks checks) {
       return run_loop<Mem, CHECK_NONE>(cpu, m);
     case CHECK_EACH:
       return run_loop<Mem, CHECK_EACH>(cpu, m);
-    default:
+    case CHECK_WATCH:
       return run_loop<Mem, CHECK_WATCH>(cpu, m);
+    default:
+      return run_loop<Mem, CHECK_HISTORY>(cpu, m);
   }
 }
 
@@ -903,7 +922,8 @@ M6510Stop run_with(M6510& cpu, Mem m, Checks checks) {
 
 M6510Stop m6510_run(M6510& cpu) {
   if (cpu.jammed) return M6510_STOP_JAM;
-  const Checks checks = cpu.watching                                            ? CHECK_WATCH
+  const Checks checks = cpu.history != nullptr                                  ? CHECK_HISTORY
+                        : cpu.watching                                          ? CHECK_WATCH
                         : cpu.stop_brk || cpu.return_sp >= 0 || any_breaks(cpu) ? CHECK_EACH
                                                                                 : CHECK_NONE;
   if (std::uint8_t* ram = fast_memory(cpu))

@@ -54,6 +54,21 @@ constexpr std::uint16_t M6510_VECTOR_IRQ = 0xFFFE;
 constexpr std::uint64_t M6510_DEFAULT_LIMIT = 1000000000;
 constexpr std::size_t M6510_BREAKBYTES = 0x10000 / 8;  // one bit per address
 
+// One instruction of a run's history: the registers and the cycle count
+// before it ran.
+struct M6510Trace {
+  std::uint64_t cycles;
+  std::uint16_t pc;
+  std::uint8_t a, x, y, sp, p;
+};
+
+// The ring m6510_run fills while a record's `history` points at it. The
+// caller owns the entries.
+struct M6510History {
+  std::span<M6510Trace> ring;  // its size a power of two
+  std::uint64_t count = 0;     // instructions recorded; the newest at (count - 1) % size
+};
+
 struct M6510 {
   std::uint8_t a, x, y, sp;
   std::uint8_t p;  // bit 5 set, bit 4 clear (see above)
@@ -73,6 +88,9 @@ struct M6510 {
   std::uint16_t watch_hit_address;  // set with M6510_STOP_WATCH
   bool watch_hit_store;             // true: a store hit; false: a load
   std::int32_t return_sp = -1;      // -1: no return condition
+  // Set: m6510_run records every instruction it runs in the ring, in a
+  // checked loop of its own (the plain loop stays as it is).
+  M6510History* history = nullptr;
   // Set: every access takes the byte path even where the c64 buffer could
   // serve it (for comparing the two).
   bool byte_path;
@@ -149,6 +167,8 @@ int m6510_nmi(M6510& cpu);
 //   instruction loads and then stores its address;
 // - after an RTS or RTI, when return_sp >= 0 and SP > return_sp,
 //   M6510_STOP_RETURN (a return out of the routine that was running).
+// While `history` is set, each instruction is recorded in its ring before
+// it runs (one that a stop keeps from running is not).
 // When one instruction meets several conditions after it has run, the order
 // is jam, trap, watch, return, then the limit; before an instruction it is
 // breakpoint, brk, then interrupt.

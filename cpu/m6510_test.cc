@@ -364,6 +364,31 @@ TEST_F(Cpu, ReturnCountsRtiToo) {
   EXPECT_EQ(regs(cpu), "PC=3000 A=00 X=00 Y=00 SP=FD P=20 ..-..... CYC=6");
 }
 
+// A history records each instruction before it runs, wraps in its ring,
+// and leaves the run as it would be without it; watch bits count only while
+// watching.
+TEST_F(Cpu, HistoryRecordsEachInstructionAndChangesNoRun) {
+  poke(0x1000, {0xE8, 0xD0, 0xFD, 0x8D, 0x00, 0x20, 0x4C, 0x06, 0x10});  // INX; BNE; STA; JMP *
+  for (auto& byte : cpu.watch_store) byte = 0xFF;
+  std::vector<M6510Trace> ring(4);
+  M6510History history{ring};
+  cpu.history = &history;
+  cpu.pc = 0x1000;
+  cpu.x = 0xFE;
+  EXPECT_EQ(m6510_run(cpu), M6510_STOP_TRAP);
+  EXPECT_EQ(regs(cpu), "PC=1006 A=00 X=00 Y=00 SP=00 P=22 ..-...Z. CYC=16");
+  EXPECT_EQ(history.count, 6u);  // INX, BNE, INX, BNE, STA, JMP
+  const M6510Trace& sta = ring[4 % ring.size()];
+  EXPECT_EQ(sta.pc, 0x1003);
+  EXPECT_EQ(sta.x, 0x00);
+  EXPECT_EQ(sta.cycles, 9u);
+  EXPECT_EQ(ring[5 % ring.size()].pc, 0x1006);
+  cpu.watching = true;
+  cpu.pc = 0x1003;
+  EXPECT_EQ(m6510_run(cpu), M6510_STOP_WATCH);
+  EXPECT_EQ(history.count, 7u);
+}
+
 TEST_F(Cpu, BreakpointsAreListedInAddressOrder) {
   for (std::uint16_t address : {0xFFFF, 0x1234, 0x0008, 0x0000, 0x0007, 0x1234})
     m6510_setbreak(cpu, address);

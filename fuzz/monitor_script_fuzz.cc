@@ -14,7 +14,8 @@
 // command that set it), step (and z) lines with counts of five digits or
 // more are dropped, and so are next (and n) and sid lines (whose every JSR or
 // frame is a run) with counts of three digits, so that no input runs for
-// seconds. fuzz/monitor_script_fuzz.dict holds the command names, short
+// seconds. Lines of playback (pb) and log are dropped (see dropped()).
+// fuzz/monitor_script_fuzz.dict holds the command names, short
 // names, keywords and expression operators. Of the
 // lines whose numbers span more than 1 KiB only the first of an input runs,
 // which keeps the target at hundreds of inputs a second.
@@ -234,6 +235,11 @@ bool dropped(std::string_view line, bool& wide_kept) {
   std::string word;
   for (std::size_t i = first; i < line.size() && word.size() < 8; ++i)
     word += static_cast<char>(line[i] | 0x20);
+  // A playback's file holds commands whose own effects stay when a later
+  // one refuses it, and a log grows with every error: neither keeps a
+  // refused command's files and memory as they were.
+  if (word.starts_with("pb") || word.starts_with("playback") || word.starts_with("log"))
+    return true;
   std::size_t most = 0;  // the digits of a count that make the line too long to run
   const bool short_step = word.starts_with("z ") || word.starts_with("z\t");
   const bool short_next = word.starts_with("n ") || word.starts_with("n\t");

@@ -1,6 +1,7 @@
 #include "asm_commands.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -20,6 +21,21 @@ std::string hex(unsigned value, int digits) { return platform_hex(value, digits,
 }  // namespace
 
 namespace {
+// The operand of `text` when it is written in a mode the 6510 lacks, (ZP),X
+// or (ZP,Y); empty otherwise (the assembler judges every other form).
+std::string foreign_mode(std::string_view text) {
+  const std::size_t open = text.find('(');
+  if (open == std::string_view::npos) return "";
+  std::string operand;
+  for (char c : text.substr(open))
+    if (c != ' ' && c != '\t')
+      operand += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (operand.ends_with("),x") ||
+      (operand.ends_with(",y)") && operand.find("),") == std::string::npos))
+    return std::string(text.substr(open));
+  return "";
+}
+
 // Assembles `text` at `address` and stores its bytes: the instruction's
 // length, or -1 after reporting why memory was left as it was.
 int assemble_at(MonitorState& state, std::uint32_t address, const std::string& text) {
@@ -31,6 +47,11 @@ int assemble_at(MonitorState& state, std::uint32_t address, const std::string& t
     return monitor_address(state, MonitorWord{std::string(value), false}, out) == MONITOR_OK ? 0
                                                                                              : -1;
   };
+  if (const std::string mode = foreign_mode(text); !mode.empty()) {
+    monitor_error(state, "%s: '%s' is no address mode of the 6510; (ZP,X) and (ZP),Y are",
+                  monitor_shown(text).c_str(), monitor_shown(mode).c_str());
+    return -1;
+  }
   std::uint8_t bytes[3];
   std::string problem;
   const int length =
@@ -65,8 +86,36 @@ std::string joined(MonitorWords words) {
 int monitor_cmd_assemble(MonitorState& state, MonitorWords args) {
   std::uint32_t address = 0;
   if (monitor_address(state, args[0], &address) != MONITOR_OK) return MONITOR_ERROR;
-  if (args.size() >= 2)
-    return assemble_at(state, address, joined(args.subspan(1))) < 0 ? MONITOR_ERROR : MONITOR_OK;
+  if (args.size() >= 2) {
+    // INS : INS ... assembles one after the other.
+    std::vector<std::string> instructions;
+    std::string text = joined(args.subspan(1));
+    for (std::size_t at = 0;;) {
+      const std::size_t cut = std::min(text.find(':', at), text.size());
+      std::string piece = text.substr(at, cut - at);
+      piece.erase(0, piece.find_first_not_of(' '));
+      piece.erase(piece.find_last_not_of(' ') + 1);
+      if (piece.empty()) return monitor_error(state, "an instruction is missing around ':'");
+      instructions.push_back(piece);
+      if (cut == text.size()) break;
+      at = cut + 1;
+    }
+    // An instruction that fails takes back the bytes of those before it.
+    const std::uint32_t first = address;
+    std::vector<std::uint8_t> before;
+    for (std::uint32_t at = first; at < first + 3 * instructions.size() && at <= 0xFFFF; ++at)
+      before.push_back(target_readbyte(at));
+    for (const std::string& instruction : instructions) {
+      const int length = assemble_at(state, address, instruction);
+      if (length < 0) {
+        for (std::size_t i = 0; i < before.size(); ++i)
+          target_writebyte(first + static_cast<std::uint32_t>(i), before[i]);
+        return MONITOR_ERROR;
+      }
+      address += static_cast<std::uint32_t>(length);
+    }
+    return MONITOR_OK;
+  }
   if (address > 0xFFFF)
     return monitor_error(state, "assemble needs an address of the c64 (0 to FFFF)");
   state.assemble_next = address;

@@ -1,14 +1,15 @@
 // The monitor's assembler commands, on the assembler module (asm/).
 //
-// assemble ADDR INSTRUCTION (alias a): one instruction at ADDR, its operand
-// in the monitor's value syntax (hexadecimal, .name for a symbol); the
-// module picks the mode and the bytes. assemble ADDR alone: the lines that
-// follow (from the script, -c or the prompt) are instructions, each
-// assembled at the next address, until an empty line (or the end of
-// memory). asm FILE: a whole source of the
-// Turbo Assembler dialect, assembled apart and copied into memory only
-// when it assembled without error, its labels added to the symbol table.
-// On any error memory is unchanged.
+// assemble ADDR INSTRUCTION [: INSTRUCTION]... (alias a): the instructions
+// from ADDR on, one after the other, each printed as "ADDR  BYTES"; an
+// operand is in the monitor's value syntax (hexadecimal, .name for a
+// symbol) and the module picks the mode and the bytes. assemble ADDR alone:
+// the lines that follow (from the script, -c or the prompt) are
+// instructions, each assembled at the next address, until an empty line (or
+// the end of memory); at the prompt ".ADDR " asks for each, and Ctrl-C ends
+// it too. asm FILE: a whole source of the Turbo Assembler dialect, assembled
+// apart and copied into memory only when it assembled without error, its
+// labels added to the symbol table. On any error memory is unchanged.
 #pragma once
 
 #include <string_view>

@@ -1,8 +1,9 @@
 // The monitor's commands: one row each, looked up by name.
 //
 // A row gives the name, how many argument words the command takes, whether
-// it needs the c64 (the commands of the 6510 core), the handler, the usage
-// line and a one-line description; `help` prints them. monitor_command
+// it needs the c64 (the commands of the 6510 core), what an empty line at the
+// keyboard does after it, the handler, the usage line and a one-line
+// description; `help` prints them. monitor_command
 // refuses a command that needs the c64 on another machine, before its
 // handler runs.
 // A handler is called only with an argument count inside the row's bounds
@@ -13,6 +14,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "command_words.h"
@@ -22,11 +25,17 @@ using monitor_handler = int (*)(MonitorState& state, MonitorWords args);
 
 constexpr int MONITOR_ANYCOUNT = -1;  // maxargs of a command without an upper bound
 
+// What an empty line at the keyboard runs after the command: nothing, the
+// same line again (step 5 runs five more), or the command word alone (mem
+// goes on where it ended).
+enum class MonitorRepeat : std::uint8_t { none, line, word };
+
 struct MonitorCommand {
   const char* name;
   int minargs;
   int maxargs;  // MONITOR_ANYCOUNT: no upper bound
   bool c64;     // drives the 6510 core, so needs the c64 machine
+  MonitorRepeat repeat;
   monitor_handler handler;
   const char* usage;  // the arguments, as "FILE START END"
   const char* help;   // what the command does, one line
@@ -64,8 +73,6 @@ struct MonitorLookup {
 };
 bool monitor_lookup(std::string_view name, std::size_t count, MonitorLookup* found);
 
-// Handlers of the commands of this file (the others are in
-// memory_commands.h, file_commands.h, symbol_commands.h and cpu_commands.h).
-int monitor_cmd_help(MonitorState& state, MonitorWords args);
-int monitor_cmd_quit(MonitorState& state, MonitorWords args);
-int monitor_cmd_machine(MonitorState& state, MonitorWords args);
+// The line an empty line at the keyboard runs after `line`, as the row of
+// its command says; empty for none (and for a line that is no command).
+std::string monitor_repeatline(std::string_view line);

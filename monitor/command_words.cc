@@ -76,12 +76,24 @@ int value_error(MonitorState& state, const MonitorWord& word, const MonitorValue
   const std::string shown = monitor_shown(word.text);
   // A word without an operator is one number or name gone wrong.
   const bool expression = word.text.find_first_of("+-*/()<>") != std::string::npos;
+  if (word.quoted)
+    return monitor_error(state, "'%s' is quoted: a value is written without quotes", shown.c_str());
   switch (problem.fault) {
     case MonitorValueFault::unknown_name:
       return monitor_error(state, "no symbol named '%s' is loaded",
                            monitor_shown(problem.detail).c_str());
     case MonitorValueFault::syntax:
-      if (!expression) return monitor_error(state, kind, shown.c_str());
+      if (!expression) {
+        // A number with a base mark names the digits it takes.
+        const std::string_view text = word.text;
+        if (text.starts_with('%'))
+          return monitor_error(state, "'%s' is not a %%binary number (digits 0 and 1)",
+                               shown.c_str());
+        if (text.starts_with('$') || text.starts_with("0x") || text.starts_with("0X"))
+          return monitor_error(state, "'%s' is not a hexadecimal number (digits 0 to F)",
+                               shown.c_str());
+        return monitor_error(state, kind, shown.c_str());
+      }
       return monitor_error(state, "'%s' is not a value: %s", shown.c_str(),
                            monitor_shown(problem.detail).c_str());
     case MonitorValueFault::negative:
@@ -89,8 +101,7 @@ int value_error(MonitorState& state, const MonitorWord& word, const MonitorValue
     case MonitorValueFault::divide_by_zero:
       return monitor_error(state, "'%s' divides by 0", shown.c_str());
     case MonitorValueFault::too_large:
-      if (expression) return monitor_error(state, "'%s' is beyond FFFFFFFF", shown.c_str());
-      [[fallthrough]];
+      return monitor_error(state, "'%s' is beyond FFFFFFFF", shown.c_str());
     default:
       return monitor_error(state, kind, shown.c_str());
   }

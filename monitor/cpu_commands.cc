@@ -12,12 +12,14 @@
 #include "../symbols/address_map.h"
 #include "../target/target_access.h"
 #include "source_commands.h"
+#include "checkpoints.h"
 
 namespace {
 constexpr std::uint8_t kJsr = 0x20;
 constexpr std::uint16_t kStack = 0x0100;
 constexpr std::size_t kStepColumn = 32;            // where a step line's registers begin
 constexpr std::size_t kStepFlushSize = 64 * 1024;  // step output is written in pieces of this
+constexpr std::uint32_t kHistoryShown = 20;        // chis without N
 
 // A register that reg sets: its name (lower case), its largest value and how
 // a checked value goes into the core.
@@ -52,25 +54,55 @@ std::string regs_line(const M6510& cpu, bool from_a) {
   return text;
 }
 
-// "stopped: REASON at $XXXX" and the register line.
-std::string stop_lines(const M6510& cpu, M6510Stop stop) {
-  char text[64];
+// The history the runs fill, set up at its first use; null while not
+// recording.
+M6510History* recording(MonitorState& state) {
+  MonitorRun& run = state.run;
+  if (!run.recording) return nullptr;
+  if (run.ring.empty()) {
+    run.ring.resize(MONITOR_HISTORYSIZE);
+    run.history.ring = run.ring;
+    run.history.count = 0;
+  }
+  return &run.history;
+}
+
+// A step's instruction, into the history as a run records one.
+void remember_step(const M6510& cpu, M6510History* history) {
+  M6510Trace& entry = history->ring[history->count % history->ring.size()];
+  entry = {cpu.cycles, cpu.pc, cpu.a, cpu.x, cpu.y, cpu.sp, cpu.p};
+  ++history->count;
+}
+
+// "next: " and the dis line of the instruction at PC, the one a run or a
+// step would run next.
+std::string next_line(const M6510& cpu) {
+  std::string listing;
+  disasm_listing(cpu.pc, cpu.pc, nullptr, &listing);
+  return "next: " + listing;
+}
+
+// "stopped: REASON at $XXXX", the register line and the next instruction.
+std::string stop_lines(const M6510& cpu, M6510Stop stop, int checkpoint = 0) {
+  char number[16] = "";
+  if (checkpoint > 0) std::snprintf(number, sizeof number, " #%d", checkpoint);
+  char text[80];
   if (stop == M6510_STOP_WATCH) {
-    std::snprintf(text, sizeof text, "stopped: %s %s $%04X at $%04X\n", m6510_stopnames[stop],
-                  cpu.watch_hit_store ? "store" : "load", unsigned{cpu.watch_hit_address},
+    std::snprintf(text, sizeof text, "stopped: %s%s %s $%04X at $%04X\n", m6510_stopnames[stop],
+                  number, cpu.watch_hit_store ? "store" : "load", unsigned{cpu.watch_hit_address},
                   unsigned{cpu.pc});
   } else {
-    std::snprintf(text, sizeof text, "stopped: %s at $%04X\n", m6510_stopnames[stop],
+    std::snprintf(text, sizeof text, "stopped: %s%s at $%04X\n", m6510_stopnames[stop], number,
                   unsigned{cpu.pc});
   }
-  return text + regs_line(cpu, false) + "\n";
+  return text + regs_line(cpu, false) + "\n" + next_line(cpu);
 }
 
 std::string run_line(std::uint64_t used) { return "run: " + std::to_string(used) + " cycles\n"; }
 
 // The step lines of one instruction: its dis line, decoded before it runs
 // (the instruction may overwrite itself), and, once `run` has run it, the
-// register line from "A=" on.
+// register line.
 template <typename Run>
 void step_line(MonitorState& state, SymbolAddressMap* names, std::string* listing, std::string* out,
                Run run) {
@@ -84,7 +116,7 @@ void step_line(MonitorState& state, SymbolAddressMap* names, std::string* listin
   run();
   listing->resize(std::max(listing->size() + 1, begin + kStepColumn), ' ');
   *out += *listing;
-  *out += regs_line(cpu, true);
+  *out += regs_line(cpu, false);
   if (!note.empty()) *out += "  ; " + note;
   *out += '\n';
 }
@@ -107,9 +139,11 @@ int step_over(MonitorState& state, MonitorWords args, bool over) {
   addrmap_build(&names, state.symbols);
   std::string out;
   std::string listing;
+  bool stopped = false;  // a stop report ends the lines, with the next instruction
   for (std::uint32_t i = 0; i < count; ++i) {
     if (cpu.interrupt != nullptr && *cpu.interrupt != 0) {
       out += monitor_withsource(state, stop_lines(cpu, M6510_STOP_INTERRUPT));
+      stopped = true;
       break;
     }
     const std::int32_t return_sp = monitor_returnsp(cpu.sp);
@@ -119,18 +153,24 @@ int step_over(MonitorState& state, MonitorWords args, bool over) {
       step_line(state, &names, &listing, &out,
                 [&] { stop = monitor_runcpu(state, return_sp, &used); });
       if (stop != M6510_STOP_RETURN) {
-        out += monitor_withsource(state, monitor_stopreport(cpu, stop, cpu.cycles - start));
+        out += monitor_withsource(state,
+                                  monitor_stopreport(cpu, stop, cpu.cycles - start, state.run.hit));
         addrmap_release(&names);
         monitor_write(state, out);
+        monitor_runhitcommands(state);
         return MONITOR_OK;
       }
     } else {
-      step_line(state, &names, &listing, &out, [&] { m6510_step(cpu); });
+      step_line(state, &names, &listing, &out, [&] {
+        if (M6510History* history = recording(state)) remember_step(cpu, history);
+        m6510_step(cpu);
+      });
     }
     if (cpu.jammed) {
       out += monitor_withsource(state,
                                 over ? monitor_stopreport(cpu, M6510_STOP_JAM, cpu.cycles - start)
                                      : stop_lines(cpu, M6510_STOP_JAM));
+      stopped = true;
       break;
     }
     if (out.size() >= kStepFlushSize) {
@@ -138,6 +178,7 @@ int step_over(MonitorState& state, MonitorWords args, bool over) {
       out.clear();
     }
   }
+  if (!stopped && count > 0) out += monitor_withsource(state, next_line(cpu));
   if (over && !cpu.jammed) out += run_line(cpu.cycles - start);
   addrmap_release(&names);
   monitor_write(state, out);
@@ -148,7 +189,9 @@ int step_over(MonitorState& state, MonitorWords args, bool over) {
 int run_reported(MonitorState& state, std::int32_t return_sp) {
   std::uint64_t used = 0;
   const M6510Stop stop = monitor_runcpu(state, return_sp, &used);
-  monitor_write(state, monitor_withsource(state, monitor_stopreport(*state.cpu, stop, used)));
+  monitor_write(state,
+                monitor_withsource(state, monitor_stopreport(*state.cpu, stop, used, state.run.hit)));
+  monitor_runhitcommands(state);
   return MONITOR_OK;
 }
 
@@ -161,31 +204,33 @@ int enter_interrupt(MonitorState& state, int (*enter)(M6510&), const char* name)
   return MONITOR_OK;
 }
 
-// Sets the core's watch bits from the session's watches.
-void apply_watches(MonitorState& state) {
-  M6510& cpu = *state.cpu;
-  std::fill(std::begin(cpu.watch_load), std::end(cpu.watch_load), std::uint8_t{0});
-  std::fill(std::begin(cpu.watch_store), std::end(cpu.watch_store), std::uint8_t{0});
-  for (const MonitorWatch& watch : state.run.watches) {
-    for (std::uint32_t at = watch.first; at <= watch.last; ++at) {
-      const auto bit = static_cast<std::uint8_t>(1u << (at & 7));
-      if (watch.load) cpu.watch_load[at / 8] |= bit;
-      if (watch.store) cpu.watch_store[at / 8] |= bit;
+// The NAME=VALUE words of reg's arguments, written also with blanks around
+// '=' (pc = 1000) and commas between them (a=1, x=2).
+int assignment_words(MonitorState& state, MonitorWords args, std::vector<MonitorWord>* words) {
+  std::string line;
+  for (const MonitorWord& word : args) {
+    if (word.quoted)
+      return monitor_error(state, "'%s' is not NAME=VALUE (pc, a, x, y, sp or p)",
+                           monitor_shown(word.text).c_str());
+    line += word.text + " ";
+  }
+  std::string joined;
+  for (char c : line) {
+    if (c == ',') c = ' ';
+    if (c == '=') {
+      while (joined.ends_with(' ')) joined.pop_back();
+    } else if (c == ' ' && joined.ends_with('=')) {
+      continue;
     }
+    joined += c;
   }
-}
-
-// A watch written as the command that sets it.
-std::string watch_text(const MonitorWatch& watch) {
-  char text[32];
-  const char* kind = watch.load && watch.store ? "" : watch.load ? "load " : "store ";
-  if (watch.first == watch.last) {
-    std::snprintf(text, sizeof text, "watch %s%04X\n", kind, unsigned{watch.first});
-  } else {
-    std::snprintf(text, sizeof text, "watch %s%04X %04X\n", kind, unsigned{watch.first},
-                  unsigned{watch.last});
+  for (std::size_t at = 0; at < joined.size();) {
+    const std::size_t end = std::min(joined.find(' ', at), joined.size());
+    if (end > at) words->push_back({joined.substr(at, end - at), false});
+    at = end + 1;
   }
-  return text;
+  if (words->empty()) return monitor_error(state, "usage: reg NAME=VALUE...");
+  return MONITOR_OK;
 }
 
 // The value of one NAME=VALUE word, checked against its register.
@@ -213,17 +258,43 @@ void monitor_restartcpu(MonitorState& state) {
 M6510Stop monitor_runcpu(MonitorState& state, std::int32_t return_sp, std::uint64_t* used) {
   M6510& cpu = *state.cpu;
   cpu.stop_brk = state.run.stop_brk;
-  cpu.watching = !state.run.watches.empty();
+  cpu.watching =
+      std::any_of(state.run.checkpoints.begin(), state.run.checkpoints.end(),
+                  [](const MonitorCheckpoint& c) { return c.enabled && (c.load || c.store); });
   cpu.return_sp = return_sp;
+  cpu.history = recording(state);
+  state.run.hit = 0;
   const std::uint64_t start = cpu.cycles;
-  const M6510Stop stop = m6510_run(cpu);
+  const std::uint64_t limit = cpu.cycle_limit;
+  M6510Stop stop = m6510_run(cpu);
+  // A checkpoint that lets the run go on resumes it, with what is left of
+  // the limit.
+  while ((stop == M6510_STOP_BREAKPOINT || stop == M6510_STOP_WATCH) &&
+         monitor_checkhit(state, stop)) {
+    // A run resumed at a breakpoint would run past it, so one right behind
+    // the access that went on is looked at first.
+    if (stop == M6510_STOP_WATCH && m6510_isbreak(cpu, cpu.pc)) {
+      stop = M6510_STOP_BREAKPOINT;
+      continue;
+    }
+    const std::uint64_t spent = cpu.cycles - start;
+    if (spent >= limit) {
+      stop = M6510_STOP_LIMIT;
+      break;
+    }
+    cpu.cycle_limit = limit - spent;
+    stop = m6510_run(cpu);
+  }
+  cpu.cycle_limit = limit;
   cpu.return_sp = -1;
+  cpu.history = nullptr;
   *used = cpu.cycles - start;
   return stop;
 }
 
-std::string monitor_stopreport(const M6510& cpu, M6510Stop stop, std::uint64_t used) {
-  return stop_lines(cpu, stop) + run_line(used);
+std::string monitor_stopreport(const M6510& cpu, M6510Stop stop, std::uint64_t used,
+                               int checkpoint) {
+  return stop_lines(cpu, stop, checkpoint) + run_line(used);
 }
 
 void monitor_push(M6510& cpu, std::uint8_t value) {
@@ -253,7 +324,9 @@ int monitor_cmd_reg(MonitorState& state, MonitorWords args) {
     std::uint32_t value;
   };
   std::vector<Assignment> assignments;
-  for (const MonitorWord& word : args) {
+  std::vector<MonitorWord> words;
+  if (assignment_words(state, args, &words) != MONITOR_OK) return MONITOR_ERROR;
+  for (const MonitorWord& word : words) {
     const std::size_t equals = word.text.find('=');
     if (word.quoted || equals == std::string::npos)
       return monitor_error(state, "'%s' is not NAME=VALUE (pc, a, x, y, sp or p)",
@@ -327,7 +400,9 @@ int monitor_cmd_until(MonitorState& state, MonitorWords args) {
   const auto at = static_cast<std::uint16_t>(address);
   const bool added = !m6510_isbreak(cpu, at);
   m6510_setbreak(cpu, at);
+  state.run.run_to = at;
   const int result = run_reported(state, -1);
+  state.run.run_to = -1;
   if (added) m6510_clearbreak(cpu, at);
   return result;
 }
@@ -340,99 +415,18 @@ int monitor_cmd_nmi(MonitorState& state, MonitorWords) {
   return enter_interrupt(state, m6510_nmi, "NMI");
 }
 
-int monitor_cmd_break(MonitorState& state, MonitorWords args) {
-  std::uint32_t address = 0;
-  if (monitor_islineword(args[0])) {
-    std::uint16_t at = 0;
-    if (monitor_lineaddress(state, args[0], &at) != MONITOR_OK) return MONITOR_ERROR;
-    address = at;
-  } else if (monitor_address(state, args[0], &address) != MONITOR_OK) {
-    return MONITOR_ERROR;
-  }
-  m6510_setbreak(*state.cpu, static_cast<std::uint16_t>(address));
-  return MONITOR_OK;
-}
-
-int monitor_cmd_delete(MonitorState& state, MonitorWords args) {
-  if (!args[0].quoted && names_equal(args[0].text, "all")) {
-    m6510_clearbreaks(*state.cpu);
+int monitor_cmd_limit(MonitorState& state, MonitorWords args) {
+  M6510& cpu = *state.cpu;
+  if (args.empty()) {
+    monitor_write(state, cpu.cycle_limit == M6510_NOLIMIT
+                             ? std::string("limit: none\n")
+                             : "limit: " + std::to_string(cpu.cycle_limit) + " cycles\n");
     return MONITOR_OK;
   }
-  std::uint32_t address = 0;
-  if (monitor_address(state, args[0], &address) != MONITOR_OK) return MONITOR_ERROR;
-  const auto at = static_cast<std::uint16_t>(address);
-  if (!m6510_isbreak(*state.cpu, at))
-    return monitor_error(state, "no breakpoint at %s", monitor_hexaddress(at).c_str());
-  m6510_clearbreak(*state.cpu, at);
-  return MONITOR_OK;
-}
-
-int monitor_cmd_breaks(MonitorState& state, MonitorWords) {
-  std::string out;
-  for (std::int32_t at = m6510_nextbreak(*state.cpu, 0); at >= 0;
-       at = m6510_nextbreak(*state.cpu, static_cast<std::uint32_t>(at) + 1))
-    out += monitor_hexaddress(static_cast<std::uint32_t>(at)) + "\n";
-  monitor_write(state, out.empty() ? "no breakpoints\n" : out);
-  return MONITOR_OK;
-}
-
-int monitor_cmd_limit(MonitorState& state, MonitorWords args) {
   std::uint32_t count = 0;
   if (monitor_count(state, args[0], &count) != MONITOR_OK) return MONITOR_ERROR;
-  state.cpu->cycle_limit = count;
-  return MONITOR_OK;
-}
-
-int monitor_cmd_watch(MonitorState& state, MonitorWords args) {
-  MonitorWatch watch{0, 0, true, true};
-  std::size_t at = 0;
-  if (!args[0].quoted &&
-      (names_equal(args[0].text, "load") || names_equal(args[0].text, "store"))) {
-    watch.load = names_equal(args[0].text, "load");
-    watch.store = !watch.load;
-    at = 1;
-  }
-  const std::size_t left = args.size() - at;
-  if (left == 0 || left > 2) return monitor_error(state, "usage: watch [load|store] ADDR [END]");
-  std::uint32_t first = 0;
-  std::uint32_t last = 0;
-  if (left == 2) {
-    if (monitor_range(state, args[at], args[at + 1], &first, &last) != MONITOR_OK)
-      return MONITOR_ERROR;
-  } else {
-    if (monitor_address(state, args[at], &first) != MONITOR_OK) return MONITOR_ERROR;
-    last = first;
-  }
-  if (last > 0xFFFF)
-    return monitor_error(state, "'%s' lies above FFFF", monitor_shown(args.back().text).c_str());
-  watch.first = static_cast<std::uint16_t>(first);
-  watch.last = static_cast<std::uint16_t>(last);
-  state.run.watches.push_back(watch);
-  apply_watches(state);
-  return MONITOR_OK;
-}
-
-int monitor_cmd_unwatch(MonitorState& state, MonitorWords args) {
-  std::vector<MonitorWatch>& watches = state.run.watches;
-  if (args.empty()) {
-    watches.clear();
-  } else {
-    std::uint32_t address = 0;
-    if (monitor_address(state, args[0], &address) != MONITOR_OK) return MONITOR_ERROR;
-    const auto holds = [address](const MonitorWatch& w) {
-      return address >= w.first && address <= w.last;
-    };
-    if (std::erase_if(watches, holds) == 0)
-      return monitor_error(state, "no watch holds %s", monitor_hexaddress(address).c_str());
-  }
-  apply_watches(state);
-  return MONITOR_OK;
-}
-
-int monitor_cmd_watches(MonitorState& state, MonitorWords) {
-  std::string out;
-  for (const MonitorWatch& watch : state.run.watches) out += watch_text(watch);
-  monitor_write(state, out.empty() ? "no watches\n" : out);
+  cpu.cycle_limit = count == 0 ? M6510_NOLIMIT : count;
+  state.limit_set = true;
   return MONITOR_OK;
 }
 
@@ -462,5 +456,81 @@ int monitor_cmd_sw(MonitorState& state, MonitorWords args) {
   // A reset of the registers can take the count below the stopwatch's start.
   const std::uint64_t since = cycles >= state.run.stopwatch ? cycles - state.run.stopwatch : cycles;
   monitor_write(state, "stopwatch: " + std::to_string(since) + " cycles\n");
+  return MONITOR_OK;
+}
+
+int monitor_cmd_backtrace(MonitorState& state, MonitorWords) {
+  const M6510& cpu = *state.cpu;
+  SymbolAddressMap names;
+  addrmap_build(&names, state.symbols);
+  std::string out;
+  int frame = 0;
+  // Up the stack from its top: a return address whose byte before it ends
+  // a JSR is taken for a frame, and its two bytes are passed over.
+  for (std::uint32_t at = cpu.sp + 1u; at + 1 <= 0xFF;) {
+    const auto back = static_cast<std::uint16_t>(target_readbyte(kStack + at) |
+                                                 target_readbyte(kStack + at + 1) << 8);
+    const auto call = static_cast<std::uint16_t>(back - 2);
+    if (target_readbyte(call) != kJsr) {
+      ++at;
+      continue;
+    }
+    std::string listing;
+    disasm_listing(call, call, &names, &listing);
+    const std::size_t label_end = listing.rfind('\n', listing.size() - 2);
+    listing.erase(0, label_end == std::string::npos ? 0 : label_end + 1);
+    char head[48];
+    std::snprintf(head, sizeof head, "#%d (SP=%02X) ", frame++, unsigned(at + 1));
+    out += head + listing;
+    at += 2;
+  }
+  addrmap_release(&names);
+  monitor_write(state, out.empty() ? "no JSR frames on the stack\n" : out);
+  return MONITOR_OK;
+}
+
+int monitor_cmd_history(MonitorState& state, MonitorWords args) {
+  MonitorRun& run = state.run;
+  std::uint32_t count = kHistoryShown;
+  if (!args.empty()) {
+    const bool on = !args[0].quoted && names_equal(args[0].text, "on");
+    if (on || (!args[0].quoted && names_equal(args[0].text, "off"))) {
+      run.recording = on;
+      return MONITOR_OK;
+    }
+    if (monitor_count(state, args[0], &count) != MONITOR_OK) return MONITOR_ERROR;
+  }
+  if (!run.recording && run.history.count == 0) {
+    monitor_write(state, "no history (chis on records it)\n");
+    return MONITOR_OK;
+  }
+  const std::uint64_t kept = std::min<std::uint64_t>(run.history.count, run.ring.size());
+  const std::uint64_t shown = std::min<std::uint64_t>(count, kept);
+  SymbolAddressMap names;
+  addrmap_build(&names, state.symbols);
+  std::string out;
+  std::string listing;
+  for (std::uint64_t n = run.history.count - shown; n < run.history.count; ++n) {
+    const M6510Trace& entry = run.ring[n % run.ring.size()];
+    M6510 before{};
+    before.pc = entry.pc;
+    before.a = entry.a;
+    before.x = entry.x;
+    before.y = entry.y;
+    before.sp = entry.sp;
+    before.p = entry.p;
+    before.cycles = entry.cycles;
+    listing.clear();
+    disasm_listing(entry.pc, entry.pc, nullptr, &listing);
+    listing.pop_back();
+    listing.resize(std::max(listing.size() + 1, kStepColumn), ' ');
+    out += listing + regs_line(before, false) + "\n";
+    if (out.size() >= kStepFlushSize) {
+      monitor_write(state, out);
+      out.clear();
+    }
+  }
+  addrmap_release(&names);
+  monitor_write(state, out);
   return MONITOR_OK;
 }

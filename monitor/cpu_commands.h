@@ -1,6 +1,6 @@
 // Commands of the 6510 processor: regs, reg, reset, step, next, go, call,
-// ret, until, irq, nmi, break, delete, breaks, watch, unwatch, watches, stop,
-// sw and limit. They work on state.cpu, the one core the monitor holds, and
+// ret, until, irq, nmi, stop, sw and limit (the checkpoints are in
+// monitor/checkpoints.h). They work on state.cpu, the one core the monitor holds, and
 // on the run settings of state.run.
 //
 // The core runs on the c64 only. Every command of this file is marked so in
@@ -17,9 +17,11 @@
 // report:
 //   stopped: REASON at $XXXX
 //   PC=... (the register line)
+//   next: XXXX  ... (the dis line of the instruction at PC)
 //   run: N cycles
-// REASON as m6510_stopnames names it; a watch says which access stopped it,
-// "watch store $D020" or "watch load $D020". N counts the cycles of the
+// REASON as m6510_stopnames names it, with " #N" after it for the
+// checkpoint that stopped the run; a watch says which access stopped it,
+// "watch #3 store $D020" or "watch load $D020". N counts the cycles of the
 // command's run.
 #pragma once
 
@@ -29,6 +31,9 @@
 #include "command_words.h"
 #include "monitor.h"
 
+// The cycle limit that is none: more cycles than a run can take.
+constexpr std::uint64_t M6510_NOLIMIT = UINT64_MAX;
+
 // The state a reset leaves after power-on, with the cycle count at 0: A, X, Y
 // 0, SP FD, P with I set (24), PC from the vector at FFFC. The reset reads
 // the vector only on the c64; on another machine the registers stay at their
@@ -37,12 +42,15 @@
 // cleared by a set-up).
 void monitor_restartcpu(MonitorState& state);
 
-// m6510_run with state.run's stop settings (stop brk, the watches) and
-// `return_sp` as the core's return condition (-1: none); the cycles it took
-// into *used.
+// m6510_run with state.run's stop settings (stop brk, the checkpoints: monitor_checkhit decides at
+// each one whether the run goes on) and `return_sp` as the core's return condition (-1: none); the
+// cycles it took into *used.
 M6510Stop monitor_runcpu(MonitorState& state, std::int32_t return_sp, std::uint64_t* used);
-// The stop report of a run that took `used` cycles, the three lines above.
-std::string monitor_stopreport(const M6510& cpu, M6510Stop stop, std::uint64_t used);
+// The stop report of a run that took `used` cycles, the three lines above;
+// a `checkpoint` (its number, 0 for none) that stopped it follows REASON as
+// "#N".
+std::string monitor_stopreport(const M6510& cpu, M6510Stop stop, std::uint64_t used,
+                               int checkpoint = 0);
 // Pushes `value` on the stack (page 1 at SP, then SP decreases).
 void monitor_push(M6510& cpu, std::uint8_t value);
 // The return_sp that stops a run at the first RTS or RTI that takes SP back
@@ -57,7 +65,8 @@ std::int32_t monitor_entercall(M6510& cpu, std::uint16_t address);
 // regs: the register line of m6510_formatregs.
 int monitor_cmd_regs(MonitorState& state, MonitorWords args);
 // reg NAME=VALUE...: sets pc, a, x, y, sp or p (names in either case) to a
-// hexadecimal VALUE (or .name, the address of a symbol). Every word is
+// hexadecimal VALUE (or .name, the address of a symbol); blanks around '='
+// and commas between the assignments are allowed (r a=1, x=2; r pc = 1000). Every word is
 // checked before any register changes: a word without '=', an unknown name,
 // a value that is not a number or too wide for the register is an error. P
 // keeps bit 5 set and bit 4 clear, whatever VALUE holds there.
@@ -68,9 +77,10 @@ int monitor_cmd_reset(MonitorState& state, MonitorWords args);
 // prints its dis line, decoded before it runs and named from one address map
 // built for the command (a symbol at its address on a line of its own
 // first), padded to 32 characters (or followed by one blank when longer), and
-// then the register line after it from "A=" on. A jammed core runs nothing
-// and prints go's stop report at once; an instruction that jams the core
-// prints its line, then that report, and ends the command.
+// then the register line after it; after the last, the "next:" line. A
+// jammed core runs nothing and prints go's stop report (without its "run:"
+// line) at once; an instruction that jams the core prints its line, then
+// that report, and ends the command.
 int monitor_cmd_step(MonitorState& state, MonitorWords args);
 // next [N]: step, but a JSR runs (with the stop conditions of go) until the
 // RTS that returns from it; its line shows the registers after that return.
@@ -96,31 +106,25 @@ int monitor_cmd_until(MonitorState& state, MonitorWords args);
 // line. An IRQ while I is set, and either on a jammed core, is an error.
 int monitor_cmd_irq(MonitorState& state, MonitorWords args);
 int monitor_cmd_nmi(MonitorState& state, MonitorWords args);
-// break ADDR: a breakpoint at ADDR (again at an address that has one is no
-// error).
-int monitor_cmd_break(MonitorState& state, MonitorWords args);
-// delete ADDR | delete all: removes the breakpoint at ADDR (an address
-// without one is an error), or every breakpoint.
-int monitor_cmd_delete(MonitorState& state, MonitorWords args);
-// breaks: the breakpoint addresses in ascending order, one a line, or the
-// line "no breakpoints".
-int monitor_cmd_breaks(MonitorState& state, MonitorWords args);
-// watch [load|store] ADDR [END]: stops a run after an instruction that reads
-// (load), writes (store) or, without the word, does either to an address of
-// ADDR..END; ADDR and END at most FFFF.
-int monitor_cmd_watch(MonitorState& state, MonitorWords args);
-// unwatch [ADDR]: removes every watch, or those whose range holds ADDR (none
-// there is an error).
-int monitor_cmd_unwatch(MonitorState& state, MonitorWords args);
-// watches: one line a watch in the order they were set, written as the watch
-// command that sets it ("watch store D020", "watch 1000 10FF"), or the line
-// "no watches".
-int monitor_cmd_watches(MonitorState& state, MonitorWords args);
 // stop brk [on|off]: sets whether a run stops at a BRK before it executes;
 // without on or off prints "stop brk: on" or "stop brk: off".
 int monitor_cmd_stop(MonitorState& state, MonitorWords args);
 // sw [reset]: "stopwatch: N cycles", the cycles since the last sw reset (or
 // the machine's set-up); sw reset starts it again and prints nothing.
 int monitor_cmd_sw(MonitorState& state, MonitorWords args);
-// limit N: the cycle limit of a run (decimal, 0 to 4294967295).
+// limit [N]: the cycle limit of a run (decimal, 1 to 4294967295; 0: none,
+// M6510_NOLIMIT); alone, "limit: N cycles" or "limit: none".
 int monitor_cmd_limit(MonitorState& state, MonitorWords args);
+// bt: the JSR frames on the stack, the innermost first, as
+// "#N (SP=XX) " (SP once it returns) and the dis line of the JSR; a frame
+// is a return address
+// on the stack whose JSR lies right before it (so data that looks so counts
+// too), or "no JSR frames on the stack".
+int monitor_cmd_backtrace(MonitorState& state, MonitorWords args);
+// chis [N | on | off]: the last N (20) instructions the runs and steps went
+// through, the oldest first, each as its dis line (decoded from memory as it
+// is now) padded to 32 characters and the register line before it ran;
+// "no history (chis on records it)" before any. chis on and off start and
+// stop the recording (on for a session at the keyboard); the history keeps
+// MONITOR_HISTORYSIZE instructions.
+int monitor_cmd_history(MonitorState& state, MonitorWords args);

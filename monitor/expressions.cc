@@ -1,10 +1,15 @@
 #include "expressions.h"
 
+#include <string>
+
 #include "../platform/charclass.h"
 
 namespace {
 constexpr std::int64_t kReach = std::int64_t{1} << 40;  // the bound of every step
 constexpr std::int64_t kLargest = 0xFFFFFFFF;
+// Each '(', '<' or '>' is a level of recursion; a bound keeps a long word
+// of them from exhausting the stack.
+constexpr int kDeepest = MONITOR_VALUEDEPTH;
 
 bool is_operator(char c) {
   return c == '+' || c == '-' || c == '*' || c == '/' || c == '(' || c == ')' || c == '<' ||
@@ -111,10 +116,16 @@ class Evaluator {
     if (c == '\0')
       return fail(at_ == 0 ? "it is empty"
                            : "a value is missing after '" + std::string(1, text_[at_ - 1]) + "'");
+    if ((c == '(' || c == '<' || c == '>') && depth_ == kDeepest)
+      return fail("more than " + std::to_string(kDeepest) +
+                  " parentheses, < and > are open at once");
     if (c == '(') {
       ++at_;
       started_ = true;
-      if (!sum(value)) return false;
+      ++depth_;
+      const bool inner = sum(value);
+      --depth_;
+      if (!inner) return false;
       if (peek() != ')') return fail("')' is missing");
       ++at_;
       return true;
@@ -122,7 +133,10 @@ class Evaluator {
     if (c == '<' || c == '>') {
       ++at_;
       started_ = true;
-      if (!sum(value)) return false;
+      ++depth_;
+      const bool inner = sum(value);
+      --depth_;
+      if (!inner) return false;
       const std::int64_t whole = *value & kLargest;
       *value = c == '<' ? whole & 0xFF : (whole >> 8) & 0xFF;
       return true;
@@ -165,6 +179,7 @@ class Evaluator {
   MonitorValueProblem* problem_;
   std::size_t at_ = 0;
   bool started_ = false;  // some value was read
+  int depth_ = 0;         // the '(', '<' and '>' open around the operand being read
 };
 }  // namespace
 

@@ -16,7 +16,8 @@
 // NAME is a symbol is that symbol, operator characters and all. Arithmetic
 // is on whole numbers; '/' drops the remainder. Every step must stay within
 // 0 .. FFFFFFFF for the result (intermediate values may go below 0 but not
-// beyond 2^40 either way).
+// beyond 2^40 either way). At most MONITOR_VALUEDEPTH parentheses, '<' and
+// '>' may be open at once.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,8 @@
 #include <string_view>
 
 #include "../symbols/symbol_store.h"
+
+constexpr int MONITOR_VALUEDEPTH = 256;
 
 enum class MonitorValueFault : std::uint8_t {
   none,

@@ -19,6 +19,13 @@ TEST(MonitorExpressions, ValuesOperatorsAndTheirFaults) {
     const char* detail = "";
   };
   using F = MonitorValueFault;
+  const auto nested = [](int levels) {
+    return std::string(levels, '(') + "1" + std::string(levels, ')');
+  };
+  const std::string deep_256 = nested(256);
+  const std::string deep_257 = nested(257);
+  const std::string deep_20000 = nested(20000);
+  const std::string bytes_300 = std::string(300, '<') + "1";
   const std::vector<Case> cases = {
       {"a", 0x0A},
       {"1000", 0x1000},
@@ -57,6 +64,10 @@ TEST(MonitorExpressions, ValuesOperatorsAndTheirFaults) {
       {"1-2", 0, F::negative},
       {"1/0", 0, F::divide_by_zero},
       {"FFFFFFFF*FFFFFFFF", 0, F::too_large},
+      {deep_256.c_str(), 1},
+      {deep_257.c_str(), 0, F::syntax, "more than 256 parentheses, < and > are open at once"},
+      {deep_20000.c_str(), 0, F::syntax, "more than 256 parentheses, < and > are open at once"},
+      {bytes_300.c_str(), 0, F::syntax, "more than 256 parentheses, < and > are open at once"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

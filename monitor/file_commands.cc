@@ -243,3 +243,80 @@ int monitor_cmd_src(MonitorState& state, MonitorWords args) {
                          std::strerror(reason));
   return MONITOR_OK;
 }
+
+int monitor_writetext(MonitorState& state, const std::string& path, std::string_view text) {
+  if (monitor_checkfilename(state, path) != MONITOR_OK ||
+      monitor_checkoutput(state, path) != MONITOR_OK)
+    return MONITOR_ERROR;
+  FileReplacement replacement;
+  std::FILE* file = platform_replace_open(replacement, path.c_str());
+  if (file == nullptr)
+    return monitor_cannotcreate(state, path, replacement.folder,
+                                replacement.folder.empty() ? errno : replacement.folder_error);
+  bool written = platform_fwrite(text.data(), 1, text.size(), file) == text.size();
+  int reason = errno;
+  if (written) {
+    written = platform_replace_commit(replacement) == 0;
+    reason = errno;
+  }
+  if (!written)
+    return monitor_error(state, "cannot write '%s': %s", monitor_shown(path).c_str(),
+                         std::strerror(reason));
+  return MONITOR_OK;
+}
+
+int monitor_cmd_verify(MonitorState& state, MonitorWords args) {
+  const std::string& path = args[0].text;
+  // The peers' device number, 0 or 8, may follow FILE; it is dropped.
+  if (args.size() >= 2 && !args[1].quoted && (args[1].text == "0" || args[1].text == "8"))
+    args = args.size() == 3 ? MonitorWords(args).subspan(1) : args.first(1);
+  else if (args.size() == 3)
+    return monitor_error(state, "'%s' is not a device number (0 or 8)",
+                         monitor_shown(args[1].text).c_str());
+  std::uint32_t address = 0;
+  const bool at = args.size() == 2;
+  if (monitor_checkfilename(state, path) != MONITOR_OK ||
+      (at && monitor_address(state, args[1], &address) != MONITOR_OK))
+    return MONITOR_ERROR;
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    return monitor_error(state, "'%s' is not a regular file", monitor_shown(path).c_str());
+  FileHandle file(platform_fopen_read(path.c_str(), "rb"));
+  if (file == nullptr)
+    return monitor_error(state, "cannot open '%s': %s", monitor_shown(path).c_str(),
+                         std::strerror(errno));
+  std::string data;
+  char block[0x4000];
+  for (std::size_t got; (got = platform_fread(block, 1, sizeof block, file.get())) > 0;)
+    data.append(block, got);
+  if (platform_ferror(file.get()))
+    return monitor_error(state, "cannot read '%s': %s", monitor_shown(path).c_str(),
+                         std::strerror(errno));
+  constexpr std::size_t skip = 2;  // the load address
+  if (data.size() < skip)
+    return monitor_error(state, "'%s' is shorter than a load address", monitor_shown(path).c_str());
+  if (!at) address = static_cast<unsigned char>(data[0]) | static_cast<unsigned char>(data[1]) << 8;
+  const std::uint64_t length = data.size() - skip;
+  if (length == 0) {
+    monitor_write(state, "verify: '" + monitor_shown(path) + "' holds no data\n");
+    return MONITOR_OK;
+  }
+  if (monitor_fits(state, address, length, "the file") != MONITOR_OK) return MONITOR_ERROR;
+  std::string out;
+  std::uint64_t differ = 0;
+  for (std::uint64_t i = 0; i < length; ++i) {
+    const auto where = static_cast<std::uint32_t>(address + i);
+    const auto have = target_readbyte(where);
+    const auto want = static_cast<unsigned char>(data[skip + i]);
+    if (have == want) continue;
+    ++differ;
+    char line[48];
+    std::snprintf(line, sizeof line, "  %02X  file %02X\n", unsigned{have}, unsigned{want});
+    out += monitor_hexaddress(where) + line;
+  }
+  out += "verify: " + std::to_string(differ) + " of " + std::to_string(length) + " bytes at " +
+         monitor_hexaddress(address) + "-" + monitor_hexaddress(address + length - 1) +
+         " differ from '" + monitor_shown(path) + "'\n";
+  monitor_write(state, out);
+  return MONITOR_OK;
+}

@@ -55,3 +55,13 @@ int monitor_checkoutput(MonitorState& state, const std::string& path);
 // the one that cannot hold a new file; MONITOR_ERROR.
 int monitor_cannotcreate(MonitorState& state, const std::string& path, const std::string& folder,
                          int error);
+
+// Writes `text` as the whole of the file `path`, replacing it only once all
+// of it is written (the checks of save first).
+int monitor_writetext(MonitorState& state, const std::string& path, std::string_view text);
+
+// verify FILE [DEVICE] [ADDR]: compares memory with the data of a
+// load-address file, at its load address or at ADDR (as load places it); a
+// DEVICE of 0 or 8 is dropped (so verify FILE 8 has no ADDR): a line "ADDR  BB  file BB" for each byte that
+// differs, then "verify: N of M bytes at START-END differ from 'FILE'".
+int monitor_cmd_verify(MonitorState& state, MonitorWords args);

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -22,37 +23,6 @@ constexpr auto kSecondInterrupt = std::chrono::seconds(1);  // two Ctrl-C this c
 constexpr int kHistoryLines = 1000;
 
 extern "C" void raise_interrupt(int) { monitor_interrupt = 1; }
-
-// The commands an empty line repeats, and whether the repeat keeps the
-// arguments (step 5 runs five more; mem goes on where it ended).
-struct RepeatRow {
-  const char* command;
-  bool arguments;
-};
-
-// clang-format off
-const RepeatRow kRepeats[] = {
-  // command  arguments
-  {"step",    true},
-  {"next",    true},
-  {"mem",     false},
-  {"dis",     false},
-};
-// clang-format on
-
-// The line an empty line runs after `line`, or empty for none.
-std::string repeat_of(std::string_view line) {
-  std::vector<MonitorWord> words;
-  std::string problem;
-  MonitorLookup found;
-  if (monitor_splitline(line, words, problem) != 0 || words.empty() || words[0].quoted ||
-      !monitor_lookup(words[0].text, words.size() - 1, &found) || found.command == nullptr)
-    return "";
-  for (const RepeatRow& row : kRepeats)
-    if (std::string_view(found.command->name) == row.command)
-      return row.arguments ? std::string(line) : words[0].text;
-  return "";
-}
 
 bool blank(std::string_view line) {
   return line.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
@@ -79,9 +49,10 @@ class LineEditor {
     auto* catch_signals = static_cast<int*>(dlsym(library_, "rl_catch_signals"));
     auto* getc_function =
         static_cast<decltype(&rl_getc_function)>(dlsym(library_, "rl_getc_function"));
+    auto* outstream = static_cast<FILE**>(dlsym(library_, "rl_outstream"));
     if (readline_ == nullptr || add_history_ == nullptr || read_history_ == nullptr ||
         write_history_ == nullptr || stifle_ == nullptr || catch_signals == nullptr ||
-        getc_function == nullptr) {
+        getc_function == nullptr || outstream == nullptr) {
       dlclose(library_);
       library_ = nullptr;
       return false;
@@ -90,6 +61,14 @@ class LineEditor {
     // line when it interrupts a read.
     *catch_signals = 0;
     *getc_function = read_key;
+    // The editor works only on a terminal it writes to; when standard
+    // output goes elsewhere (a pipe to tee), the prompt and the line being
+    // edited go to the terminal of standard input.
+    if (isatty(STDOUT_FILENO) != 1) {
+      const char* name = ttyname(STDIN_FILENO);
+      if (name != nullptr) terminal_.reset(std::fopen(name, "w"));
+      if (terminal_ != nullptr) *outstream = terminal_.get();
+    }
     stifle_(kHistoryLines);
     return true;
   }
@@ -158,6 +137,7 @@ class LineEditor {
     return key;
   }
 
+  FileHandle terminal_;  // the terminal the editor writes to, when not standard output
   void* library_ = nullptr;
   char* (*readline_)(const char*) = nullptr;
   int (*add_history_)(const char*) = nullptr;
@@ -211,13 +191,21 @@ void keep_history(MonitorState& state, LineEditor& editor, const std::string& pa
 enum class Got { line, end, interrupt, error };
 
 // One line from the editor or from standard input.
+// The prompt: "> ", or while assembling line by line ".ADDR ".
+std::string prompt_of(const MonitorState& state) {
+  if (!state.assemble_next) return "> ";
+  char text[16];
+  std::snprintf(text, sizeof text, ".%04X ", unsigned{*state.assemble_next});
+  return text;
+}
+
 Got read_line(MonitorState& state, LineEditor* editor, bool prompt, std::string* line) {
   if (editor != nullptr) {
-    if (editor->read("> ", line) == 1) return Got::line;
+    if (editor->read(prompt_of(state).c_str(), line) == 1) return Got::line;
     return monitor_interrupted() ? Got::interrupt : Got::end;
   }
   if (prompt) {
-    monitor_write(state, "> ");
+    monitor_write(state, prompt_of(state));
     std::fflush(state.out);
   }
   const int got = monitor_readline(stdin, prompt, line);
@@ -263,6 +251,12 @@ int monitor_prompt(MonitorState& state, const MonitorPromptSetup& setup) {
     if (got == Got::interrupt) {
       const auto now = std::chrono::steady_clock::now();
       monitor_write(state, "\n");
+      // Ctrl-C leaves the assembling, and counts towards no ending.
+      if (state.assemble_next) {
+        state.assemble_next.reset();
+        interrupted_before = false;
+        continue;
+      }
       if (interrupted_before && now - interrupted_at < kSecondInterrupt) break;
       interrupted_before = true;
       interrupted_at = now;
@@ -289,7 +283,7 @@ int monitor_prompt(MonitorState& state, const MonitorPromptSetup& setup) {
       result = MONITOR_QUIT;
       break;
     }
-    if (setup.terminal) repeat = repeat_of(line);
+    if (setup.terminal) repeat = monitor_repeatline(line);
   }
   if (history) keep_history(state, *editor, setup.history_path);
   monitor_interrupt = 0;

@@ -34,10 +34,13 @@ std::string monitor_historypath();
 
 // Reads commands from standard input as "stdin" until its end or quit. Each
 // line runs through monitor_command and an error does not end the session.
-// At a terminal it prompts with "> ", edits the line (libedit when it
-// loads) and keeps the history; a line that is empty or blank repeats the
-// last step, next, mem or dis (mem and dis going on where they ended).
-// Ctrl-C at the prompt drops the line; a second one within a second, with
-// no line between, ends the session. MONITOR_OK at the end of the input or
+// At a terminal it prompts with "> " (".ADDR " while assemble takes its
+// lines), edits the line (libedit when it loads; with standard output not a
+// terminal, the editor writes to the terminal of standard input) and keeps
+// the history; a line that is empty or blank repeats the last command whose
+// table row says so (monitor/command_table.h: step and next with their
+// count, mem, dis, i and ii going on where they ended). Ctrl-C at the
+// prompt drops the line, or ends the assembling; a second one within a
+// second, with no line between, ends the session. MONITOR_OK at the end of the input or
 // that second Ctrl-C, MONITOR_QUIT after quit.
 int monitor_prompt(MonitorState& state, const MonitorPromptSetup& setup);

@@ -26,6 +26,7 @@
 #include "../platform/files.h"
 #include "../platform/memory.h"
 #include "../platform/output.h"
+#include "cpu_commands.h"
 #include "file_commands.h"
 #include "keyboard.h"
 #include "monitor.h"
@@ -167,6 +168,7 @@ int main(int argc, char** argv) {
   prompt.history_path = monitor_historypath();
   // At the keyboard a BRK stops a run, for the whole session; scripts run it.
   state.run.stop_brk = options.interactive || (from_stdin && prompt.terminal);
+  state.run.recording = state.run.stop_brk;
   monitor_catchinterrupts(state);
   const int batch = run_batch(state, options);
   if (batch == MONITOR_QUIT) return finish(state, 0);
@@ -178,5 +180,7 @@ int main(int argc, char** argv) {
   if (!options.interactive && !from_stdin) return finish(state, 0);
   if (!options.interactive && !prompt.terminal)
     return finish(state, status_of(monitor_runstream(state, stdin, "stdin", false)));
+  // At the keyboard Ctrl-C stops a run; a limit there is the user's choice.
+  if (prompt.terminal && !state.limit_set) state.cpu->cycle_limit = M6510_NOLIMIT;
   return finish(state, status_of(monitor_prompt(state, prompt)));
 }

@@ -88,19 +88,50 @@ int range_and_destination(MonitorState& state, MonitorWords args, std::uint32_t*
 }
 }  // namespace
 
+namespace {
+constexpr int kAnyByte = -1;  // a hunt's xx
+
+// A data list: byte values and quoted texts (their bytes as written), and
+// with `wildcards` the word xx, which matches any byte.
+int data_list(MonitorState& state, MonitorWords words, bool wildcards, std::vector<int>* data) {
+  data->clear();
+  for (const MonitorWord& word : words) {
+    if (word.quoted) {
+      if (word.text.empty()) return monitor_error(state, "an empty text \"\" holds no bytes");
+      for (char c : word.text) data->push_back(static_cast<unsigned char>(c));
+      continue;
+    }
+    if (wildcards && names_equal(word.text, "xx")) {
+      data->push_back(kAnyByte);
+      continue;
+    }
+    std::uint8_t value = 0;
+    if (monitor_byte(state, word, &value) != MONITOR_OK) return MONITOR_ERROR;
+    data->push_back(value);
+  }
+  return MONITOR_OK;
+}
+}  // namespace
+
 int monitor_cmd_fill(MonitorState& state, MonitorWords args) {
   std::uint32_t first = 0;
   std::uint32_t last = 0;
-  std::uint8_t value = 0;
+  std::vector<int> data;
   if (monitor_range(state, args[0], args[1], &first, &last) != MONITOR_OK ||
-      monitor_byte(state, args[2], &value) != MONITOR_OK)
+      data_list(state, args.subspan(2), false, &data) != MONITOR_OK)
     return MONITOR_ERROR;
   std::string none;
   for (std::uint64_t at = first; at <= last; at += kFillPieceBytes) {
     if (interrupted_at(state, none, at)) return MONITOR_OK;
-    core_memfill(
-        static_cast<std::uint32_t>(at),
-        static_cast<std::uint32_t>(std::min<std::uint64_t>(last, at + kFillPieceBytes - 1)), value);
+    const auto end =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(last, at + kFillPieceBytes - 1));
+    if (data.size() == 1) {
+      core_memfill(static_cast<std::uint32_t>(at), end, static_cast<std::uint8_t>(data[0]));
+      continue;
+    }
+    for (std::uint64_t to = at; to <= end; ++to)
+      target_writebyte(static_cast<std::uint32_t>(to),
+                       static_cast<std::uint8_t>(data[(to - first) % data.size()]));
   }
   return MONITOR_OK;
 }
@@ -163,15 +194,16 @@ int monitor_cmd_compare(MonitorState& state, MonitorWords args) {
 int monitor_cmd_hunt(MonitorState& state, MonitorWords args) {
   std::uint32_t first = 0;
   std::uint32_t last = 0;
-  std::vector<std::uint8_t> wanted;
+  std::vector<int> wanted;
   if (monitor_range(state, args[0], args[1], &first, &last) != MONITOR_OK ||
-      monitor_bytes(state, args.subspan(2), &wanted) != MONITOR_OK)
+      data_list(state, args.subspan(2), true, &wanted) != MONITOR_OK)
     return MONITOR_ERROR;
   std::string out;
   for (std::uint64_t at = first; at + wanted.size() - 1 <= last; ++at) {
     if (interrupted_at(state, out, at)) return MONITOR_OK;
     std::size_t i = 0;
-    while (i < wanted.size() && target_readbyte(static_cast<std::uint32_t>(at + i)) == wanted[i])
+    while (i < wanted.size() && (wanted[i] == kAnyByte ||
+                                 target_readbyte(static_cast<std::uint32_t>(at + i)) == wanted[i]))
       ++i;
     if (i == wanted.size()) {
       out += monitor_hexaddress(static_cast<std::uint32_t>(at)) + "\n";

@@ -12,7 +12,9 @@
 #include "command_words.h"
 #include "monitor.h"
 
-// fill START END BYTE: core_memfill of the range.
+// fill START END DATA...: the range filled with the data list over and over
+// (bytes and quoted texts, whose bytes count as written); core_memfill for
+// one byte.
 int monitor_cmd_fill(MonitorState& state, MonitorWords args);
 // write ADDR BYTE...: the bytes from ADDR on; all of them must fit.
 int monitor_cmd_write(MonitorState& state, MonitorWords args);
@@ -22,8 +24,9 @@ int monitor_cmd_copy(MonitorState& state, MonitorWords args);
 // compare START END DEST: one line "ADDR  BB  DEST  BB" for each byte of the
 // range that differs from its counterpart at DEST.
 int monitor_cmd_compare(MonitorState& state, MonitorWords args);
-// hunt START END BYTE...: the address of each place in the range where the
-// whole byte string lies, one a line.
+// hunt START END DATA...: the address of each place in the range where the
+// whole data list lies, one a line; bytes, quoted texts and xx, which
+// matches any byte.
 int monitor_cmd_hunt(MonitorState& state, MonitorWords args);
 // mem START [END]: the hex dump, 16 bytes a row; END defaults to START + $7F,
 // cut at the largest address.

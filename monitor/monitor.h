@@ -34,6 +34,7 @@
 
 #include "../cpu/m6510.h"
 #include "../frontend/registries.h"
+#include "../platform/files.h"
 #include "../symbols/symbol_store.h"
 #include "console_lines.h"
 #include "report.h"
@@ -70,6 +71,7 @@ struct MonitorSetup {
   bool quiet = false;      // console_silent: no transfer announcements or notices
   std::uint32_t speed = MONITOR_DEFAULTSPEED;
   std::uint64_t max_cycles = M6510_DEFAULT_LIMIT;  // the cycle limit of go
+  bool max_cycles_set = false;                     // --max-cycles was given
 };
 
 struct MonitorState {
@@ -93,12 +95,21 @@ struct MonitorState {
   // last one showed. Unset until one ran (dis then starts at PC, mem at 0).
   std::optional<std::uint32_t> mem_next;
   std::optional<std::uint32_t> dis_next;
+  std::optional<std::uint32_t> text_next;  // likewise for i and ii
   // Set by assemble ADDR without an instruction: where the next line read
   // is assembled, until an empty line.
   std::optional<std::uint32_t> assemble_next;
   MonitorRun run;  // stop settings, stopwatch, tune (monitor/run_state.h)
   // The source lines loaded by source or -g (form none: none loaded).
   SourceLines sources;
+  // `log on`: what monitor_write and the reports print goes to this file
+  // too.
+  FileHandle log;
+  std::string logname = "redod-mon.log";
+  int playbacks = 0;  // playback commands running, one inside the other
+  // Whether --max-cycles or `limit` set the cycle limit; if not, the prompt
+  // at a terminal runs without one.
+  bool limit_set = false;
 };
 
 // Sets the toolkit up for the monitor: target_simulator TARGET_SIMULATOR,

@@ -125,8 +125,8 @@ TEST(MonitorCommand, HelpListsEveryCommandAndTellsOne) {
   ASSERT_EQ(mon.run("help"), MONITOR_OK);
   const std::string list = mon.out();
   EXPECT_TRUE(list.starts_with("commands:\n  machine NAME                set up c64"));
-  EXPECT_NE(list.find("\n  dis, d [START [END]]        disassemble"), std::string::npos);
-  EXPECT_NE(list.find("\n  quit                        stop reading commands\n"),
+  EXPECT_NE(list.find("\n  dis, d, disass [START [END]] disassemble"), std::string::npos);
+  EXPECT_NE(list.find("\n  quit, q                     stop reading commands\n"),
             std::string::npos);
   ASSERT_EQ(mon.run("help save"), MONITOR_OK);
   EXPECT_EQ(
@@ -134,12 +134,24 @@ TEST(MonitorCommand, HelpListsEveryCommandAndTellsOne) {
       "usage: save FILE START END\nsave START..END as a load-address file (to FFFF)\nalso: s\n");
   EXPECT_EQ(mon.run("help nothing"), MONITOR_ERROR);
   EXPECT_EQ(mon.err(), "redod-mon: test:1: unknown command 'nothing'\n");
-  ASSERT_EQ(mon.run("help m"), MONITOR_OK);  // a short name tells its command
-  EXPECT_EQ(mon.out(), "usage: mem [START [END]]\nhex dump of START..END (128 bytes)\nalso: m\n");
-  ASSERT_EQ(mon.run("help a"), MONITOR_OK);
-  EXPECT_EQ(mon.out(),
-            "usage: assemble ADDR [INSTRUCTION]\nassemble at ADDR, or the lines up to an empty "
-            "one\nalso: a\n");
+  // A short name tells its own usage and its command, each row of it.
+  const std::pair<const char*, const char*> short_names[] = {
+      {"help m", "usage: m [START [END]]\nshort for mem: hex dump of START..END (128 bytes)\n"},
+      {"help a",
+       "usage: a ADDR [INSTRUCTION]\nshort for assemble: assemble at ADDR, or the lines up to an "
+       "empty one\n"},
+      {"help x", "usage: x\nshort for go: run until a breakpoint, jam, trap or the limit\n"},
+      {"help r",
+       "usage: r\nshort for regs: show the 6510's registers, flags and cycles\nusage: r "
+       "NAME=VALUE...\nshort for reg: set pc, a, x, y, sp or p (hexadecimal)\n"},
+      {"help l",
+       "usage: l FILE [0|8] [ADDR]\nshort for load: load a SID tune, or a load-address file (at "
+       "ADDR)\na 0 or 8 after FILE is a device number, dropped\n"},
+  };
+  for (const auto& [line, text] : short_names) {
+    ASSERT_EQ(mon.run(line), MONITOR_OK) << line;
+    EXPECT_EQ(mon.out(), text);
+  }
 }
 
 TEST(MonitorMachine, SwitchingClearsMemoryAndKeepsSymbols) {
@@ -249,15 +261,23 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{"mem 0900 0800", "the range 0900-0800 ends before it starts"},
         std::pair{"mem 10000", "address 10000 is beyond the largest address FFFF"},
         std::pair{"mem 0 1FFFF", "address 1FFFF is beyond the largest address FFFF"},
-        std::pair{"mem 100000000", "'100000000' is not a hexadecimal address or .name"},
+        std::pair{"mem 100000000", "'100000000' is beyond FFFFFFFF"},
         std::pair{"mem 12G4", "'12G4' is not a hexadecimal address or .name"},
-        std::pair{"mem $", "'$' is not a hexadecimal address or .name"},
-        std::pair{"mem 0x", "'0x' is not a hexadecimal address or .name"},
+        std::pair{"mem $", "'$' is not a hexadecimal number (digits 0 to F)"},
+        std::pair{"mem 0x", "'0x' is not a hexadecimal number (digits 0 to F)"},
+        std::pair{"mem \"1000\"", "'1000' is quoted: a value is written without quotes"},
+        std::pair{"mem %2", "'%2' is not a %binary number (digits 0 and 1)"},
+        std::pair{"mem %12", "'%12' is not a %binary number (digits 0 and 1)"},
+        std::pair{"mem 1111111111111111111111111",
+                  "'1111111111111111111111111' is beyond FFFFFFFF"},
+        std::pair{"mem (((1)", "'(((1)' is not a value: ')' is missing"},
+        std::pair{"assemble 1000 lda (1),x",
+                  "lda (1),x: '(1),x' is no address mode of the 6510; (ZP,X) and (ZP),Y are"},
         std::pair{"mem -1", "'-1' is not a hexadecimal address or .name"},
         std::pair{"dis .nothing", "no symbol named 'nothing' is loaded"},
         std::pair{"dis .Music", "no symbol named 'Music' is loaded"},
         std::pair{"fill 1000 1FFF 100", "'100' is not a byte value (00 to FF)"},
-        std::pair{"fill 1000 1FFF \"20\"", "'20' is not a byte value (00 to FF)"},
+        std::pair{"fill 1000 1FFF \"\"", "an empty text \"\" holds no bytes"},
         std::pair{"write FFFE 01 02 03",
                   "the data FFFE-10000 ends beyond the largest address FFFF"},
         std::pair{"write 1000 01 xx 03", "'xx' is not a byte value (00 to FF)"},

@@ -6,6 +6,7 @@
 
 #include "../target/memory_simulator.h"
 #include "command_words.h"
+#include "cpu_commands.h"
 
 const char monitor_version[] = REDOD_VERSION;
 
@@ -88,7 +89,8 @@ bool set_maxcycles(MonitorOptions& o, std::string_view value, std::string* error
     *error = "--max-cycles takes a decimal count of cycles, not '" + monitor_shown(value) + "'";
     return false;
   }
-  o.setup.max_cycles = cycles;
+  o.setup.max_cycles = cycles == 0 ? M6510_NOLIMIT : cycles;
+  o.setup.max_cycles_set = true;
   return true;
 }
 

@@ -38,9 +38,10 @@ TEST(MonitorOptions, DefaultsWithoutArguments) {
   EXPECT_TRUE(p.options.history);
 }
 
-// The help of `limit` is a fixed text; it names the default the core has.
+// The help of `limit` is a fixed text; it names the default the core has,
+// which a batch keeps.
 TEST(MonitorOptions, TheLimitCommandsHelpNamesTheDefaultLimit) {
-  const std::string shown = "(" + std::to_string(M6510_DEFAULT_LIMIT) + ")";
+  const std::string shown = " " + std::to_string(M6510_DEFAULT_LIMIT) + ")";
   const auto* limit =
       std::find_if(monitor_commands, monitor_commands + monitor_commandcount,
                    [](const MonitorCommand& c) { return std::string(c.name) == "limit"; });

@@ -17,12 +17,16 @@ void report(MonitorState& state, const char* kind, const char* format, va_list a
   std::fflush(state.out);
   char line[24] = "";
   if (state.line > 0) std::snprintf(line, sizeof line, ":%ld", state.line);
+  char text[700];
   if (state.where.empty()) {
-    std::fprintf(state.err, "redod-mon: %s%s\n", kind, message);
+    std::snprintf(text, sizeof text, "redod-mon: %s%s\n", kind, message);
   } else {
-    std::fprintf(state.err, "redod-mon: %s%s: %s%s\n", state.where.c_str(), line, kind, message);
+    std::snprintf(text, sizeof text, "redod-mon: %s%s: %s%s\n", state.where.c_str(), line, kind,
+                  message);
   }
+  std::fputs(text, state.err);
   std::fflush(state.err);
+  if (state.log != nullptr) std::fputs(text, state.log.get());
 }
 
 }  // namespace
@@ -45,6 +49,7 @@ void monitor_warning(MonitorState& state, const char* format, ...) {
 void monitor_write(MonitorState& state, std::string_view text) {
   // Ctrl-C can cut short a write to a terminal that waits for room; the
   // rest still goes out, and the stream keeps no error for it.
+  if (state.log != nullptr) std::fwrite(text.data(), 1, text.size(), state.log.get());
   const bool failed_before = std::ferror(state.out) != 0;
   while (!text.empty()) {
     errno = 0;

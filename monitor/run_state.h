@@ -5,14 +5,30 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
-// One `watch`: an address range and the accesses that stop a run in it.
-struct MonitorWatch {
+#include "../cpu/m6510.h"
+
+constexpr std::size_t MONITOR_HISTORYSIZE = 0x10000;  // instructions chis keeps
+
+// One numbered checkpoint (monitor/checkpoints.h): an address range, the
+// accesses it reacts to, and what it does then.
+struct MonitorCheckpoint {
+  int number;
   std::uint16_t first;
   std::uint16_t last;  // inclusive
+  bool exec;
   bool load;
   bool store;
+  bool trace;  // print and go on
+  bool watch;  // made by watch (listed by watches)
+  bool enabled = true;
+  std::uint32_t ignore = 0;  // hits still to let pass
+  std::uint64_t hits = 0;
+  std::string condition;           // as written; empty for none
+  std::vector<std::string> terms;  // the condition's words, checked
+  std::string commands;            // run after a stop here; empty for none
 };
 
 // The PSID/RSID header of the tune last loaded, as `sid` shows it and
@@ -35,6 +51,16 @@ struct MonitorRun {
   // sets it for a session at a terminal.
   bool stop_brk = false;
   std::uint64_t stopwatch = 0;  // the core's cycle count at the last `sw reset`
-  std::vector<MonitorWatch> watches;
+  // The instructions runs and steps went through, while `recording`: on
+  // for a session at the keyboard, as stop_brk is; `chis on` for scripts.
+  bool recording = false;
+  std::vector<M6510Trace> ring;  // MONITOR_HISTORYSIZE entries once recording began
+  M6510History history;
+  std::vector<MonitorCheckpoint> checkpoints;
+  int next_checkpoint = 1;
+  int hit = 0;  // the checkpoint that stopped the last run; 0 for none
+  // until\'s address: a stop there ends the run whatever a checkpoint there says.
+  std::int32_t run_to = -1;
+  bool in_commands = false;  // a checkpoint's commands are running
   MonitorTune tune;
 };

@@ -86,7 +86,19 @@ void monitor_besidesource(MonitorState& state, std::uint32_t address, std::strin
 
 std::string monitor_withsource(MonitorState& state, std::string report) {
   const std::string note = monitor_sourcenote(state, state.cpu->pc);
-  if (!note.empty()) report.insert(report.find('\n') + 1, note + "\n");
+  if (note.empty()) return report;
+  // A report that shows the next instruction has the note beside it, as dis
+  // has; one without gets it as a line of its own after the first.
+  const std::size_t next = report.rfind("next: ");
+  if (next != std::string::npos && (next == 0 || report[next - 1] == '\n')) {
+    const std::size_t end = report.find('\n', next);
+    std::string line = report.substr(next, end == std::string::npos ? end : end - next);
+    line.resize(std::max(line.size() + 1, kBesideColumn + 6), ' ');  // past "next: "
+    line += "; " + note;
+    report.replace(next, end == std::string::npos ? end : end - next, line);
+    return report;
+  }
+  report.insert(report.find('\n') + 1, note + "\n");
   return report;
 }
 

@@ -1,6 +1,8 @@
 #include "symbol_commands.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -253,4 +255,36 @@ int monitor_cmd_clearlabels(MonitorState& state, MonitorWords) {
 
 int monitor_cmd_symfile(MonitorState& state, MonitorWords args) {
   return monitor_loadsymfile(state, args[0].text);
+}
+
+namespace {
+// The labels of the table (Symbols with a name), by address, the oldest
+// first among those of one address.
+std::vector<const Symbol*> sorted_labels(const SymbolFile* file) {
+  std::vector<const Symbol*> labels;
+  for (const Symbol* sym = file->symbols; sym != nullptr; sym = sym->prev)
+    if (sym->name != nullptr && sym->name[0] != '\0') labels.push_back(sym);
+  std::reverse(labels.begin(), labels.end());
+  std::stable_sort(labels.begin(), labels.end(),
+                   [](const Symbol* a, const Symbol* b) { return a->address < b->address; });
+  return labels;
+}
+}  // namespace
+
+int monitor_cmd_showlabels(MonitorState& state, MonitorWords) {
+  std::string out;
+  for (const Symbol* sym : sorted_labels(state.symbols))
+    out += monitor_hexaddress(sym->address) + "  ." + sym->name + "\n";
+  monitor_write(state, out.empty() ? "no labels\n" : out);
+  return MONITOR_OK;
+}
+
+int monitor_cmd_savelabels(MonitorState& state, MonitorWords args) {
+  std::string text;
+  for (const Symbol* sym : sorted_labels(state.symbols)) {
+    char address[16];
+    std::snprintf(address, sizeof address, "al C:%04X .", unsigned{sym->address});
+    text += address + std::string(sym->name) + "\n";
+  }
+  return monitor_writetext(state, args[0].text, text);
 }

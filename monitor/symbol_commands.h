@@ -30,3 +30,9 @@ int monitor_cmd_dl(MonitorState& state, MonitorWords args);
 int monitor_cmd_clearlabels(MonitorState& state, MonitorWords args);
 // symfile FILE: monitor_loadsymfile.
 int monitor_cmd_symfile(MonitorState& state, MonitorWords args);
+// show_labels: "ADDR  .name" for each label of the table, by address, or "no
+// labels".
+int monitor_cmd_showlabels(MonitorState& state, MonitorWords args);
+// save_labels FILE: the labels as a label file, "al C:ADDR .name" a line, by
+// address (labels reads it back).
+int monitor_cmd_savelabels(MonitorState& state, MonitorWords args);
