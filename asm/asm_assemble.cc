@@ -31,7 +31,29 @@ bool is_mnemonic(std::string_view word) {
   return asm_findmnemonic(word, &m);
 }
 
+// Words the reference takes as instructions of its own (branch and shift
+// aliases): an error rather than a label, so no source means one thing
+// there and another here.
+bool reference_mnemonic(std::string_view word) {
+  static constexpr std::string_view kWords[] = {"shl", "shr", "blt", "bge", "gcc",
+                                                "gcs", "geq", "gne", "gmi", "gpl",
+                                                "gvc", "gvs", "glt", "gge", "gra"};
+  for (const std::string_view w : kWords)
+    if (asm_sameword(word, w)) return true;
+  return false;
+}
+
 }  // namespace
+
+void asm_flushoverlap(AsmState& state) {
+  if (state.overlapLine == nullptr) return;
+  std::string text = "overlap at " + hex4(static_cast<std::uint32_t>(state.overlapFrom));
+  if (state.overlapTo > state.overlapFrom)
+    text += "-" + hex4(static_cast<std::uint32_t>(state.overlapTo));
+  const AsmLine& line = *state.overlapLine;
+  state.overlapLine = nullptr;
+  asm_error(state, line, state.overlapColumn, std::move(text));
+}
 
 int asm_emit(AsmState& state, const AsmLine& line, std::size_t column, std::uint8_t byte) {
   if (state.pc > 0xFFFF) {
@@ -39,6 +61,9 @@ int asm_emit(AsmState& state, const AsmLine& line, std::size_t column, std::uint
       state.pastEnd = true;
       asm_error(state, line, column, "code past $FFFF");
     }
+    // The counter goes on, so that the labels after it take the addresses
+    // the next pass needs to see whether the code moves back below $10000.
+    if (state.pc < ASM_PCLIMIT) ++state.pc;
     return -1;
   }
   const auto at = static_cast<std::size_t>(state.pc);
@@ -48,7 +73,14 @@ int asm_emit(AsmState& state, const AsmLine& line, std::size_t column, std::uint
     return 0;
   }
   if (state.written[at] != 0) {
-    asm_error(state, line, column, "overlap at " + hex4(static_cast<std::uint32_t>(at)));
+    // One error for a run of bytes of one statement.
+    if (state.overlapLine != &line || state.overlapTo + 1 != state.pc) {
+      asm_flushoverlap(state);
+      state.overlapLine = &line;
+      state.overlapColumn = column;
+      state.overlapFrom = state.pc;
+    }
+    state.overlapTo = state.pc;
     ++state.pc;
     return -1;
   }
@@ -61,39 +93,73 @@ int asm_emit(AsmState& state, const AsmLine& line, std::size_t column, std::uint
 
 int asm_labelhead(AsmState& state, const AsmLine& line, std::string_view code, AsmLineHead* head) {
   *head = AsmLineHead{};
-  std::size_t pos = 0;
   if (code.empty()) return 0;
+  // A label stands at the start of the line, or after white space when it
+  // is no mnemonic.
+  std::size_t start = 0;
   const char c = code[0];
-  if (asm_namestart(c)) {
-    std::size_t end = 1;
-    while (end < code.size() && asm_namechar(code[end])) ++end;
-    const std::string_view word = code.substr(0, end);
-    const bool mnemonic = is_mnemonic(word);
-    if (mnemonic && (end >= code.size() || code[end] != ':')) {
-      head->rest = 0;
+  if (asm_space(c)) {
+    start = asm_blanksend(code, 0);
+    if (start >= code.size() || !asm_namestart(code[start])) {
+      head->rest = start;
       return 0;
     }
-    head->label = word;
-    head->labelColumn = 0;
-    pos = end;
-    if (pos < code.size() && code[pos] == ':') {
-      ++pos;
-      if (pos < code.size() && code[pos] == ':')
-        return asm_error(state, line, pos, "general syntax: '::' after a label");
-    }
-    if (pos < code.size() && !asm_space(code[pos]) && code[pos] != '=' && code[pos] != ';')
-      return asm_error(state, line, pos, "general syntax");
-    if (reserved_name(word))
-      return asm_error(state, line, 0, "'" + std::string(word) + "' is a register name");
-    if (mnemonic) return asm_error(state, line, 0, "'" + std::string(word) + "' is a mnemonic");
   } else if (c == '_') {
     return asm_error(state, line, 0, "names may not start with '_'");
   } else if (c == '-' || c == '+') {
     return asm_error(state, line, 0, "anonymous labels do not exist in this dialect");
-  } else if (!asm_space(c) && c != '.' && c != '#' && c != '*') {
-    return asm_error(state, line, 0, "general syntax");
+  } else if (!asm_namestart(c)) {
+    if (c != '.' && c != '#' && c != '*') return asm_error(state, line, 0, "general syntax");
+    return 0;
   }
+  std::size_t end = start + 1;
+  while (end < code.size() && asm_namechar(code[end])) ++end;
+  const std::string_view word = code.substr(start, end - start);
+  const bool mnemonic = is_mnemonic(word);
+  if (mnemonic && (end >= code.size() || code[end] != ':')) {
+    head->rest = start;
+    return 0;
+  }
+  head->label = word;
+  head->labelColumn = start;
+  head->indented = start > 0;
+  if (start > 0 && reference_mnemonic(word))
+    return asm_error(state, line, start, "'" + std::string(word) + "' is not a mnemonic");
+  if (start > 0) {
+    const std::int32_t found = asm_findsymbol(state, word);
+    if (found >= 0 && state.symbols[static_cast<std::size_t>(found)].kind == ASM_SYM_MACRO)
+      return asm_error(
+          state, line, start,
+          "'" + std::string(word) + "' is a macro, called as '#" + std::string(word) + "'");
+  }
+  std::size_t pos = end;
+  if (pos < code.size() && code[pos] == ':') {
+    ++pos;
+    if (pos < code.size() && code[pos] == ':')
+      return asm_error(state, line, pos, "general syntax: '::' after a label");
+  }
+  if (pos < code.size() && !asm_space(code[pos]) && code[pos] != '=' && code[pos] != ';')
+    return asm_error(state, line, pos, "general syntax");
+  if (reserved_name(word))
+    return asm_error(state, line, start, "'" + std::string(word) + "' is a register name");
+  if (mnemonic) return asm_error(state, line, start, "'" + std::string(word) + "' is a mnemonic");
   head->rest = asm_blanksend(code, pos);
+  if (start == 0) return 0;
+  // What may follow an indented label: nothing, a directive, an origin, an
+  // assignment, a macro call or an instruction. Anything else shows the
+  // word to be a misspelt mnemonic.
+  const std::size_t rest = head->rest;
+  bool fits = rest >= code.size() || code[rest] == '.' || code[rest] == '*' || code[rest] == '=';
+  if (!fits && code[rest] == '#') {
+    const std::size_t name = asm_blanksend(code, rest + 1);
+    fits = name < code.size() && asm_namestart(code[name]);
+  }
+  if (!fits && asm_namestart(code[rest])) {
+    std::size_t next = rest;
+    while (next < code.size() && asm_namechar(code[next])) ++next;
+    fits = is_mnemonic(code.substr(rest, next - rest));
+  }
+  if (!fits) return asm_error(state, line, start, "'" + std::string(word) + "' is not a mnemonic");
   return 0;
 }
 
@@ -102,12 +168,23 @@ enum ExecResult { EXEC_OK, EXEC_END, EXEC_STOP, EXEC_GOTO };
 
 ExecResult exec_range(AsmState& state, const AsmSeq& seq, std::int32_t begin, std::int32_t end);
 
-int define_label(AsmState& state, const AsmLine& line, const AsmLineHead& head) {
+// As in the reference, a label of three letters after white space that
+// nothing uses, on a line that is no directive, may be a misspelt mnemonic:
+// `mayWarn` marks it for the warning of the last pass.
+bool looks_like_mnemonic(std::string_view name) {
+  return name.size() == 3 && asm_namestart(name[0]) && asm_namestart(name[1]) &&
+         asm_namestart(name[2]);
+}
+
+int define_label(AsmState& state, const AsmLine& line, const AsmLineHead& head,
+                 bool mayWarn = false) {
   if (head.label.empty()) return 0;
   const AsmValue value{static_cast<std::uint16_t>(state.pc), ASM_WIDTH_ADDRESS, true};
   const std::int32_t index =
       asm_define(state, line, head.labelColumn, head.label, ASM_SYM_LABEL, value);
   if (index < 0) return -1;
+  state.symbols[static_cast<std::size_t>(index)].indented =
+      mayWarn && head.indented && looks_like_mnemonic(head.label);
   state.lineLabel = index;
   return 0;
 }
@@ -147,7 +224,7 @@ int instruction(AsmState& state, const AsmLine& line, std::string_view code, std
   const std::string_view word = asm_readname(c);
   AsmMnemonic mnemonic;
   if (!asm_findmnemonic(word, &mnemonic)) {
-    if (!state.scopes.empty() || at > 0)
+    if (state.macroDepth > 0 || at > 0)
       return asm_error(state, line, at, "'" + std::string(word) + "' is not a mnemonic");
     return asm_error(state, line, at, "general syntax");
   }
@@ -310,7 +387,7 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
   const std::size_t nameAt = c.pos;
   const std::string_view name = asm_readname(c);
   if (name.empty()) return asm_error(state, line, nameAt, "a macro name is expected");
-  if (define_label(state, line, head) != 0) return -1;
+  if (define_label(state, line, head, true) != 0) return -1;
   const std::int32_t index = asm_findsymbol(state, name);
   if (index < 0 || state.symbols[static_cast<std::size_t>(index)].kind != ASM_SYM_MACRO ||
       !asm_symbolknown(state, state.symbols[static_cast<std::size_t>(index)])) {
@@ -365,8 +442,8 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
       if (ch == '@' && text.size() >= 2 && text.front() == '"' &&
           asm_stringlength(text, 0) == text.size())
         text = text.substr(1, text.size() - 2);
-      state.expansionBytes += text.size();
-      if (state.expansionBytes > state.options.maxExpansion) {
+      // One line may grow past the bound before the whole is counted.
+      if (out.size() + text.size() > state.options.maxExpansion) {
         asm_error(state, line, nameAt, "macro expansions too large");
         state.fatal = true;
         return -2;
@@ -379,11 +456,23 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
       if (p.to > p.from) pastes[l].push_back(p);
     }
   }
-  if (static_cast<std::size_t>(macro->parameters) < args.size())
-    return asm_error(state, line, nameAt,
-                     "too many arguments for macro '" + std::string(name) + "'");
+  if (static_cast<std::size_t>(macro->parameters) < args.size()) {
+    const std::size_t extra = args.size() - static_cast<std::size_t>(macro->parameters);
+    asm_warning(state, line, nameAt,
+                "macro '" + std::string(name) + "' takes " + std::to_string(macro->parameters) +
+                    " argument" + (macro->parameters == 1 ? "" : "s") + "; " +
+                    std::to_string(extra) + " more ignored");
+  }
   std::size_t total = 0;
   for (const std::string& t : texts) total += t.size();
+  // The whole text of every expansion counts, so that calls of a large body
+  // inside loops and other calls end within the bound too.
+  state.expansionBytes += total;
+  if (state.expansionBytes > state.options.maxExpansion) {
+    asm_error(state, line, nameAt, "macro expansions too large");
+    state.fatal = true;
+    return -2;
+  }
   seq.storage.reserve(total);
   std::size_t pasteTotal = 0;
   for (const std::vector<AsmPaste>& p : pastes) pasteTotal += p.size();
@@ -406,11 +495,15 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
   const int savedLoops = state.loopDepth;
   state.blockDepth = 0;
   state.loopDepth = 0;
-  state.scopes.push_back(++state.nextScope);
+  if (macro->opensScope) state.scopes.push_back(++state.nextScope);
+  state.scopeNames.resize(static_cast<std::size_t>(state.nextScope) + 1);
   ++state.macroDepth;
+  state.calls.emplace_back(state.symbols[static_cast<std::size_t>(index)].name,
+                           asm_place(line, nameAt));
   const ExecResult r = exec_range(state, seq, 0, static_cast<std::int32_t>(seq.lines.size()));
+  state.calls.pop_back();
   --state.macroDepth;
-  state.scopes.pop_back();
+  if (macro->opensScope) state.scopes.pop_back();
   state.blockDepth = savedBlocks;
   state.loopDepth = savedLoops;
   if (r == EXEC_STOP) return -2;
@@ -436,18 +529,22 @@ ExecResult statement(AsmState& state, const AsmSeq& seq, std::int32_t index) {
   const std::int32_t startPc = state.pc;
   state.lineBytes.clear();
   AsmLineHead head;
-  if (asm_labelhead(state, line, code, &head) != 0) return EXEC_OK;
+  if (asm_labelhead(state, line, code, &head) != 0) {
+    // Defined still, so that its uses report nothing and the first message
+    // is the cause.
+    define_label(state, line, head);
+    return EXEC_OK;
+  }
   const std::size_t at = head.rest;
   ExecResult result = EXEC_OK;
   if (at >= code.size()) {
-    define_label(state, line, head);
+    define_label(state, line, head, true);
   } else if (code[at] == '=') {
     assignment(state, line, code, head);
   } else if (code[at] == '*') {
-    if (!head.label.empty())
-      asm_error(state, line, head.labelColumn, "a label on an origin line");
-    else
-      origin(state, line, code, at);
+    // The label names the program counter before the origin moves it.
+    define_label(state, line, head, true);
+    origin(state, line, code, at);
   } else if (code[at] == '#') {
     // The call's row comes before the rows of its expansion.
     list_row(state, line, startPc);
@@ -457,6 +554,7 @@ ExecResult statement(AsmState& state, const AsmSeq& seq, std::int32_t index) {
     const std::string_view word = directive_word(code, at, &after);
     const AsmDirective* directive = asm_finddirective(word);
     if (directive == nullptr) {
+      define_label(state, line, head);
       asm_error(state, line, at, "unknown directive '." + std::string(word) + "'");
     } else {
       AsmDirectiveCall call{state, line, code, head, at, after, seq, index};
@@ -474,7 +572,7 @@ ExecResult statement(AsmState& state, const AsmSeq& seq, std::int32_t index) {
     }
   } else if (asm_namestart(code[at])) {
     state.lineLabel = -1;
-    if (define_label(state, line, head) == 0) {
+    if (define_label(state, line, head, true) == 0) {
       const std::int32_t label = state.lineLabel;
       const std::uint32_t unknown = state.unknownUses;
       instruction(state, line, code, at);
@@ -699,6 +797,34 @@ ExecResult exec_if(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int3
   return r;
 }
 
+ExecResult exec_scope(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int32_t end,
+                      std::int32_t* resume) {
+  const AsmLine& line = seq.lines[static_cast<std::size_t>(i)];
+  const std::string_view code = asm_linecode(line);
+  const std::int32_t closer = line.match;
+  *resume = closer < 0 ? end : closer + 1;
+  AsmLineHead head;
+  if (asm_labelhead(state, line, code, &head) == 0) define_label(state, line, head);
+  list_row(state, line, state.pc);
+  const std::int32_t id = ++state.nextScope;
+  state.scopeNames.resize(static_cast<std::size_t>(id) + 1);
+  state.scopeNames[static_cast<std::size_t>(id)] =
+      AsmState::ScopeName{state.scopes.empty() ? 0 : state.scopes.back(), std::string(head.label)};
+  state.scopes.push_back(id);
+  state.openBlocks.push_back(asm_place(line, 0));
+  const ExecResult r = exec_range(state, seq, i + 1, closer < 0 ? end : closer);
+  state.openBlocks.pop_back();
+  state.scopes.pop_back();
+  if (closer < 0) {
+    if (r != EXEC_END) asm_error(state, line, 0, "closing directive '.endblock' not found");
+  } else if (r == EXEC_OK) {
+    const AsmLine& last = seq.lines[static_cast<std::size_t>(closer)];
+    block_head(state, last, asm_linecode(last), true);
+    list_row(state, last, state.pc);
+  }
+  return r;
+}
+
 void exec_macro(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int32_t end,
                 std::int32_t* resume) {
   const AsmLine& line = seq.lines[static_cast<std::size_t>(i)];
@@ -719,6 +845,8 @@ void exec_macro(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int32_t
       asm_define(state, line, head.labelColumn, head.label, ASM_SYM_MACRO, AsmValue{});
   if (index < 0) return;
   auto macro = std::make_shared<AsmMacro>();
+  std::size_t after;
+  macro->opensScope = !asm_sameword(directive_word(code, head.rest, &after), "segment");
   for (std::int32_t l = i + 1; l < closer; ++l) {
     const AsmLine& body = seq.lines[static_cast<std::size_t>(l)];
     macro->lines.emplace_back(body.text);
@@ -769,6 +897,12 @@ ExecResult exec_range(AsmState& state, const AsmSeq& seq, std::int32_t begin, st
       case BLOCK_MACRO:
         exec_macro(state, seq, i, end, &resume);
         break;
+      case BLOCK_SCOPE:
+        r = exec_scope(state, seq, i, end, &resume);
+        break;
+      case BLOCK_ENDSCOPE:
+        asm_error(state, line, 0, "opening directive '.block' not found");
+        break;
       case BLOCK_ELSIF:
       case BLOCK_ELSE:
       case BLOCK_ENDIF:
@@ -781,6 +915,7 @@ ExecResult exec_range(AsmState& state, const AsmSeq& seq, std::int32_t begin, st
         asm_error(state, line, 0, "opening directive '.macro' not found");
         break;
     }
+    asm_flushoverlap(state);
     if (state.fatal) return EXEC_STOP;
     if (r == EXEC_GOTO) {
       if (state.gotoSeq == &seq && state.gotoLine >= begin && state.gotoLine < end) {
@@ -801,6 +936,10 @@ void start_pass(AsmState& state) {
   state.image.assign(0x10000, 0);
   state.written.assign(0x10000, 0);
   state.diags.clear();
+  state.diagIndex.clear();
+  state.errorCount = 0;
+  state.calls.clear();
+  state.overlapLine = nullptr;
   state.failed = false;
   state.fatal = false;
   state.changed = false;
@@ -812,6 +951,8 @@ void start_pass(AsmState& state) {
   state.openBlocks.clear();
   state.scopes.clear();
   state.nextScope = 0;
+  state.scopeNames.assign(1, AsmState::ScopeName{});
+  state.nesting = 0;
   state.macroDepth = 0;
   state.includeStack.clear();
   state.expansions.clear();
@@ -876,11 +1017,13 @@ bool patch_pass(AsmState& state) {
   state.pc = pc;
   if (!same) {
     state.diags.resize(reports);
+    state.diagIndex.clear();
     return false;
   }
   // What is left are the warnings of the patches, in the order of their lines.
   state.diags.erase(state.diags.begin(),
                     state.diags.begin() + static_cast<std::ptrdiff_t>(reports));
+  state.diagIndex.clear();
   state.undefined.clear();
   state.failed = false;
   return true;
@@ -895,11 +1038,28 @@ void report_undefined(AsmState& state) {
   for (const AsmState::Undefined& u : state.undefined) {
     for (; next < u.before; ++next) diags.push_back(std::move(state.diags[next]));
     const std::string& name = state.symbols[static_cast<std::size_t>(u.symbol)].name;
-    diags.push_back(AsmDiag{u.loc, false, "not defined symbol '" + name + "'"});
+    AsmDiag diag;
+    diag.loc = u.loc;
+    diag.text = "not defined symbol '" + name + "'";
+    diags.push_back(std::move(diag));
   }
   for (; next < state.diags.size(); ++next) diags.push_back(std::move(state.diags[next]));
   state.diags = std::move(diags);
+  state.diagIndex.clear();
   state.undefined.clear();
+}
+
+// The labels marked by define_label that the last pass did not use.
+void warn_indented(AsmState& state) {
+  for (const AsmSymbol& symbol : state.symbols)
+    if (symbol.indented && symbol.kind == ASM_SYM_LABEL && symbol.definedPass == state.pass &&
+        symbol.usedPass != state.pass) {
+      AsmLine line;
+      line.file = symbol.loc.file;
+      line.line = symbol.loc.line;
+      asm_warning(state, line, static_cast<std::size_t>(symbol.loc.column - 1),
+                  "label not on left side");
+    }
 }
 
 int run_passes(AsmState& state, int file) {
@@ -921,10 +1081,12 @@ int run_passes(AsmState& state, int file) {
     // The patches stand for the second pass.
     if (patch_pass(state)) {
       state.passes = 2;
+      warn_indented(state);
       return 0;
     }
     if (state.fatal || settled(state)) {
       report_undefined(state);
+      warn_indented(state);
       if (!state.failed && state.pendingUnknown.line > 0)
         asm_error_at(state, state.pendingUnknown, "not defined symbol '" + state.pendingName + "'");
       return state.failed ? -1 : 0;
@@ -958,6 +1120,7 @@ int run_passes(AsmState& state, int file) {
   const std::string name = first != nullptr ? first->name : std::string();
   const AsmLoc loc = first != nullptr ? first->loc : AsmLoc{};
   state.diags.clear();
+  state.diagIndex.clear();
   asm_error_at(state, loc, "can't calculate stable value '" + name + "'");
   return -1;
 }
@@ -989,6 +1152,7 @@ int asm_assemblefile(AsmState& state, const std::string& path) {
   if (file < 0) {
     state.files.push_back(AsmFile{path, path, {}, {}, nullptr});
     state.diags.clear();
+    state.diagIndex.clear();
     asm_error_at(state, AsmLoc{static_cast<int>(state.files.size() - 1), 0, 0},
                  "can't open file: " + problem);
     return -1;

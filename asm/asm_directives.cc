@@ -95,10 +95,9 @@ int text_items(AsmDirectiveCall& d, AsmCursor& c, std::string* out) {
 
 int emit_all(AsmDirectiveCall& d, std::string_view bytes) {
   for (const char b : bytes) {
-    if (asm_emit(d.state, d.line, d.at, static_cast<std::uint8_t>(b)) != 0 && d.state.pastEnd)
-      return -1;
+    asm_emit(d.state, d.line, d.at, static_cast<std::uint8_t>(b));
   }
-  return 0;
+  return d.state.pastEnd ? -1 : 0;
 }
 
 // Bytes of a list of values, each at most `limit`, or at most $FF when
@@ -202,20 +201,16 @@ int fill_pattern(AsmDirectiveCall& d, AsmCursor& c, std::string* pattern, bool* 
 
 int fill_bytes(AsmDirectiveCall& d, std::uint32_t count, const std::string& pattern, bool given) {
   if (!given || pattern.empty()) {
-    d.state.pc += static_cast<std::int32_t>(count);
+    d.state.pc = std::min<std::int32_t>(d.state.pc + static_cast<std::int32_t>(count), ASM_PCLIMIT);
     if (d.state.pc > 0x10000 && !d.state.pastEnd) {
       d.state.pastEnd = true;
       return asm_error(d.state, d.line, d.at, "code past $FFFF");
     }
     return 0;
   }
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (asm_emit(d.state, d.line, d.at, static_cast<std::uint8_t>(pattern[i % pattern.size()])) !=
-            0 &&
-        d.state.pastEnd)
-      return -1;
-  }
-  return 0;
+  for (std::uint32_t i = 0; i < count; ++i)
+    asm_emit(d.state, d.line, d.at, static_cast<std::uint8_t>(pattern[i % pattern.size()]));
+  return d.state.pastEnd ? -1 : 0;
 }
 
 int do_fill(AsmDirectiveCall& d) {
@@ -320,7 +315,7 @@ int do_end(AsmDirectiveCall& d) {
                  "'.end' inside a block: its closing directive is not found");
     return DIRECTIVE_END;
   }
-  if (!d.state.scopes.empty()) return asm_error(d.state, d.line, d.at, "'.end' inside a macro");
+  if (d.state.macroDepth > 0) return asm_error(d.state, d.line, d.at, "'.end' inside a macro");
   return DIRECTIVE_END;
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -58,7 +59,9 @@ enum AsmBlock : std::uint8_t {
   BLOCK_ELSE,
   BLOCK_ENDIF,
   BLOCK_MACRO,
-  BLOCK_ENDM,  // .endm and .endmacro
+  BLOCK_ENDM,      // .endm .endmacro .endsegment
+  BLOCK_SCOPE,     // .block
+  BLOCK_ENDSCOPE,  // .bend and .endblock
 };
 
 struct AsmLine {
@@ -158,7 +161,8 @@ enum AsmSymKind : std::uint8_t {
 struct AsmMacro {
   std::vector<std::string> lines;
   std::vector<AsmLoc> locs;
-  int parameters = 0;  // the highest N of a \N or @N in the body
+  int parameters = 0;      // the highest N of a \N or @N in the body
+  bool opensScope = true;  // false: a .segment, whose labels are the caller's
 };
 
 struct AsmSymbol {
@@ -174,6 +178,8 @@ struct AsmSymbol {
   std::int32_t jumpTarget = -1;
   std::int32_t macro = -1;
   int reportedPass = 0;     // the pass that reported it as not defined
+  int usedPass = 0;         // the pass that used it last
+  bool indented = false;    // a label defined after white space
   std::uint32_t order = 0;  // definitions of the pass before this one's
   // A label: the bytes of the instruction or directive on its line, and the
   // pass in which they differed from the pass before.
@@ -185,6 +191,9 @@ struct AsmDiag {
   AsmLoc loc;
   bool warning = false;
   std::string text;
+  std::string notes;        // whole "note: ..." lines after it
+  std::uint32_t count = 1;  // times it came up at that place
+  bool bare = false;        // the text alone, without a place
 };
 
 struct AsmListRow {
@@ -243,6 +252,14 @@ struct AsmState {
   std::vector<std::uint8_t> image;
   std::vector<std::uint8_t> written;
   std::vector<AsmDiag> diags;
+  // The diagnostics of the pass by place and text, so that one that comes up
+  // again at the same place only counts; and how many distinct errors there
+  // are (past ASM_MAXERRORS the pass keeps no more).
+  std::unordered_map<std::string, std::size_t> diagIndex;
+  std::uint32_t errorCount = 0;
+  // The macro calls being expanded, innermost last: the macro's name and
+  // the place of the call.
+  std::vector<std::pair<std::string, AsmLoc>> calls;
   bool failed = false;            // an error in this pass
   bool fatal = false;             // the pass stopped
   bool changed = false;           // a symbol differs from the last pass
@@ -254,13 +271,26 @@ struct AsmState {
   AsmLoc pendingUnknown{0, 0, 1};
   std::string pendingName;
   std::vector<AsmLoc> openBlocks;    // opening lines of the blocks being assembled
-  std::vector<std::int32_t> scopes;  // macro expansions open, innermost last
+  std::vector<std::int32_t> scopes;  // macro expansions and blocks open, innermost last
   int nextScope = 0;
+  // Every scope of the pass by number (0 the global one): the scope it is in
+  // and its name, empty for a macro expansion or a block without a label.
+  struct ScopeName {
+    std::int32_t parent = 0;
+    std::string name;
+  };
+  std::vector<ScopeName> scopeNames;
+  int nesting = 0;  // blocks, calls and included files open
   int macroDepth = 0;
   std::vector<int> includeStack;  // files being assembled
   std::deque<AsmSeq> expansions;  // expansions of this pass
   std::vector<AsmListRow> listing;
-  bool pastEnd = false;             // code went beyond $FFFF in this pass
+  bool pastEnd = false;  // code went beyond $FFFF in this pass
+  // A run of bytes written twice, not reported yet: [overlapFrom, overlapTo].
+  const AsmLine* overlapLine = nullptr;
+  std::size_t overlapColumn = 0;
+  std::int32_t overlapFrom = 0;
+  std::int32_t overlapTo = 0;
   int blockDepth = 0;               // open .if/.rept/.for blocks of the file being read
   int loopDepth = 0;                // open .rept/.for bodies outside any expansion
   const AsmSeq* gotoSeq = nullptr;  // a .goto's target, while it travels out

@@ -142,7 +142,8 @@ int asm_usesymbol(AsmState& state, const AsmLine& line, std::size_t column, std:
   *out = AsmValue{0, ASM_WIDTH_INT, false};
   const std::int32_t index = asm_findsymbol(state, name);
   if (index >= 0) {
-    const AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
+    AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
+    symbol.usedPass = state.pass;
     if (symbol.kind == ASM_SYM_LBL && symbol.definedPass == state.pass)
       return asm_error(state, line, column, "'" + symbol.name + "' is a .lbl, not a value");
     if (symbol.kind == ASM_SYM_MACRO && asm_symbolknown(state, symbol))
