@@ -495,8 +495,12 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
   const int savedLoops = state.loopDepth;
   state.blockDepth = 0;
   state.loopDepth = 0;
-  if (macro->opensScope) state.scopes.push_back(++state.nextScope);
-  state.scopeNames.resize(static_cast<std::size_t>(state.nextScope) + 1);
+  if (macro->opensScope) {
+    const std::int32_t parent = state.scopes.empty() ? 0 : state.scopes.back();
+    state.scopes.push_back(++state.nextScope);
+    state.scopeNames.resize(static_cast<std::size_t>(state.nextScope) + 1);
+    state.scopeNames.back().parent = parent;
+  }
   ++state.macroDepth;
   state.calls.emplace_back(state.symbols[static_cast<std::size_t>(index)].name,
                            asm_place(line, nameAt));
@@ -945,6 +949,7 @@ void start_pass(AsmState& state) {
   state.changed = false;
   state.lastChanged = -1;
   state.forwardUses.clear();
+  state.outerUses.clear();
   state.unknownUses = 0;
   state.pendingUnknown = AsmLoc{0, 0, 1};
   state.pendingName.clear();
@@ -984,6 +989,7 @@ bool use_settled(const AsmState& state, const AsmSymbol& symbol, const AsmValue&
 bool settled(const AsmState& state) {
   for (const auto& [index, used] : state.forwardUses)
     if (!use_settled(state, state.symbols[static_cast<std::size_t>(index)], used)) return false;
+  if (!asm_outerusesstand(state)) return false;
   return state.unknownUses == 0 || !state.changed;
 }
 
@@ -995,7 +1001,7 @@ bool settled(const AsmState& state) {
 bool patch_pass(AsmState& state) {
   if (state.pass != 1 || state.fatal || state.options.listing || state.patches.empty() ||
       state.unknownUses != state.patchedUses || !state.diags.empty() ||
-      state.undefined.size() != state.undefinedErrors)
+      state.undefined.size() != state.undefinedErrors || !asm_outerusesstand(state))
     return false;
   const std::size_t reports = state.diags.size();
   const std::int32_t pc = state.pc;

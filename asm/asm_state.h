@@ -267,6 +267,10 @@ struct AsmState {
   // Symbols used before their definition in this pass, with the value used.
   std::vector<std::pair<std::int32_t, AsmValue>> forwardUses;
   std::uint32_t unknownUses = 0;  // uses of names without a value
+  // Uses inside a scope of a symbol of an enclosing one: the innermost scope
+  // then and the symbol. A definition of the name later in a scope between
+  // them takes the use over in the next pass.
+  std::vector<std::pair<std::int32_t, std::int32_t>> outerUses;
   // The first use of a name that the last pass defined without a value.
   AsmLoc pendingUnknown{0, 0, 1};
   std::string pendingName;
