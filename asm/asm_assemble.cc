@@ -168,6 +168,20 @@ enum ExecResult { EXEC_OK, EXEC_END, EXEC_STOP, EXEC_GOTO };
 
 ExecResult exec_range(AsmState& state, const AsmSeq& seq, std::int32_t begin, std::int32_t end);
 
+// Opens one more level of blocks, calls and files: false (the pass stopped
+// with an error) past ASM_MAXNESTING, so that no source exhausts the stack.
+bool enter(AsmState& state, const AsmLine& line) {
+  if (state.nesting < ASM_MAXNESTING) {
+    ++state.nesting;
+    return true;
+  }
+  asm_error(
+      state, line, 0,
+      "blocks, macro calls and files nested more than " + std::to_string(ASM_MAXNESTING) + " deep");
+  state.fatal = true;
+  return false;
+}
+
 // As in the reference, a label of three letters after white space that
 // nothing uses, on a line that is no directive, may be a misspelt mnemonic:
 // `mayWarn` marks it for the warning of the last pass.
@@ -504,7 +518,9 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
   ++state.macroDepth;
   state.calls.emplace_back(state.symbols[static_cast<std::size_t>(index)].name,
                            asm_place(line, nameAt));
+  if (!enter(state, line)) return -2;
   const ExecResult r = exec_range(state, seq, 0, static_cast<std::int32_t>(seq.lines.size()));
+  --state.nesting;
   state.calls.pop_back();
   --state.macroDepth;
   if (macro->opensScope) state.scopes.pop_back();
@@ -887,6 +903,9 @@ ExecResult exec_range(AsmState& state, const AsmSeq& seq, std::int32_t begin, st
     }
     ExecResult r = EXEC_OK;
     std::int32_t resume = i + 1;
+    const bool opens = line.block == BLOCK_REPT || line.block == BLOCK_FOR ||
+                       line.block == BLOCK_IF || line.block == BLOCK_SCOPE;
+    if (opens && !enter(state, line)) return EXEC_STOP;
     switch (line.block) {
       case BLOCK_NONE:
         r = statement(state, seq, i);
@@ -919,6 +938,7 @@ ExecResult exec_range(AsmState& state, const AsmSeq& seq, std::int32_t begin, st
         asm_error(state, line, 0, "opening directive '.macro' not found");
         break;
     }
+    if (opens) --state.nesting;
     asm_flushoverlap(state);
     if (state.fatal) return EXEC_STOP;
     if (r == EXEC_GOTO) {
@@ -1144,7 +1164,10 @@ int asm_include(AsmState& state, const AsmLine& line, std::size_t column, int fi
   std::vector<AsmLoc> savedOpen;
   savedOpen.swap(state.openBlocks);
   state.blockDepth = 0;
-  const ExecResult r = exec_range(state, seq, 0, static_cast<std::int32_t>(seq.lines.size()));
+  const bool entered = enter(state, line);
+  const ExecResult r =
+      entered ? exec_range(state, seq, 0, static_cast<std::int32_t>(seq.lines.size())) : EXEC_STOP;
+  if (entered) --state.nesting;
   state.blockDepth = savedBlocks;
   state.openBlocks.swap(savedOpen);
   state.includeStack.pop_back();

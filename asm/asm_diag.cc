@@ -36,6 +36,7 @@ void add(AsmState& state, const AsmLoc& loc, bool warning, std::string text) {
     if (++state.errorCount == ASM_MAXERRORS) {
       AsmDiag stop;
       stop.bare = true;
+      stop.loc = loc;
       stop.text = "redod-asm: " + std::to_string(ASM_MAXERRORS) +
                   " errors; the assembly stops reporting here\n";
       state.diagIndex.emplace(std::move(key), state.diags.size());

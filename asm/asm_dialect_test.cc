@@ -302,6 +302,91 @@ TEST(AsmDialect, WarnsOfAForwardIndirectJumpAcrossAPageOnce) {
   EXPECT_EQ(out.diags, "t.s:2:6: warning: possible jmp ($xxff) bug\n");
 }
 
+// Every diagnostic of a source, whole: warnings the reference gives too,
+// errors that name their cause once.
+struct DiagnosticCase {
+  const char* name;
+  const char* source;
+  int result;
+  const char* diags;
+};
+
+// clang-format off
+const DiagnosticCase kDiagnostics[] = {
+  {"indented_unused_label", " *=$1000\n lab nop\n l nop\n xyz\n ab1 nop\n",   0,
+   "t.s:2:2: warning: label not on left side\nt.s:4:2: warning: label not on left side\n"},
+  {"indented_used_label",   " *=$1000\n lab nop\n jmp lab\n lab2 .byte 1\n", 0, ""},
+  {"indented_on_directive", " *=$1000\n lab .byte 1\n var = 3\n",            0, ""},
+  {"misspelt_mnemonic",     " *=$1000\n lad #1\n",                            -1,
+   "t.s:2:2: error: 'lad' is not a mnemonic\n"},
+  {"extra_arguments",       "m .macro\n .byte \\1\n .endm\n #m 1,2,3\n",     0,
+   "t.s:4:3: warning: macro 'm' takes 1 argument; 2 more ignored\n"},
+  {"overlap_is_one_error",  " *=$1000\n .byte 1,2,3,4\n *=$1001\n .word 9\n .byte 7\n", -1,
+   "t.s:4:2: error: overlap at $1001-$1002\nt.s:5:2: error: overlap at $1003\n"},
+  {"error_in_macro_names_the_call", "m .macro\n .byte 256\n .endm\n nop\n #m\n", -1,
+   "t.s:2:8: error: too large for a byte: 256\nnote: in macro 'm' called at t.s:5:3\n"},
+  {"repeated_error_counted", " .rept 3\n .byte 256\n .next\n",              -1,
+   "t.s:2:8: error: too large for a byte: 256 (3 times)\n"},
+  {"line_in_error_defines_its_label", " *=$1000\nl .byt 1\n jmp l\n",        -1,
+   "t.s:2:3: error: unknown directive '.byt'\n"},
+  {"register_label_defined", "a .byte 1\n .word a\n",                          -1,
+   "t.s:1:1: error: 'a' is a register name\n"},
+};
+// clang-format on
+
+TEST(AsmDialect, DiagnosticsNameTheirCauseOnce) {
+  for (const DiagnosticCase& c : kDiagnostics) {
+    SCOPED_TRACE(c.name);
+    const Outcome out = assemble(c.source);
+    EXPECT_EQ(out.result, c.result);
+    EXPECT_EQ(out.diags, c.diags);
+  }
+}
+
+TEST(AsmDialect, StopsReportingAfterAHundredErrors) {
+  std::string source;
+  for (int i = 0; i < 150; ++i) source += " .byte " + std::to_string(256 + i) + "\n";
+  const Outcome out = assemble(source);
+  EXPECT_EQ(out.result, -1);
+  const std::size_t last = out.diags.rfind("t.s:");
+  EXPECT_EQ(out.diags.substr(last, out.diags.find('\n', last) + 1 - last),
+            "t.s:100:8: error: too large for a byte: 355\n");
+  EXPECT_EQ(out.diags.substr(out.diags.find('\n', last) + 1),
+            "redod-asm: 100 errors; the assembly stops reporting here\n");
+}
+
+// Sources nested deeper than the assembler goes: an error, not a crash.
+struct NestingCase {
+  const char* name;
+  std::string source;
+  const char* firstError;
+};
+
+std::string repeated(const char* text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+TEST(AsmDialect, BoundsEveryNesting) {
+  const NestingCase cases[] = {
+      {"if", repeated(" .if 1\n", 21000) + " nop\n" + repeated(" .endif\n", 21000),
+       "t.s:1001:1: error: blocks, macro calls and files nested more than 1000 deep\n"},
+      {"rept", repeated(" .rept 1\n", 50000) + repeated(" .next\n", 50000),
+       "t.s:1001:1: error: blocks, macro calls and files nested more than 1000 deep\n"},
+      {"for", repeated(" .for i=0,1,i=0\n", 50000),
+       "t.s:1001:1: error: blocks, macro calls and files nested more than 1000 deep\n"},
+      {"block", repeated(" .block\n", 50000),
+       "t.s:1001:1: error: blocks, macro calls and files nested more than 1000 deep\n"},
+      {"parentheses", " lda #" + repeated("(", 24000) + "1" + repeated(")", 24000) + "\n",
+       "t.s:1:263: error: parentheses nested more than 256 deep\n"},
+  };
+  for (const NestingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    expect_first_error(c.source, c.firstError);
+  }
+}
+
 TEST(AsmDialect, TwoAssembliesSideBySide) {
   AsmState a;
   AsmState b;
