@@ -351,7 +351,8 @@ int assignment(AsmState& state, const AsmLine& line, std::string_view code,
   if (asm_expr(c, &value) != 0) return -1;
   asm_skipspace(c);
   if (!asm_atend(c)) return asm_error(state, line, c.pos, "unexpected text after the value");
-  return asm_define(state, line, head.labelColumn, head.label, ASM_SYM_CONST, value) < 0 ? -1 : 0;
+  state.lineLabel = asm_define(state, line, head.labelColumn, head.label, ASM_SYM_CONST, value);
+  return state.lineLabel < 0 ? -1 : 0;
 }
 
 // The arguments of a macro call, split at commas outside quotes and
@@ -538,6 +539,8 @@ void list_row(AsmState& state, const AsmLine& line, std::int32_t address) {
   row.address = state.lineBytes.empty() ? -1 : address;
   row.bytes = std::move(state.lineBytes);
   row.source = line.text;
+  row.value = state.listValue;
+  state.listValue = -1;
   state.listing.push_back(std::move(row));
   state.lineBytes.clear();
 }
@@ -560,7 +563,8 @@ ExecResult statement(AsmState& state, const AsmSeq& seq, std::int32_t index) {
   if (at >= code.size()) {
     define_label(state, line, head, true);
   } else if (code[at] == '=') {
-    assignment(state, line, code, head);
+    if (assignment(state, line, code, head) == 0 && state.options.listing)
+      state.listValue = state.symbols[static_cast<std::size_t>(state.lineLabel)].value.value;
   } else if (code[at] == '*') {
     // The label names the program counter before the origin moves it.
     define_label(state, line, head, true);
@@ -584,7 +588,11 @@ ExecResult statement(AsmState& state, const AsmSeq& seq, std::int32_t index) {
         return EXEC_OK;
       }
       const std::int32_t label = state.lineLabel;
+      // An included file's rows come after the row that includes it.
+      const bool includes = asm_sameword(word, "include");
+      if (includes) list_row(state, line, startPc);
       const int r = directive->run(call);
+      if (includes) return state.fatal ? EXEC_STOP : EXEC_OK;
       label_size(state, label, startPc);
       if (r == DIRECTIVE_END) result = EXEC_END;
       if (r == DIRECTIVE_GOTO) result = EXEC_GOTO;

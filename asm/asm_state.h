@@ -201,6 +201,7 @@ struct AsmListRow {
   std::int32_t address = -1;  // -1: nothing assembled
   std::string bytes;
   std::string_view source;
+  std::int32_t value = -1;  // the value an '=' line defines; -1 none
 };
 
 struct AsmOptions {
@@ -289,7 +290,8 @@ struct AsmState {
   std::vector<int> includeStack;  // files being assembled
   std::deque<AsmSeq> expansions;  // expansions of this pass
   std::vector<AsmListRow> listing;
-  bool pastEnd = false;  // code went beyond $FFFF in this pass
+  std::int32_t listValue = -1;  // the value of the '=' line being assembled
+  bool pastEnd = false;         // code went beyond $FFFF in this pass
   // A run of bytes written twice, not reported yet: [overlapFrom, overlapTo].
   const AsmLine* overlapLine = nullptr;
   std::size_t overlapColumn = 0;

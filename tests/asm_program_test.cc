@@ -65,8 +65,79 @@ TEST(AsmProgram, WritesLabelsSymbolsListingAndDependencies) {
             "1000  a9 01       start   lda #1\n"
             "1002  8d 20 d0            sta $d020\n"
             "1005  4c 05 10    loop    jmp loop\n"
-            "                  value   = $12\n");
+            "=0012             value   = $12\n");
   EXPECT_EQ(dir.read("prog.d"), "prog.prg: prog.s\n");
+}
+
+// Labels of named blocks by their path, of blocks without a name not at
+// all; with --labels-numeric the '=' constants too; every file by address.
+TEST(AsmProgram, NamesBlockLabelsAndWithNumericLabelsTheConstants) {
+  TempDir dir;
+  dir.write("part.s", "inner   nop\n");
+  dir.write("prog.s",
+            "speed   = 7\n"
+            "        *= $1000\n"
+            "b       .block\n"
+            "l       nop\n"
+            "d       = 3\n"
+            "in      .block\n"
+            "m       nop\n"
+            "        .bend\n"
+            "        .bend\n"
+            "        .block\n"
+            "z       nop\n"
+            "        .bend\n"
+            "        .include \"part.s\"\n"
+            "first   = $0fff\n");
+  ProcessResult r = run_asm(dir, {"-q", "-l", "a.lbl", "-L", "a.lst", "prog.s"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(dir.read("a.lbl"),
+            "al C:1000 .b\nal C:1000 .b:l\nal C:1001 .b:in\nal C:1001 .b:in:m\nal C:1003 .inner\n");
+  EXPECT_EQ(dir.read("a.lst"),
+            "=0007             speed   = 7\n"
+            "                          *= $1000\n"
+            "                  b       .block\n"
+            "1000  ea          l       nop\n"
+            "=0003             d       = 3\n"
+            "                  in      .block\n"
+            "1001  ea          m       nop\n"
+            "                          .bend\n"
+            "                          .bend\n"
+            "                          .block\n"
+            "1002  ea          z       nop\n"
+            "                          .bend\n"
+            "                          .include \"part.s\"\n"
+            "1003  ea          inner   nop\n"
+            "=0fff             first   = $0fff\n");
+  r = run_asm(dir, {"-q", "-l", "b.lbl", "--symbols", "b.sym", "--labels-numeric", "prog.s"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(dir.read("b.lbl"),
+            "al C:0003 .b:d\nal C:0007 .speed\nal C:0fff .first\nal C:1000 .b\nal C:1000 .b:l\n"
+            "al C:1001 .b:in\nal C:1001 .b:in:m\nal C:1003 .inner\n");
+  EXPECT_EQ(
+      dir.read("b.sym"),
+      "[labels]\nnum=8\nn0=0,0x0003,b:d,\nn1=0,0x0007,speed,\nn2=0,0x0fff,first,\n"
+      "n3=0,0x1000,b,\nn4=0,0x1000,b:l,\nn5=0,0x1001,b:in,\nn6=0,0x1001,b:in:m,\n"
+      "n7=0,0x1003,inner,\n\n[registers]\nnum=0\n\n[datazones]\nnum=0\n\n[syscalls]\nnum=0\n");
+}
+
+// What the assembler says on standard error, whole: a warning the
+// reference gives too, an error inside a macro with the call it came from.
+TEST(AsmProgram, WarningsAndErrorsInsideMacros) {
+  TempDir dir;
+  dir.write("w.s", " *=$1000\n lab nop\nm .macro\n .byte \\1\n .endm\n #m 1,2\n");
+  ProcessResult r = run_asm(dir, {"-q", "-b", "-o", "w.bin", "w.s"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "w.s:6:3: warning: macro 'm' takes 1 argument; 1 more ignored\n"
+            "w.s:2:2: warning: label not on left side\n");
+  EXPECT_EQ(dir.read("w.bin"), std::string("\xea\x01", 2));
+  dir.write("e.s", "m .macro\n .byte 256\n .endm\n #m\n");
+  r = run_asm(dir, {"-q", "-b", "-o", "e.bin", "e.s"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "e.s:2:8: error: too large for a byte: 256\nnote: in macro 'm' called at e.s:4:3\n");
 }
 
 TEST(AsmProgram, DefinesConstantsAndSearchesIncludeFolders) {
