@@ -420,8 +420,6 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
   const std::shared_ptr<AsmMacro> macro =
       state.macros[static_cast<std::size_t>(state.symbols[static_cast<std::size_t>(index)].macro)];
   const std::vector<Argument> args = split_arguments(code, c.pos);
-  state.expansions.emplace_back();
-  AsmSeq& seq = state.expansions.back();
   // Two rounds: the first sizes the storage, so the views of the second stay put.
   struct Piece {
     std::size_t line;
@@ -488,6 +486,8 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
     state.fatal = true;
     return -2;
   }
+  state.expansions.emplace_back();
+  AsmSeq& seq = state.expansions.back();
   seq.storage.reserve(total);
   std::size_t pasteTotal = 0;
   for (const std::vector<AsmPaste>& p : pastes) pasteTotal += p.size();
@@ -527,6 +527,13 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
   if (macro->opensScope) state.scopes.pop_back();
   state.blockDepth = savedBlocks;
   state.loopDepth = savedLoops;
+  // Without a listing, which shows them, an expansion's lines are not needed
+  // after the call: memory holds the expansions open, not all of the pass.
+  if (!state.options.listing && &state.expansions.back() == &seq) {
+    for (AsmState::JumpTarget& target : state.jumpTargets)
+      if (target.seq == &seq) target.seq = nullptr;
+    state.expansions.pop_back();
+  }
   if (r == EXEC_STOP) return -2;
   if (r == EXEC_GOTO) return asm_error(state, line, nameAt, ".goto out of a macro");
   return 0;

@@ -1,10 +1,14 @@
 #include "asm_directives.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "../platform/files.h"
 #include "asm_assemble.h"
 #include "asm_diag.h"
 #include "asm_expr.h"
@@ -241,6 +245,33 @@ int do_align(AsmDirectiveCall& d) {
   return fill_bytes(d, count, pattern, given);
 }
 
+// The bytes of a .binary that matter: it skips at most $FFFF bytes and
+// writes at most $10000, and one more byte shows the write to go past $FFFF.
+constexpr std::size_t kBinaryPrefix = 0xFFFF + 0x10000 + 1;
+
+// The first kBinaryPrefix bytes of the file at `path`, as a file of
+// state.files (one read before, whole or not, serves): so that a .binary of
+// a huge file reads no more than it can use. -1 with the reason in
+// `problem`.
+int read_prefix(AsmState& state, const std::string& path, std::string* problem) {
+  for (std::size_t i = 0; i < state.files.size(); ++i)
+    if (state.files[i].path == path) return static_cast<int>(i);
+  errno = 0;
+  FileHandle file(platform_fopen_read(path.c_str(), "rb"));
+  if (!file) {
+    *problem = errno != 0 ? std::strerror(errno) : "not a regular file";
+    return -1;
+  }
+  std::string text(kBinaryPrefix, '\0');
+  const std::size_t got = std::fread(text.data(), 1, text.size(), file.get());
+  if (std::ferror(file.get())) {
+    *problem = std::strerror(errno != 0 ? errno : EIO);
+    return -1;
+  }
+  text.resize(got);
+  return asm_addfile(state, path, path, std::move(text), false);
+}
+
 // The file name argument of .include and .binary, and the file found for it:
 // beside the file that names it, then in each -I folder.
 int file_argument(AsmDirectiveCall& d, AsmCursor& c, bool withLines, int* file) {
@@ -264,7 +295,8 @@ int file_argument(AsmDirectiveCall& d, AsmCursor& c, bool withLines, int* file) 
   }
   std::string problem;
   for (const std::string& path : candidates) {
-    *file = asm_readfile(d.state, path, path, withLines, &problem);
+    *file = withLines ? asm_readfile(d.state, path, path, true, &problem)
+                      : read_prefix(d.state, path, &problem);
     if (*file >= 0) {
       auto& deps = d.state.dependencies;
       if (std::find(deps.begin(), deps.end(), path) == deps.end()) deps.push_back(path);

@@ -1,7 +1,11 @@
 // The redod-asm program as users meet it: run as a process in a scratch
 // directory, its standard output, standard error, exit status and the
 // files it writes compared byte for byte.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -138,6 +142,70 @@ TEST(AsmProgram, WarningsAndErrorsInsideMacros) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "e.s:2:8: error: too large for a byte: 256\nnote: in macro 'm' called at e.s:4:3\n");
+}
+
+// The largest resident size in KiB of redod-asm assembling `source` of
+// `dir` into raw bytes, with its address space limited to `limit` bytes (0
+// none); -1 when it fails.
+long peak_kib(const TempDir& dir, const std::string& source, rlim_t limit) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    if (null < 0 || dup2(null, STDERR_FILENO) < 0 || chdir(dir.path().c_str()) != 0) _exit(100);
+    // Under AddressSanitizer freed memory would stay resident in its
+    // quarantine, and its shadow needs more address space than any limit.
+    setenv("ASAN_OPTIONS", "quarantine_size_mb=0", 1);
+#if !defined(__SANITIZE_ADDRESS__)
+    const rlimit space{limit, limit};
+    if (limit != 0 && setrlimit(RLIMIT_AS, &space) != 0) _exit(102);
+#endif
+    execl(REDOD_ASM_BINARY, REDOD_ASM_BINARY, "-q", "-b", "-o", "out.bin", source.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(101);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+    return -1;
+  return usage.ru_maxrss;
+}
+
+// Calls of calls of a macro, each expansion of its own: the pass ends at
+// its bound of expanded text, holding no more than the expansions open.
+TEST(AsmProgram, MacroExpansionsNeedLittleMemory) {
+  TempDir dir;
+  std::string source = "m0 .macro\n";
+  for (int i = 0; i < 40; ++i) source += " .if 0\n .endif\n";
+  source += " .endm\n";
+  for (int level = 1; level <= 6; ++level) {
+    source += "m" + std::to_string(level) + " .macro\n";
+    for (int i = 0; i < 10; ++i) source += " #m" + std::to_string(level - 1) + "\n";
+    source += " .endm\n";
+  }
+  source += " *=$1000\n .rept 100\n #m6\n .next\n";
+  dir.write("calls.s", source);
+  const long kib = peak_kib(dir, "calls.s", 0);
+  ASSERT_GT(kib, 0);
+  EXPECT_LT(kib, 128 * 1024);
+  const ProcessResult r = run_asm(dir, {"-q", "-b", "-o", "out.bin", "calls.s"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+            "calls.s:85:3: error: macro expansions too large\n");
+}
+
+// A .binary reads the part of the file it takes, however large the file:
+// a 2 GiB sparse file in 256 MiB of address space.
+TEST(AsmProgram, BinaryReadsOnlyTheRangeItTakes) {
+  TempDir dir;
+  dir.write("big.bin", "\x01\x02\x03\x04\x05\x06");
+  fs::resize_file(dir.path() / "big.bin", std::uintmax_t{2} << 30);
+  dir.write("bin.s", " *=$1000\n .binary \"big.bin\",2,3\n");
+  ASSERT_GT(peak_kib(dir, "bin.s", rlim_t{256} << 20), 0);
+  EXPECT_EQ(dir.read("out.bin"), "\x03\x04\x05");
+  dir.write("all.s", " *=$1000\n .binary \"big.bin\"\n");
+  const ProcessResult r = run_asm(dir, {"-q", "-b", "-o", "all.bin", "all.s"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "all.s:2:2: error: code past $FFFF\n");
 }
 
 TEST(AsmProgram, DefinesConstantsAndSearchesIncludeFolders) {
