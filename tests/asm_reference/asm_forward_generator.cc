@@ -1,0 +1,96 @@
+#include "asm_forward_generator.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Program {
+ public:
+  explicit Program(std::uint32_t seed) : rng_(seed) {}
+
+  std::string build() {
+    labels_ = 4 + pick(24);
+    constants_ = 1 + pick(3);
+    static const char* const kBases[] = {"$1000", "$00c0", "$00f0", "$0f80", "$4000", "$fd00"};
+    line("        *= " + std::string(kBases[pick(6)]) + (pick(2) ? "" : "+" + distance()));
+    for (int label = 0; label < labels_; ++label) {
+      const int items = pick(6);
+      for (int i = 0; i < items; ++i) item(label);
+      line("l" + std::to_string(label) + "      " + (pick(3) ? "nop" : "rts"));
+    }
+    for (int c = 0; c < constants_; ++c) line("c" + std::to_string(c) + "      = " + distance());
+    return out_;
+  }
+
+ private:
+  int pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
+
+  void line(const std::string& text) { out_ += text + "\n"; }
+
+  // The distance of two labels in source order from label `from` on,
+  // scaled down: at most a few dozen bytes. Sizes hang only on what follows
+  // them, so each program has one layout that settles.
+  std::string distance(int from = 0) {
+    int a = from + pick(labels_ - from);
+    int b = from + pick(labels_ - from);
+    if (a > b) std::swap(a, b);
+    static const char* const kDivisors[] = {"1", "2", "4", "8", "16"};
+    std::string text =
+        "(l" + std::to_string(b) + "-l" + std::to_string(a) + ")/" + kDivisors[pick(5)];
+    if (pick(2)) text += "+" + std::to_string(pick(4));
+    return "(" + text + ")";
+  }
+
+  std::string any_label() { return "l" + std::to_string(pick(labels_)); }
+
+  void item(int label) {
+    switch (pick(9)) {
+      case 0:
+        line("        .fill " + distance(label) + (pick(2) ? ",$ea" : ""));
+        break;
+      case 1:
+        line("        .rept " + distance(label));
+        line("        nop");
+        line("        .next");
+        break;
+      case 2:
+        line("        .for i=" + distance(label) + ",i,i=i-1");
+        line("        .byte <i");
+        line("        .next");
+        break;
+      case 3:
+        line("        .if " + distance(label));
+        line("        .byte 1,2");
+        line("        .else");
+        line("        .byte 3");
+        line("        .endif");
+        break;
+      case 4:
+        line("        *= *+" + distance(label));
+        break;
+      case 5:
+        line("        lda " + (pick(2) ? any_label() : "c" + std::to_string(pick(constants_))));
+        break;
+      case 6:
+        line("        sta " + any_label() + (pick(2) ? ",x" : ""));
+        break;
+      case 7:
+        line("        bne " + any_label());
+        break;
+      default:
+        line("        .byte " + std::to_string(label) + ",<" + any_label());
+        break;
+    }
+  }
+
+  std::mt19937 rng_;
+  int labels_ = 0;
+  int constants_ = 0;
+  std::string out_;
+};
+
+}  // namespace
+
+std::string generate_forward_program(std::uint32_t seed) { return Program(seed).build(); }
