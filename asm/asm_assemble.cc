@@ -15,12 +15,6 @@
 #include "asm_symbols.h"
 
 namespace {
-std::string hex4(std::uint32_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "$%04X", value & 0xFFFFu);
-  return text;
-}
-
 bool reserved_name(std::string_view name) {
   return name.size() == 1 && (name[0] == 'a' || name[0] == 'x' || name[0] == 'y' ||
                               name[0] == 'A' || name[0] == 'X' || name[0] == 'Y');
@@ -45,16 +39,6 @@ bool reference_mnemonic(std::string_view word) {
 
 }  // namespace
 
-void asm_flushoverlap(AsmState& state) {
-  if (state.overlapLine == nullptr) return;
-  std::string text = "overlap at " + hex4(static_cast<std::uint32_t>(state.overlapFrom));
-  if (state.overlapTo > state.overlapFrom)
-    text += "-" + hex4(static_cast<std::uint32_t>(state.overlapTo));
-  const AsmLine& line = *state.overlapLine;
-  state.overlapLine = nullptr;
-  asm_error(state, line, state.overlapColumn, std::move(text));
-}
-
 int asm_emit(AsmState& state, const AsmLine& line, std::size_t column, std::uint8_t byte) {
   if (state.pc > 0xFFFF) {
     if (!state.pastEnd) {
@@ -77,7 +61,7 @@ int asm_emit(AsmState& state, const AsmLine& line, std::size_t column, std::uint
     if (state.overlapLine != &line || state.overlapTo + 1 != state.pc) {
       asm_flushoverlap(state);
       state.overlapLine = &line;
-      state.overlapColumn = column;
+      state.overlapLoc = asm_place(line, column);
       state.overlapFrom = state.pc;
     }
     state.overlapTo = state.pc;
@@ -612,7 +596,8 @@ ExecResult statement(AsmState& state, const AsmSeq& seq, std::int32_t index) {
       const std::uint32_t unknown = state.unknownUses;
       instruction(state, line, code, at);
       label_size(state, label, startPc);
-      if (state.unknownUses != unknown && state.pass == 1 && state.scopes.empty()) {
+      if (state.unknownUses != unknown && state.pass == 1 && state.scopes.empty() &&
+          state.macroDepth == 0) {
         state.patches.push_back(
             AsmState::Patch{&line, static_cast<std::uint32_t>(at), startPc, state.pc - startPc});
         state.patchedUses += state.unknownUses - unknown;
@@ -954,7 +939,6 @@ ExecResult exec_range(AsmState& state, const AsmSeq& seq, std::int32_t begin, st
         break;
     }
     if (opens) --state.nesting;
-    asm_flushoverlap(state);
     if (state.fatal) return EXEC_STOP;
     if (r == EXEC_GOTO) {
       if (state.gotoSeq == &seq && state.gotoLine >= begin && state.gotoLine < end) {
@@ -1117,6 +1101,7 @@ int run_passes(AsmState& state, int file) {
       asm_define(state, kCommandLine, 0, name, ASM_SYM_CONST, AsmValue{value, ASM_WIDTH_INT, true});
     state.includeStack.push_back(file);
     const ExecResult r = exec_range(state, seq, 0, static_cast<std::int32_t>(seq.lines.size()));
+    asm_flushoverlap(state);
     if (r == EXEC_GOTO) asm_error_at(state, AsmLoc{file, 0, 1}, ".goto target not found");
     state.passes = pass;
     // The patches stand for the second pass.

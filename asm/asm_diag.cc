@@ -1,5 +1,6 @@
 #include "asm_diag.h"
 
+#include <cstdio>
 #include <utility>
 
 AsmLoc asm_place(const AsmLine& line, std::size_t column) {
@@ -23,7 +24,27 @@ std::string place_text(const AsmState& state, const AsmLoc& loc) {
          std::to_string(loc.column);
 }
 
+std::string hex4(std::int32_t value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "$%04X", static_cast<unsigned>(value) & 0xFFFFu);
+  return text;
+}
+
+void add(AsmState& state, const AsmLoc& loc, bool warning, std::string text);
+
+// The run of overlapping bytes held, as one error, before any other
+// diagnostic, so that they keep their order.
+void flush_overlap(AsmState& state) {
+  if (state.overlapLine == nullptr) return;
+  std::string text = "overlap at " + hex4(state.overlapFrom);
+  if (state.overlapTo > state.overlapFrom) text += "-" + hex4(state.overlapTo);
+  state.overlapLine = nullptr;
+  add(state, state.overlapLoc, false, std::move(text));
+  state.failed = true;
+}
+
 void add(AsmState& state, const AsmLoc& loc, bool warning, std::string text) {
+  flush_overlap(state);
   std::string key = std::to_string(loc.file) + ':' + std::to_string(loc.line) + ':' +
                     std::to_string(loc.column) + (warning ? 'w' : 'e') + text;
   const auto found = state.diagIndex.find(key);
@@ -59,6 +80,8 @@ void add(AsmState& state, const AsmLoc& loc, bool warning, std::string text) {
   state.diags.push_back(std::move(diag));
 }
 }  // namespace
+
+void asm_flushoverlap(AsmState& state) { flush_overlap(state); }
 
 int asm_error_at(AsmState& state, const AsmLoc& loc, std::string text) {
   add(state, loc, false, std::move(text));

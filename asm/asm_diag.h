@@ -28,6 +28,10 @@ int asm_error_at(AsmState& state, const AsmLoc& loc, std::string text);
 // Adds a warning at that place.
 void asm_warning(AsmState& state, const AsmLine& line, std::size_t column, std::string text);
 
+// Reports the run of overlapping bytes that asm_emit holds, if any; any
+// other diagnostic reports it first.
+void asm_flushoverlap(AsmState& state);
+
 // "FILE:LINE:COLUMN: error: TEXT\n" for one diagnostic, " (N times)" before
 // the line end when it came up N times, then its notes.
 std::string asm_formatdiag(const AsmState& state, const AsmDiag& diag);

@@ -59,13 +59,11 @@ const AsmDirective* asm_finddirective(std::string_view word);
 
 // Writes one byte at the program counter and advances it. -1 when the byte
 // would go past $FFFF (an error at `column` once a pass) or was written
-// before (one error for each run of such bytes of a statement, given by
-// asm_flushoverlap); the counter moves on either way, up to ASM_PCLIMIT.
+// before (one error for each run of such bytes of a line, even across the
+// iterations of a loop, given by asm_flushoverlap); the counter moves on
+// either way, up to ASM_PCLIMIT.
 constexpr std::int32_t ASM_PCLIMIT = 0x40000000;
 int asm_emit(AsmState& state, const AsmLine& line, std::size_t column, std::uint8_t byte);
-
-// Reports the run of overlapping bytes asm_emit holds, if any.
-void asm_flushoverlap(AsmState& state);
 
 // Assembles file `file` of state.files (read with its lines) where `line`
 // includes it. -1 after an error at `column`: a file that includes itself,

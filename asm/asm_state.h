@@ -292,9 +292,11 @@ struct AsmState {
   std::vector<AsmListRow> listing;
   std::int32_t listValue = -1;  // the value of the '=' line being assembled
   bool pastEnd = false;         // code went beyond $FFFF in this pass
-  // A run of bytes written twice, not reported yet: [overlapFrom, overlapTo].
+  // A run of bytes written twice, not reported yet: [overlapFrom, overlapTo],
+  // by the line at overlapLine (compared only: an expansion's line may be
+  // gone when the run is reported) from overlapLoc.
   const AsmLine* overlapLine = nullptr;
-  std::size_t overlapColumn = 0;
+  AsmLoc overlapLoc;
   std::int32_t overlapFrom = 0;
   std::int32_t overlapTo = 0;
   int blockDepth = 0;               // open .if/.rept/.for blocks of the file being read
