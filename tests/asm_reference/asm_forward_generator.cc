@@ -43,10 +43,30 @@ class Program {
     return "(" + text + ")";
   }
 
+  // The distance of two labels ahead of label `from`, the later one past
+  // the earlier, less one, as a count that wraps: until the labels have
+  // values the count is $FFFF, past the end of memory.
+  std::string wrapped_distance(int from) {
+    if (labels_ - from < 2) return "1";
+    int a = from + pick(labels_ - from);
+    int b = from + pick(labels_ - from);
+    if (a > b) std::swap(a, b);
+    if (a == b) ++b == labels_ && (a = --b - 1);
+    return "l" + std::to_string(b) + "-l" + std::to_string(a) + "+$ffff";
+  }
+
   std::string any_label() { return "l" + std::to_string(pick(labels_)); }
 
   void item(int label) {
-    switch (pick(9)) {
+    switch (pick(11)) {
+      case 9:
+        line("        .fill " + wrapped_distance(label) + (pick(2) ? ",$ea" : ""));
+        break;
+      case 10:
+        line("        .rept " + wrapped_distance(label));
+        line("        nop");
+        line("        .next");
+        break;
       case 0:
         line("        .fill " + distance(label) + (pick(2) ? ",$ea" : ""));
         break;

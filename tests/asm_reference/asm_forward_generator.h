@@ -7,7 +7,8 @@
 // run of items
 // between its labels: `.fill`, `.rept`, `.for` and `.if` sized by the
 // distance of two labels ahead of them divided by 2 to 16 (left to right,
-// as the dialect reads it), reserved space after `*=`, constants of such
+// as the dialect reads it) or by such a distance less one written as a
+// count that wraps past $FFFF, reserved space after `*=`, constants of such
 // distances, loads and stores of labels and constants that may land in
 // zero page or not, and branches to labels behind and ahead. A size hangs
 // only on what follows it, so the program has one layout for the passes to
