@@ -70,6 +70,8 @@ int asm_emit(AsmState& state, const AsmLine& line, std::size_t column, std::uint
   }
   state.written[at] = 1;
   state.image[at] = byte;
+  state.lowWritten = std::min(state.lowWritten, state.pc);
+  state.highWritten = std::max(state.highWritten, state.pc);
   ++state.pc;
   if (state.options.listing) state.lineBytes.push_back(static_cast<char>(byte));
   return 0;
@@ -956,8 +958,17 @@ ExecResult exec_range(AsmState& state, const AsmSeq& seq, std::int32_t begin, st
 void start_pass(AsmState& state) {
   ++state.pass;
   state.pc = 0;
-  state.image.assign(0x10000, 0);
-  state.written.assign(0x10000, 0);
+  if (state.image.empty()) {
+    state.image.resize(0x10000);
+    state.written.resize(0x10000);
+  } else if (state.highWritten >= state.lowWritten) {
+    const auto from = static_cast<std::ptrdiff_t>(state.lowWritten);
+    const auto to = static_cast<std::ptrdiff_t>(state.highWritten) + 1;
+    std::fill(state.image.begin() + from, state.image.begin() + to, 0);
+    std::fill(state.written.begin() + from, state.written.begin() + to, 0);
+  }
+  state.lowWritten = 0x10000;
+  state.highWritten = -1;
   state.diags.clear();
   state.diagIndex.clear();
   state.errorCount = 0;

@@ -11,14 +11,9 @@
 bool asm_rawbytes(const AsmState& state, std::string* out, unsigned* loadAddress) {
   out->clear();
   *loadAddress = 0;
-  // From both ends: a program covers a stretch of memory, so most of it is
-  // not looked at.
-  const auto isWritten = [](std::uint8_t mark) { return mark != 0; };
-  const auto first = std::find_if(state.written.begin(), state.written.end(), isWritten);
-  if (first == state.written.end()) return false;
-  const auto last = std::find_if(state.written.rbegin(), state.written.rend(), isWritten);
-  const auto low = static_cast<std::size_t>(first - state.written.begin());
-  const auto high = static_cast<std::size_t>(state.written.rend() - last) - 1;
+  if (state.highWritten < state.lowWritten) return false;
+  const auto low = static_cast<std::size_t>(state.lowWritten);
+  const auto high = static_cast<std::size_t>(state.highWritten);
   out->assign(reinterpret_cast<const char*>(state.image.data()) + low, high - low + 1);
   *loadAddress = static_cast<unsigned>(low);
   return true;

@@ -109,6 +109,25 @@ struct AsmTableAllocator {
   }
 };
 
+// Storage that calloc gives zeroed and that a resize leaves alone, so that
+// the pages of a 64 KiB image that a program never writes are never touched.
+template <typename T>
+struct AsmZeroedAllocator : AsmTableAllocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = AsmZeroedAllocator<U>;
+  };
+  AsmZeroedAllocator() = default;
+  template <typename U>
+  AsmZeroedAllocator(const AsmZeroedAllocator<U>&) {}
+  template <typename U>
+  void construct(U*) noexcept {}
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+
 // A sequence of lines: a file, or one expansion of a macro.
 struct AsmSeq {
   std::string storage;  // owned text of an expansion
@@ -250,8 +269,12 @@ struct AsmState {
   // The pass in progress.
   int pass = 0;
   std::int32_t pc = 0;  // may reach 0x10000 after the last byte
-  std::vector<std::uint8_t> image;
-  std::vector<std::uint8_t> written;
+  // The image and its written mask, 64 KiB each; the lowest and highest
+  // address written in the pass (0x10000 and -1 for none).
+  std::vector<std::uint8_t, AsmZeroedAllocator<std::uint8_t>> image;
+  std::vector<std::uint8_t, AsmZeroedAllocator<std::uint8_t>> written;
+  std::int32_t lowWritten = 0x10000;
+  std::int32_t highWritten = -1;
   std::vector<AsmDiag> diags;
   // The diagnostics of the pass by place and text, so that one that comes up
   // again at the same place only counts; and how many distinct errors there
