@@ -406,54 +406,55 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
   const std::shared_ptr<AsmMacro> macro =
       state.macros[static_cast<std::size_t>(state.symbols[static_cast<std::size_t>(index)].macro)];
   const std::vector<Argument> args = split_arguments(code, c.pos);
-  // Two rounds: the first sizes the storage, so the views of the second stay put.
-  struct Piece {
-    std::size_t line;
-    std::size_t from;
-    std::size_t to;
-    std::size_t arg;
-  };
-  std::vector<std::string> texts(macro->lines.size());
-  std::vector<std::vector<AsmPaste>> pastes(macro->lines.size());
+  // The lines that paste arguments, one after another, each ending at its
+  // entry of `ends`; a line without a reference is the body's own text.
+  std::string text;
+  std::vector<AsmPaste> pastes;
+  std::vector<std::uint32_t> ends(macro->lines.size(), 0);
+  std::vector<std::uint32_t> pasteEnds(macro->lines.size(), 0);
   for (std::size_t l = 0; l < macro->lines.size(); ++l) {
-    const std::string& body = macro->lines[l];
-    std::string& out = texts[l];
-    // '\N' is pasted outside quotes and comments, '@N' everywhere.
-    bool quoted = false;
-    bool comment = false;
-    for (std::size_t i = 0; i < body.size(); ++i) {
-      const char ch = body[i];
-      if (ch == '"' && !comment) quoted = !quoted;
-      if (ch == ';' && !quoted) comment = true;
-      const bool paste = i + 1 < body.size() && body[i + 1] >= '1' && body[i + 1] <= '9' &&
-                         ((ch == '\\' && !quoted && !comment) || ch == '@');
-      if (!paste) {
-        out.push_back(ch);
-        continue;
+    if (macro->pastes[l] != 0) {
+      const std::string& body = macro->lines[l];
+      const std::size_t lineStart = text.size();
+      // '\N' is pasted outside quotes and comments, '@N' everywhere.
+      bool quoted = false;
+      bool comment = false;
+      for (std::size_t i = 0; i < body.size(); ++i) {
+        const char ch = body[i];
+        if (ch == '"' && !comment) quoted = !quoted;
+        if (ch == ';' && !quoted) comment = true;
+        const bool paste = i + 1 < body.size() && body[i + 1] >= '1' && body[i + 1] <= '9' &&
+                           ((ch == '\\' && !quoted && !comment) || ch == '@');
+        if (!paste) {
+          text.push_back(ch);
+          continue;
+        }
+        const int n = body[i + 1] - '0';
+        ++i;
+        if (static_cast<std::size_t>(n) > args.size()) {
+          return asm_error(state, line, nameAt,
+                           std::to_string(n) + ordinal_suffix(n) + " argument is missing");
+        }
+        std::string_view arg = args[static_cast<std::size_t>(n - 1)].text;
+        if (ch == '@' && arg.size() >= 2 && arg.front() == '"' &&
+            asm_stringlength(arg, 0) == arg.size())
+          arg = arg.substr(1, arg.size() - 2);
+        // One call may grow past the bound before the whole is counted.
+        if (text.size() + arg.size() > state.options.maxExpansion) {
+          asm_error(state, line, nameAt, "macro expansions too large");
+          state.fatal = true;
+          return -2;
+        }
+        AsmPaste p;
+        p.from = static_cast<int>(text.size() - lineStart);
+        text.append(arg);
+        p.to = static_cast<int>(text.size() - lineStart);
+        p.origin = asm_place(line, args[static_cast<std::size_t>(n - 1)].column);
+        if (p.to > p.from) pastes.push_back(p);
       }
-      const int n = body[i + 1] - '0';
-      ++i;
-      if (static_cast<std::size_t>(n) > args.size()) {
-        return asm_error(state, line, nameAt,
-                         std::to_string(n) + ordinal_suffix(n) + " argument is missing");
-      }
-      std::string_view text = args[static_cast<std::size_t>(n - 1)].text;
-      if (ch == '@' && text.size() >= 2 && text.front() == '"' &&
-          asm_stringlength(text, 0) == text.size())
-        text = text.substr(1, text.size() - 2);
-      // One line may grow past the bound before the whole is counted.
-      if (out.size() + text.size() > state.options.maxExpansion) {
-        asm_error(state, line, nameAt, "macro expansions too large");
-        state.fatal = true;
-        return -2;
-      }
-      AsmPaste p;
-      p.from = static_cast<int>(out.size());
-      out.append(text);
-      p.to = static_cast<int>(out.size());
-      p.origin = asm_place(line, args[static_cast<std::size_t>(n - 1)].column);
-      if (p.to > p.from) pastes[l].push_back(p);
     }
+    ends[l] = static_cast<std::uint32_t>(text.size());
+    pasteEnds[l] = static_cast<std::uint32_t>(pastes.size());
   }
   if (static_cast<std::size_t>(macro->parameters) < args.size()) {
     const std::size_t extra = args.size() - static_cast<std::size_t>(macro->parameters);
@@ -462,11 +463,9 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
                     " argument" + (macro->parameters == 1 ? "" : "s") + "; " +
                     std::to_string(extra) + " more ignored");
   }
-  std::size_t total = 0;
-  for (const std::string& t : texts) total += t.size();
-  // The whole text of every expansion counts, so that calls of a large body
-  // inside loops and other calls end within the bound too.
-  state.expansionBytes += total;
+  // The whole text of every expansion counts, shared lines too, so that
+  // calls of a large body inside loops and other calls end within the bound.
+  state.expansionBytes += macro->bytes + text.size();
   if (state.expansionBytes > state.options.maxExpansion) {
     asm_error(state, line, nameAt, "macro expansions too large");
     state.fatal = true;
@@ -474,21 +473,23 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
   }
   state.expansions.emplace_back();
   AsmSeq& seq = state.expansions.back();
-  seq.storage.reserve(total);
-  std::size_t pasteTotal = 0;
-  for (const std::vector<AsmPaste>& p : pastes) pasteTotal += p.size();
-  seq.pastes.reserve(pasteTotal);
-  for (std::size_t l = 0; l < texts.size(); ++l) {
-    const std::size_t from = seq.storage.size();
-    seq.storage.append(texts[l]);
+  seq.storage = std::move(text);
+  seq.pastes = std::move(pastes);
+  seq.body = macro;
+  seq.lines.reserve(macro->lines.size());
+  std::uint32_t from = 0;
+  std::uint32_t firstPaste = 0;
+  for (std::size_t l = 0; l < macro->lines.size(); ++l) {
     AsmLine out;
-    out.text = std::string_view(seq.storage).substr(from, texts[l].size());
+    out.text = macro->pastes[l] != 0 ? std::string_view(seq.storage).substr(from, ends[l] - from)
+                                     : std::string_view(macro->lines[l]);
     out.file = macro->locs[l].file;
     out.line = macro->locs[l].line;
-    const std::size_t first = seq.pastes.size();
-    seq.pastes.insert(seq.pastes.end(), pastes[l].begin(), pastes[l].end());
-    out.pastes = seq.pastes.data() + first;
-    out.pasteCount = static_cast<std::uint16_t>(std::min<std::size_t>(pastes[l].size(), 0xFFFF));
+    out.pastes = seq.pastes.data() + firstPaste;
+    out.pasteCount =
+        static_cast<std::uint16_t>(std::min<std::uint32_t>(pasteEnds[l] - firstPaste, 0xFFFF));
+    from = ends[l];
+    firstPaste = pasteEnds[l];
     seq.lines.push_back(out);
   }
   asm_findblocks(seq);
@@ -875,12 +876,17 @@ void exec_macro(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int32_t
     macro->locs.push_back(AsmLoc{body.file, body.line, 1});
     // Every reference counts, even one inside quotes or a comment that is
     // not pasted, so that no call the reference takes has too many arguments.
+    bool pastes = false;
     for (std::size_t at = 0; at + 1 < body.text.size(); ++at) {
       const char ch = body.text[at];
       const char digit = body.text[at + 1];
-      if ((ch == '\\' || ch == '@') && digit >= '1' && digit <= '9')
+      if ((ch == '\\' || ch == '@') && digit >= '1' && digit <= '9') {
         macro->parameters = std::max(macro->parameters, digit - '0');
+        pastes = true;
+      }
     }
+    macro->pastes.push_back(pastes ? 1 : 0);
+    macro->bytes += body.text.size();
   }
   AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
   if (symbol.macro < 0) {

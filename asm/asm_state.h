@@ -110,27 +110,40 @@ struct AsmTableAllocator {
 };
 
 // Storage that calloc gives zeroed and that a resize leaves alone, so that
-// the pages of a 64 KiB image that a program never writes are never touched.
+// the pages of a 64 KiB image that a program never writes are never touched:
+// a block of 132 KiB or more comes from a fresh mapping of the system, whose
+// zeros calloc need not write.
 template <typename T>
-struct AsmZeroedAllocator : AsmTableAllocator<T> {
-  template <typename U>
-  struct rebind {
-    using other = AsmZeroedAllocator<U>;
-  };
+struct AsmZeroedAllocator {
+  using value_type = T;
+  static constexpr std::size_t kMapped = std::size_t{132} << 10;
   AsmZeroedAllocator() = default;
   template <typename U>
   AsmZeroedAllocator(const AsmZeroedAllocator<U>&) {}
+  T* allocate(std::size_t n) {
+    const std::size_t size = n * sizeof(T);
+    return static_cast<T*>(platform_calloc(size < kMapped ? kMapped : size));
+  }
+  void deallocate(T* block, std::size_t) { platform_free(block); }
   template <typename U>
   void construct(U*) noexcept {}
   template <typename U, typename... Args>
   void construct(U* at, Args&&... args) {
     ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
   }
+  template <typename U>
+  bool operator==(const AsmZeroedAllocator<U>&) const {
+    return true;
+  }
 };
+
+struct AsmMacro;
 
 // A sequence of lines: a file, or one expansion of a macro.
 struct AsmSeq {
-  std::string storage;  // owned text of an expansion
+  std::string storage;  // owned text of an expansion's pasted lines
+  // The macro whose lines an expansion shares, kept while the expansion is.
+  std::shared_ptr<const AsmMacro> body;
   std::vector<AsmPaste> pastes;
   std::vector<AsmLine, AsmTableAllocator<AsmLine>> lines;
 };
@@ -180,6 +193,10 @@ enum AsmSymKind : std::uint8_t {
 struct AsmMacro {
   std::vector<std::string> lines;
   std::vector<AsmLoc> locs;
+  // Per line: 1 when it holds a \N or @N that a call may paste into; the
+  // other lines are shared by every expansion.
+  std::vector<std::uint8_t> pastes;
+  std::size_t bytes = 0;   // the text of all lines
   int parameters = 0;      // the highest N of a \N or @N in the body
   bool opensScope = true;  // false: a .segment, whose labels are the caller's
 };
