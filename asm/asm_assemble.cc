@@ -206,19 +206,6 @@ std::string_view directive_word(std::string_view code, std::size_t rest, std::si
   return code.substr(rest + 1, pos - rest - 1);
 }
 
-// The register after the ',' at the cursor: 'x' or 'y', the cursor after
-// it; 0 with the cursor where the register should be.
-char index_register(AsmCursor& c) {
-  ++c.pos;
-  asm_skipspace(c);
-  const std::size_t at = c.pos;
-  const std::string_view reg = asm_readname(c);
-  if (asm_sameword(reg, "x")) return 'x';
-  if (asm_sameword(reg, "y")) return 'y';
-  c.pos = at;
-  return 0;
-}
-
 int instruction(AsmState& state, const AsmLine& line, std::string_view code, std::size_t at) {
   AsmCursor c{state, line, code, at};
   const std::string_view word = asm_readname(c);
@@ -233,71 +220,20 @@ int instruction(AsmState& state, const AsmLine& line, std::string_view code, std
   asm_skipspace(c);
   const std::size_t operandAt = c.pos;
   AsmOperand op;
-  AsmValue value;
-  bool unary = false;
-  if (asm_atend(c)) {
-    op.form = FORM_NONE;
-  } else if (code[c.pos] == '#') {
-    ++c.pos;
-    asm_skipspace(c);
-    if (asm_expr(c, &value) != 0) return -1;
-    op.form = FORM_IMMEDIATE;
-    asm_skipspace(c);
-    if (!asm_atend(c) && code[c.pos] == ',')
-      return asm_error(state, line, operandAt, "an immediate value takes no index");
-  } else if (code[c.pos] == '(') {
-    ++c.pos;
-    if (asm_expr_nounary(c, &value) != 0) return -1;
-    asm_skipspace(c);
-    if (!asm_atend(c) && code[c.pos] == ',') {
-      ++c.pos;
-      if (c.pos + 1 < code.size() && (code[c.pos] == 'x' || code[c.pos] == 'X') &&
-          code[c.pos + 1] == ')') {
-        c.pos += 2;
-        op.form = FORM_INDIRECT_X;
-      } else {
-        return asm_error(state, line, c.pos, "',x)' expected");
-      }
-    } else if (!asm_atend(c) && code[c.pos] == ')') {
-      ++c.pos;
-      asm_skipspace(c);
-      if (!asm_atend(c) && code[c.pos] == ',') {
-        if (index_register(c) != 'y') return asm_error(state, line, c.pos, "',y' expected");
-        op.form = FORM_INDIRECT_Y;
-      } else {
-        op.form = FORM_INDIRECT;
-      }
-    } else {
-      return asm_error(state, line, operandAt, "')' expected");
-    }
-  } else {
-    AsmCursor probe = c;
-    const std::string_view name = asm_readname(probe);
-    asm_skipspace(probe);
-    if (asm_sameword(name, "a") && asm_atend(probe)) {
-      op.form = FORM_ACCUMULATOR;
-      c.pos = probe.pos;
-    } else {
-      if (code[c.pos] == '!') {
-        op.force16 = true;
-        ++c.pos;
-      }
-      unary = c.pos < code.size() && (code[c.pos] == '<' || code[c.pos] == '>');
-      if (asm_expr(c, &value) != 0) return -1;
-      op.form = FORM_PLAIN;
-      asm_skipspace(c);
-      if (!asm_atend(c) && code[c.pos] == ',') {
-        const char reg = index_register(c);
-        if (reg == 0) return asm_error(state, line, c.pos, "'x' or 'y' expected");
-        op.form = reg == 'x' ? FORM_X : FORM_Y;
-        if (unary) return asm_error(state, line, operandAt, "'<' or '>' with an index");
-      }
-    }
-  }
-  asm_skipspace(c);
-  if (!asm_atend(c)) return asm_error(state, line, c.pos, "unexpected text in the operand");
-  op.value = value.value;
-  op.known = value.known;
+  AsmOperandFault fault;
+  const auto read = [&](std::size_t pos, std::size_t* end, std::uint16_t* value, bool* known,
+                        bool unary) {
+    c.pos = pos;
+    AsmValue v;
+    if ((unary ? asm_expr(c, &v) : asm_expr_nounary(c, &v)) != 0) return -1;
+    *end = c.pos;
+    *value = v.value;
+    *known = v.known;
+    return 0;
+  };
+  const int shape = asm_readoperand(code, operandAt, read, &op, &fault);
+  if (shape == -1) return -1;
+  if (shape == -2) return asm_error(state, line, fault.at, fault.problem);
   std::uint8_t bytes[3];
   std::string problem;
   int takes = 0;
