@@ -126,10 +126,14 @@ int asm_labelhead(AsmState& state, const AsmLine& line, std::string_view code, A
   }
   if (pos < code.size() && !asm_space(code[pos]) && code[pos] != '=' && code[pos] != ';')
     return asm_error(state, line, pos, "general syntax");
+  head->rest = asm_blanksend(code, pos);
+  // The statement after a label of a name that may not be one is read all
+  // the same, so that the label's address and what follows stay right.
+  head->goesOn = true;
   if (reserved_name(word))
     return asm_error(state, line, start, "'" + std::string(word) + "' is a register name");
   if (mnemonic) return asm_error(state, line, start, "'" + std::string(word) + "' is a mnemonic");
-  head->rest = asm_blanksend(code, pos);
+  head->goesOn = false;
   if (start == 0) return 0;
   // What may follow an indented label: nothing, a directive, an origin, an
   // assignment, a macro call or an instruction. Anything else shows the
@@ -482,7 +486,7 @@ ExecResult statement(AsmState& state, const AsmSeq& seq, std::int32_t index) {
   const std::int32_t startPc = state.pc;
   state.lineBytes.clear();
   AsmLineHead head;
-  if (asm_labelhead(state, line, code, &head) != 0) {
+  if (asm_labelhead(state, line, code, &head) != 0 && !head.goesOn) {
     // Defined still, so that its uses report nothing and the first message
     // is the cause.
     define_label(state, line, head);

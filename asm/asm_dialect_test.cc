@@ -329,6 +329,8 @@ const DiagnosticCase kDiagnostics[] = {
    "t.s:2:8: error: too large for a byte: 256 (3 times)\n"},
   {"line_in_error_defines_its_label", " *=$1000\nl .byt 1\n jmp l\n",        -1,
    "t.s:2:3: error: unknown directive '.byt'\n"},
+  {"register_label_keeps_its_line", "        *= $1100\n        .fill b-a+$ffff\na       .byte 1,2,3\nb       rts\n", -1,
+   "t.s:3:1: error: 'a' is a register name\n"},
   {"register_label_defined", "a .byte 1\n .word a\n",                          -1,
    "t.s:1:1: error: 'a' is a register name\n"},
 };

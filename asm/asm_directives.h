@@ -20,6 +20,9 @@ struct AsmLineHead {
   std::size_t labelColumn = 0;
   std::size_t rest = 0;
   bool indented = false;  // the label stands after white space
+  // After an error: the label's name may not be one, but the statement
+  // after it is where `rest` says.
+  bool goesOn = false;
 };
 
 // Reads the head of `code` (the line without its comment). A label starts
