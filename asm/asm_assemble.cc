@@ -265,7 +265,8 @@ int origin(AsmState& state, const AsmLine& line, std::string_view code, std::siz
   if (asm_expr(c, &value) != 0) return -1;
   asm_skipspace(c);
   if (!asm_atend(c)) return asm_error(state, line, c.pos, "unexpected text after the origin");
-  state.pc = value.value;
+  // As in the reference, an origin without a value yet leaves the counter.
+  if (value.known) state.pc = value.value;
   return 0;
 }
 

@@ -225,7 +225,9 @@ int do_fill(AsmDirectiveCall& d) {
   std::string pattern;
   bool given;
   if (fill_pattern(d, c, &pattern, &given) != 0) return -1;
-  return fill_bytes(d, count.value, pattern, given);
+  // As in the reference, a count without a value yet fills nothing in this
+  // pass, as a .rept runs no round.
+  return fill_bytes(d, count.known ? count.value : 0, pattern, given);
 }
 
 int do_align(AsmDirectiveCall& d) {

@@ -8,7 +8,7 @@ namespace {
 
 class Program {
  public:
-  explicit Program(std::uint32_t seed) : rng_(seed) {}
+  Program(std::uint32_t seed, bool selfSized) : rng_(seed), selfSized_(selfSized) {}
 
   std::string build() {
     labels_ = 4 + pick(24);
@@ -33,6 +33,7 @@ class Program {
   // scaled down: at most a few dozen bytes. Sizes hang only on what follows
   // them, so each program has one layout that settles.
   std::string distance(int from = 0) {
+    if (selfSized_) from = 0;
     int a = from + pick(labels_ - from);
     int b = from + pick(labels_ - from);
     if (a > b) std::swap(a, b);
@@ -58,7 +59,9 @@ class Program {
   std::string any_label() { return "l" + std::to_string(pick(labels_)); }
 
   void item(int label) {
-    switch (pick(11)) {
+    // Counts that wrap make passes of 64K rounds while sizes that count
+    // themselves move: only in programs that settle by their ends.
+    switch (pick(selfSized_ ? 9 : 11)) {
       case 9:
         line("        .fill " + wrapped_distance(label) + (pick(2) ? ",$ea" : ""));
         break;
@@ -106,6 +109,7 @@ class Program {
   }
 
   std::mt19937 rng_;
+  bool selfSized_;
   int labels_ = 0;
   int constants_ = 0;
   std::string out_;
@@ -113,4 +117,6 @@ class Program {
 
 }  // namespace
 
-std::string generate_forward_program(std::uint32_t seed) { return Program(seed).build(); }
+std::string generate_forward_program(std::uint32_t seed, bool selfSized) {
+  return Program(seed, selfSized).build();
+}

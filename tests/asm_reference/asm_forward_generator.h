@@ -19,5 +19,8 @@
 #include <cstdint>
 #include <string>
 
-// The source of `seed`; the same seed always gives the same source.
-std::string generate_forward_program(std::uint32_t seed);
+// The source of `seed`; the same seed always gives the same source. With
+// `selfSized` a size may also hang on the distance of labels around it, so
+// that its own bytes count: such a program may have several layouts, or
+// none, for the passes to settle on.
+std::string generate_forward_program(std::uint32_t seed, bool selfSized = false);
