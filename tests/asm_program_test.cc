@@ -155,10 +155,11 @@ long peak_kib(const TempDir& dir, const std::string& source, rlim_t limit) {
     // Under AddressSanitizer freed memory would stay resident in its
     // quarantine, and its shadow needs more address space than any limit.
     setenv("ASAN_OPTIONS", "quarantine_size_mb=0", 1);
-#if !defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)
+    limit = 0;
+#endif
     const rlimit space{limit, limit};
     if (limit != 0 && setrlimit(RLIMIT_AS, &space) != 0) _exit(102);
-#endif
     execl(REDOD_ASM_BINARY, REDOD_ASM_BINARY, "-q", "-b", "-o", "out.bin", source.c_str(),
           static_cast<char*>(nullptr));
     _exit(101);
