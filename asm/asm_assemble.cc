@@ -1105,6 +1105,7 @@ int run_passes(AsmState& state, int file) {
   const AsmLoc loc = first != nullptr ? first->loc : AsmLoc{};
   state.diags.clear();
   state.diagIndex.clear();
+  state.errorCount = 0;
   asm_error_at(state, loc, "can't calculate stable value '" + name + "'");
   return -1;
 }

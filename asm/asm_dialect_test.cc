@@ -355,6 +355,10 @@ TEST(AsmDialect, StopsReportingAfterAHundredErrors) {
             "t.s:100:8: error: too large for a byte: 355\n");
   EXPECT_EQ(out.diags.substr(out.diags.find('\n', last) + 1),
             "redod-asm: 100 errors; the assembly stops reporting here\n");
+  // A value that never settles is still reported, in place of them all.
+  const Outcome unstable = assemble(source + " *=$1000\n lda v\ne nop\nv = $1102-e\n");
+  EXPECT_EQ(unstable.result, -1);
+  EXPECT_EQ(unstable.diags, "t.s:154:1: error: can't calculate stable value 'v'\n");
 }
 
 // Sources nested deeper than the assembler goes: an error, not a crash.
