@@ -15,12 +15,6 @@
 #include "asm_symbols.h"
 
 namespace {
-std::string hex4(std::uint32_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "$%04X", value & 0xFFFFu);
-  return text;
-}
-
 bool reserved_name(std::string_view name) {
   return name.size() == 1 && (name[0] == 'a' || name[0] == 'x' || name[0] == 'y' ||
                               name[0] == 'A' || name[0] == 'X' || name[0] == 'Y');
@@ -31,6 +25,18 @@ bool is_mnemonic(std::string_view word) {
   return asm_findmnemonic(word, &m);
 }
 
+// Words the reference takes as instructions of its own (branch and shift
+// aliases): an error rather than a label, so no source means one thing
+// there and another here.
+bool reference_mnemonic(std::string_view word) {
+  static constexpr std::string_view kWords[] = {"shl", "shr", "blt", "bge", "gcc",
+                                                "gcs", "geq", "gne", "gmi", "gpl",
+                                                "gvc", "gvs", "glt", "gge", "gra"};
+  for (const std::string_view w : kWords)
+    if (asm_sameword(word, w)) return true;
+  return false;
+}
+
 }  // namespace
 
 int asm_emit(AsmState& state, const AsmLine& line, std::size_t column, std::uint8_t byte) {
@@ -39,6 +45,9 @@ int asm_emit(AsmState& state, const AsmLine& line, std::size_t column, std::uint
       state.pastEnd = true;
       asm_error(state, line, column, "code past $FFFF");
     }
+    // The counter goes on, so that the labels after it take the addresses
+    // the next pass needs to see whether the code moves back below $10000.
+    if (state.pc < ASM_PCLIMIT) ++state.pc;
     return -1;
   }
   const auto at = static_cast<std::size_t>(state.pc);
@@ -48,12 +57,21 @@ int asm_emit(AsmState& state, const AsmLine& line, std::size_t column, std::uint
     return 0;
   }
   if (state.written[at] != 0) {
-    asm_error(state, line, column, "overlap at " + hex4(static_cast<std::uint32_t>(at)));
+    // One error for a run of bytes of one statement.
+    if (state.overlapLine != &line || state.overlapTo + 1 != state.pc) {
+      asm_flushoverlap(state);
+      state.overlapLine = &line;
+      state.overlapLoc = asm_place(line, column);
+      state.overlapFrom = state.pc;
+    }
+    state.overlapTo = state.pc;
     ++state.pc;
     return -1;
   }
   state.written[at] = 1;
   state.image[at] = byte;
+  state.lowWritten = std::min(state.lowWritten, state.pc);
+  state.highWritten = std::max(state.highWritten, state.pc);
   ++state.pc;
   if (state.options.listing) state.lineBytes.push_back(static_cast<char>(byte));
   return 0;
@@ -61,39 +79,77 @@ int asm_emit(AsmState& state, const AsmLine& line, std::size_t column, std::uint
 
 int asm_labelhead(AsmState& state, const AsmLine& line, std::string_view code, AsmLineHead* head) {
   *head = AsmLineHead{};
-  std::size_t pos = 0;
   if (code.empty()) return 0;
+  // A label stands at the start of the line, or after white space when it
+  // is no mnemonic.
+  std::size_t start = 0;
   const char c = code[0];
-  if (asm_namestart(c)) {
-    std::size_t end = 1;
-    while (end < code.size() && asm_namechar(code[end])) ++end;
-    const std::string_view word = code.substr(0, end);
-    const bool mnemonic = is_mnemonic(word);
-    if (mnemonic && (end >= code.size() || code[end] != ':')) {
-      head->rest = 0;
+  if (asm_space(c)) {
+    start = asm_blanksend(code, 0);
+    if (start >= code.size() || !asm_namestart(code[start])) {
+      head->rest = start;
       return 0;
     }
-    head->label = word;
-    head->labelColumn = 0;
-    pos = end;
-    if (pos < code.size() && code[pos] == ':') {
-      ++pos;
-      if (pos < code.size() && code[pos] == ':')
-        return asm_error(state, line, pos, "general syntax: '::' after a label");
-    }
-    if (pos < code.size() && !asm_space(code[pos]) && code[pos] != '=' && code[pos] != ';')
-      return asm_error(state, line, pos, "general syntax");
-    if (reserved_name(word))
-      return asm_error(state, line, 0, "'" + std::string(word) + "' is a register name");
-    if (mnemonic) return asm_error(state, line, 0, "'" + std::string(word) + "' is a mnemonic");
   } else if (c == '_') {
     return asm_error(state, line, 0, "names may not start with '_'");
   } else if (c == '-' || c == '+') {
     return asm_error(state, line, 0, "anonymous labels do not exist in this dialect");
-  } else if (!asm_space(c) && c != '.' && c != '#' && c != '*') {
-    return asm_error(state, line, 0, "general syntax");
+  } else if (!asm_namestart(c)) {
+    if (c != '.' && c != '#' && c != '*') return asm_error(state, line, 0, "general syntax");
+    return 0;
   }
+  std::size_t end = start + 1;
+  while (end < code.size() && asm_namechar(code[end])) ++end;
+  const std::string_view word = code.substr(start, end - start);
+  const bool mnemonic = is_mnemonic(word);
+  if (mnemonic && (end >= code.size() || code[end] != ':')) {
+    head->rest = start;
+    return 0;
+  }
+  head->label = word;
+  head->labelColumn = start;
+  head->indented = start > 0;
+  if (start > 0 && reference_mnemonic(word))
+    return asm_error(state, line, start, "'" + std::string(word) + "' is not a mnemonic");
+  if (start > 0) {
+    const std::int32_t found = asm_findsymbol(state, word);
+    if (found >= 0 && state.symbols[static_cast<std::size_t>(found)].kind == ASM_SYM_MACRO)
+      return asm_error(
+          state, line, start,
+          "'" + std::string(word) + "' is a macro, called as '#" + std::string(word) + "'");
+  }
+  std::size_t pos = end;
+  if (pos < code.size() && code[pos] == ':') {
+    ++pos;
+    if (pos < code.size() && code[pos] == ':')
+      return asm_error(state, line, pos, "general syntax: '::' after a label");
+  }
+  if (pos < code.size() && !asm_space(code[pos]) && code[pos] != '=' && code[pos] != ';')
+    return asm_error(state, line, pos, "general syntax");
   head->rest = asm_blanksend(code, pos);
+  // The statement after a label of a name that may not be one is read all
+  // the same, so that the label's address and what follows stay right.
+  head->goesOn = true;
+  if (reserved_name(word))
+    return asm_error(state, line, start, "'" + std::string(word) + "' is a register name");
+  if (mnemonic) return asm_error(state, line, start, "'" + std::string(word) + "' is a mnemonic");
+  head->goesOn = false;
+  if (start == 0) return 0;
+  // What may follow an indented label: nothing, a directive, an origin, an
+  // assignment, a macro call or an instruction. Anything else shows the
+  // word to be a misspelt mnemonic.
+  const std::size_t rest = head->rest;
+  bool fits = rest >= code.size() || code[rest] == '.' || code[rest] == '*' || code[rest] == '=';
+  if (!fits && code[rest] == '#') {
+    const std::size_t name = asm_blanksend(code, rest + 1);
+    fits = name < code.size() && asm_namestart(code[name]);
+  }
+  if (!fits && asm_namestart(code[rest])) {
+    std::size_t next = rest;
+    while (next < code.size() && asm_namechar(code[next])) ++next;
+    fits = is_mnemonic(code.substr(rest, next - rest));
+  }
+  if (!fits) return asm_error(state, line, start, "'" + std::string(word) + "' is not a mnemonic");
   return 0;
 }
 
@@ -102,12 +158,37 @@ enum ExecResult { EXEC_OK, EXEC_END, EXEC_STOP, EXEC_GOTO };
 
 ExecResult exec_range(AsmState& state, const AsmSeq& seq, std::int32_t begin, std::int32_t end);
 
-int define_label(AsmState& state, const AsmLine& line, const AsmLineHead& head) {
+// Opens one more level of blocks, calls and files: false (the pass stopped
+// with an error) past ASM_MAXNESTING, so that no source exhausts the stack.
+bool enter(AsmState& state, const AsmLine& line) {
+  if (state.nesting < ASM_MAXNESTING) {
+    ++state.nesting;
+    return true;
+  }
+  asm_error(
+      state, line, 0,
+      "blocks, macro calls and files nested more than " + std::to_string(ASM_MAXNESTING) + " deep");
+  state.fatal = true;
+  return false;
+}
+
+// As in the reference, a label of three letters after white space that
+// nothing uses, on a line that is no directive, may be a misspelt mnemonic:
+// `mayWarn` marks it for the warning of the last pass.
+bool looks_like_mnemonic(std::string_view name) {
+  return name.size() == 3 && asm_namestart(name[0]) && asm_namestart(name[1]) &&
+         asm_namestart(name[2]);
+}
+
+int define_label(AsmState& state, const AsmLine& line, const AsmLineHead& head,
+                 bool mayWarn = false) {
   if (head.label.empty()) return 0;
   const AsmValue value{static_cast<std::uint16_t>(state.pc), ASM_WIDTH_ADDRESS, true};
   const std::int32_t index =
       asm_define(state, line, head.labelColumn, head.label, ASM_SYM_LABEL, value);
   if (index < 0) return -1;
+  state.symbols[static_cast<std::size_t>(index)].indented =
+      mayWarn && head.indented && looks_like_mnemonic(head.label);
   state.lineLabel = index;
   return 0;
 }
@@ -129,25 +210,12 @@ std::string_view directive_word(std::string_view code, std::size_t rest, std::si
   return code.substr(rest + 1, pos - rest - 1);
 }
 
-// The register after the ',' at the cursor: 'x' or 'y', the cursor after
-// it; 0 with the cursor where the register should be.
-char index_register(AsmCursor& c) {
-  ++c.pos;
-  asm_skipspace(c);
-  const std::size_t at = c.pos;
-  const std::string_view reg = asm_readname(c);
-  if (asm_sameword(reg, "x")) return 'x';
-  if (asm_sameword(reg, "y")) return 'y';
-  c.pos = at;
-  return 0;
-}
-
 int instruction(AsmState& state, const AsmLine& line, std::string_view code, std::size_t at) {
   AsmCursor c{state, line, code, at};
   const std::string_view word = asm_readname(c);
   AsmMnemonic mnemonic;
   if (!asm_findmnemonic(word, &mnemonic)) {
-    if (!state.scopes.empty() || at > 0)
+    if (state.macroDepth > 0 || at > 0)
       return asm_error(state, line, at, "'" + std::string(word) + "' is not a mnemonic");
     return asm_error(state, line, at, "general syntax");
   }
@@ -156,71 +224,20 @@ int instruction(AsmState& state, const AsmLine& line, std::string_view code, std
   asm_skipspace(c);
   const std::size_t operandAt = c.pos;
   AsmOperand op;
-  AsmValue value;
-  bool unary = false;
-  if (asm_atend(c)) {
-    op.form = FORM_NONE;
-  } else if (code[c.pos] == '#') {
-    ++c.pos;
-    asm_skipspace(c);
-    if (asm_expr(c, &value) != 0) return -1;
-    op.form = FORM_IMMEDIATE;
-    asm_skipspace(c);
-    if (!asm_atend(c) && code[c.pos] == ',')
-      return asm_error(state, line, operandAt, "an immediate value takes no index");
-  } else if (code[c.pos] == '(') {
-    ++c.pos;
-    if (asm_expr_nounary(c, &value) != 0) return -1;
-    asm_skipspace(c);
-    if (!asm_atend(c) && code[c.pos] == ',') {
-      ++c.pos;
-      if (c.pos + 1 < code.size() && (code[c.pos] == 'x' || code[c.pos] == 'X') &&
-          code[c.pos + 1] == ')') {
-        c.pos += 2;
-        op.form = FORM_INDIRECT_X;
-      } else {
-        return asm_error(state, line, c.pos, "',x)' expected");
-      }
-    } else if (!asm_atend(c) && code[c.pos] == ')') {
-      ++c.pos;
-      asm_skipspace(c);
-      if (!asm_atend(c) && code[c.pos] == ',') {
-        if (index_register(c) != 'y') return asm_error(state, line, c.pos, "',y' expected");
-        op.form = FORM_INDIRECT_Y;
-      } else {
-        op.form = FORM_INDIRECT;
-      }
-    } else {
-      return asm_error(state, line, operandAt, "')' expected");
-    }
-  } else {
-    AsmCursor probe = c;
-    const std::string_view name = asm_readname(probe);
-    asm_skipspace(probe);
-    if (asm_sameword(name, "a") && asm_atend(probe)) {
-      op.form = FORM_ACCUMULATOR;
-      c.pos = probe.pos;
-    } else {
-      if (code[c.pos] == '!') {
-        op.force16 = true;
-        ++c.pos;
-      }
-      unary = c.pos < code.size() && (code[c.pos] == '<' || code[c.pos] == '>');
-      if (asm_expr(c, &value) != 0) return -1;
-      op.form = FORM_PLAIN;
-      asm_skipspace(c);
-      if (!asm_atend(c) && code[c.pos] == ',') {
-        const char reg = index_register(c);
-        if (reg == 0) return asm_error(state, line, c.pos, "'x' or 'y' expected");
-        op.form = reg == 'x' ? FORM_X : FORM_Y;
-        if (unary) return asm_error(state, line, operandAt, "'<' or '>' with an index");
-      }
-    }
-  }
-  asm_skipspace(c);
-  if (!asm_atend(c)) return asm_error(state, line, c.pos, "unexpected text in the operand");
-  op.value = value.value;
-  op.known = value.known;
+  AsmOperandFault fault;
+  const auto read = [&](std::size_t pos, std::size_t* end, std::uint16_t* value, bool* known,
+                        bool unary) {
+    c.pos = pos;
+    AsmValue v;
+    if ((unary ? asm_expr(c, &v) : asm_expr_nounary(c, &v)) != 0) return -1;
+    *end = c.pos;
+    *value = v.value;
+    *known = v.known;
+    return 0;
+  };
+  const int shape = asm_readoperand(code, operandAt, read, &op, &fault);
+  if (shape == -1) return -1;
+  if (shape == -2) return asm_error(state, line, fault.at, fault.problem);
   std::uint8_t bytes[3];
   std::string problem;
   int takes = 0;
@@ -248,7 +265,8 @@ int origin(AsmState& state, const AsmLine& line, std::string_view code, std::siz
   if (asm_expr(c, &value) != 0) return -1;
   asm_skipspace(c);
   if (!asm_atend(c)) return asm_error(state, line, c.pos, "unexpected text after the origin");
-  state.pc = value.value;
+  // As in the reference, an origin without a value yet leaves the counter.
+  if (value.known) state.pc = value.value;
   return 0;
 }
 
@@ -260,7 +278,8 @@ int assignment(AsmState& state, const AsmLine& line, std::string_view code,
   if (asm_expr(c, &value) != 0) return -1;
   asm_skipspace(c);
   if (!asm_atend(c)) return asm_error(state, line, c.pos, "unexpected text after the value");
-  return asm_define(state, line, head.labelColumn, head.label, ASM_SYM_CONST, value) < 0 ? -1 : 0;
+  state.lineLabel = asm_define(state, line, head.labelColumn, head.label, ASM_SYM_CONST, value);
+  return state.lineLabel < 0 ? -1 : 0;
 }
 
 // The arguments of a macro call, split at commas outside quotes and
@@ -310,7 +329,7 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
   const std::size_t nameAt = c.pos;
   const std::string_view name = asm_readname(c);
   if (name.empty()) return asm_error(state, line, nameAt, "a macro name is expected");
-  if (define_label(state, line, head) != 0) return -1;
+  if (define_label(state, line, head, true) != 0) return -1;
   const std::int32_t index = asm_findsymbol(state, name);
   if (index < 0 || state.symbols[static_cast<std::size_t>(index)].kind != ASM_SYM_MACRO ||
       !asm_symbolknown(state, state.symbols[static_cast<std::size_t>(index)])) {
@@ -328,77 +347,90 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
   const std::shared_ptr<AsmMacro> macro =
       state.macros[static_cast<std::size_t>(state.symbols[static_cast<std::size_t>(index)].macro)];
   const std::vector<Argument> args = split_arguments(code, c.pos);
+  // The lines that paste arguments, one after another, each ending at its
+  // entry of `ends`; a line without a reference is the body's own text.
+  std::string text;
+  std::vector<AsmPaste> pastes;
+  std::vector<std::uint32_t> ends(macro->lines.size(), 0);
+  std::vector<std::uint32_t> pasteEnds(macro->lines.size(), 0);
+  for (std::size_t l = 0; l < macro->lines.size(); ++l) {
+    if (macro->pastes[l] != 0) {
+      const std::string& body = macro->lines[l];
+      const std::size_t lineStart = text.size();
+      // '\N' is pasted outside quotes and comments, '@N' everywhere.
+      bool quoted = false;
+      bool comment = false;
+      for (std::size_t i = 0; i < body.size(); ++i) {
+        const char ch = body[i];
+        if (ch == '"' && !comment) quoted = !quoted;
+        if (ch == ';' && !quoted) comment = true;
+        const bool paste = i + 1 < body.size() && body[i + 1] >= '1' && body[i + 1] <= '9' &&
+                           ((ch == '\\' && !quoted && !comment) || ch == '@');
+        if (!paste) {
+          text.push_back(ch);
+          continue;
+        }
+        const int n = body[i + 1] - '0';
+        ++i;
+        if (static_cast<std::size_t>(n) > args.size()) {
+          return asm_error(state, line, nameAt,
+                           std::to_string(n) + ordinal_suffix(n) + " argument is missing");
+        }
+        std::string_view arg = args[static_cast<std::size_t>(n - 1)].text;
+        if (ch == '@' && arg.size() >= 2 && arg.front() == '"' &&
+            asm_stringlength(arg, 0) == arg.size())
+          arg = arg.substr(1, arg.size() - 2);
+        // One call may grow past the bound before the whole is counted.
+        if (text.size() + arg.size() > state.options.maxExpansion) {
+          asm_error(state, line, nameAt, "macro expansions too large");
+          state.fatal = true;
+          return -2;
+        }
+        AsmPaste p;
+        p.from = static_cast<int>(text.size() - lineStart);
+        text.append(arg);
+        p.to = static_cast<int>(text.size() - lineStart);
+        p.origin = asm_place(line, args[static_cast<std::size_t>(n - 1)].column);
+        if (p.to > p.from) pastes.push_back(p);
+      }
+    }
+    ends[l] = static_cast<std::uint32_t>(text.size());
+    pasteEnds[l] = static_cast<std::uint32_t>(pastes.size());
+  }
+  if (static_cast<std::size_t>(macro->parameters) < args.size()) {
+    const std::size_t extra = args.size() - static_cast<std::size_t>(macro->parameters);
+    asm_warning(state, line, nameAt,
+                "macro '" + std::string(name) + "' takes " + std::to_string(macro->parameters) +
+                    " argument" + (macro->parameters == 1 ? "" : "s") + "; " +
+                    std::to_string(extra) + " more ignored");
+  }
+  // The whole text of every expansion counts, shared lines too, so that
+  // calls of a large body inside loops and other calls end within the bound.
+  state.expansionBytes += macro->bytes + text.size();
+  if (state.expansionBytes > state.options.maxExpansion) {
+    asm_error(state, line, nameAt, "macro expansions too large");
+    state.fatal = true;
+    return -2;
+  }
   state.expansions.emplace_back();
   AsmSeq& seq = state.expansions.back();
-  // Two rounds: the first sizes the storage, so the views of the second stay put.
-  struct Piece {
-    std::size_t line;
-    std::size_t from;
-    std::size_t to;
-    std::size_t arg;
-  };
-  std::vector<std::string> texts(macro->lines.size());
-  std::vector<std::vector<AsmPaste>> pastes(macro->lines.size());
+  seq.storage = std::move(text);
+  seq.pastes = std::move(pastes);
+  seq.body = macro;
+  seq.lines.reserve(macro->lines.size());
+  std::uint32_t from = 0;
+  std::uint32_t firstPaste = 0;
   for (std::size_t l = 0; l < macro->lines.size(); ++l) {
-    const std::string& body = macro->lines[l];
-    std::string& out = texts[l];
-    // '\N' is pasted outside quotes and comments, '@N' everywhere.
-    bool quoted = false;
-    bool comment = false;
-    for (std::size_t i = 0; i < body.size(); ++i) {
-      const char ch = body[i];
-      if (ch == '"' && !comment) quoted = !quoted;
-      if (ch == ';' && !quoted) comment = true;
-      const bool paste = i + 1 < body.size() && body[i + 1] >= '1' && body[i + 1] <= '9' &&
-                         ((ch == '\\' && !quoted && !comment) || ch == '@');
-      if (!paste) {
-        out.push_back(ch);
-        continue;
-      }
-      const int n = body[i + 1] - '0';
-      ++i;
-      if (static_cast<std::size_t>(n) > args.size()) {
-        return asm_error(state, line, nameAt,
-                         std::to_string(n) + ordinal_suffix(n) + " argument is missing");
-      }
-      std::string_view text = args[static_cast<std::size_t>(n - 1)].text;
-      if (ch == '@' && text.size() >= 2 && text.front() == '"' &&
-          asm_stringlength(text, 0) == text.size())
-        text = text.substr(1, text.size() - 2);
-      state.expansionBytes += text.size();
-      if (state.expansionBytes > state.options.maxExpansion) {
-        asm_error(state, line, nameAt, "macro expansions too large");
-        state.fatal = true;
-        return -2;
-      }
-      AsmPaste p;
-      p.from = static_cast<int>(out.size());
-      out.append(text);
-      p.to = static_cast<int>(out.size());
-      p.origin = asm_place(line, args[static_cast<std::size_t>(n - 1)].column);
-      if (p.to > p.from) pastes[l].push_back(p);
-    }
-  }
-  if (static_cast<std::size_t>(macro->parameters) < args.size())
-    return asm_error(state, line, nameAt,
-                     "too many arguments for macro '" + std::string(name) + "'");
-  std::size_t total = 0;
-  for (const std::string& t : texts) total += t.size();
-  seq.storage.reserve(total);
-  std::size_t pasteTotal = 0;
-  for (const std::vector<AsmPaste>& p : pastes) pasteTotal += p.size();
-  seq.pastes.reserve(pasteTotal);
-  for (std::size_t l = 0; l < texts.size(); ++l) {
-    const std::size_t from = seq.storage.size();
-    seq.storage.append(texts[l]);
     AsmLine out;
-    out.text = std::string_view(seq.storage).substr(from, texts[l].size());
+    out.text = macro->pastes[l] != 0 ? std::string_view(seq.storage).substr(from, ends[l] - from)
+                                     : std::string_view(macro->lines[l]);
     out.file = macro->locs[l].file;
     out.line = macro->locs[l].line;
-    const std::size_t first = seq.pastes.size();
-    seq.pastes.insert(seq.pastes.end(), pastes[l].begin(), pastes[l].end());
-    out.pastes = seq.pastes.data() + first;
-    out.pasteCount = static_cast<std::uint16_t>(std::min<std::size_t>(pastes[l].size(), 0xFFFF));
+    out.pastes = seq.pastes.data() + firstPaste;
+    out.pasteCount =
+        static_cast<std::uint16_t>(std::min<std::uint32_t>(pasteEnds[l] - firstPaste, 0xFFFF));
+    from = ends[l];
+    firstPaste = pasteEnds[l];
     seq.lines.push_back(out);
   }
   asm_findblocks(seq);
@@ -406,13 +438,30 @@ int macro_call(AsmState& state, const AsmLine& line, std::string_view code,
   const int savedLoops = state.loopDepth;
   state.blockDepth = 0;
   state.loopDepth = 0;
-  state.scopes.push_back(++state.nextScope);
+  if (macro->opensScope) {
+    const std::int32_t parent = state.scopes.empty() ? 0 : state.scopes.back();
+    state.scopes.push_back(++state.nextScope);
+    state.scopeNames.resize(static_cast<std::size_t>(state.nextScope) + 1);
+    state.scopeNames.back().parent = parent;
+  }
   ++state.macroDepth;
+  state.calls.emplace_back(state.symbols[static_cast<std::size_t>(index)].name,
+                           asm_place(line, nameAt));
+  if (!enter(state, line)) return -2;
   const ExecResult r = exec_range(state, seq, 0, static_cast<std::int32_t>(seq.lines.size()));
+  --state.nesting;
+  state.calls.pop_back();
   --state.macroDepth;
-  state.scopes.pop_back();
+  if (macro->opensScope) state.scopes.pop_back();
   state.blockDepth = savedBlocks;
   state.loopDepth = savedLoops;
+  // Without a listing, which shows them, an expansion's lines are not needed
+  // after the call: memory holds the expansions open, not all of the pass.
+  if (!state.options.listing && &state.expansions.back() == &seq) {
+    for (AsmState::JumpTarget& target : state.jumpTargets)
+      if (target.seq == &seq) target.seq = nullptr;
+    state.expansions.pop_back();
+  }
   if (r == EXEC_STOP) return -2;
   if (r == EXEC_GOTO) return asm_error(state, line, nameAt, ".goto out of a macro");
   return 0;
@@ -425,6 +474,8 @@ void list_row(AsmState& state, const AsmLine& line, std::int32_t address) {
   row.address = state.lineBytes.empty() ? -1 : address;
   row.bytes = std::move(state.lineBytes);
   row.source = line.text;
+  row.value = state.listValue;
+  state.listValue = -1;
   state.listing.push_back(std::move(row));
   state.lineBytes.clear();
 }
@@ -436,18 +487,23 @@ ExecResult statement(AsmState& state, const AsmSeq& seq, std::int32_t index) {
   const std::int32_t startPc = state.pc;
   state.lineBytes.clear();
   AsmLineHead head;
-  if (asm_labelhead(state, line, code, &head) != 0) return EXEC_OK;
+  if (asm_labelhead(state, line, code, &head) != 0 && !head.goesOn) {
+    // Defined still, so that its uses report nothing and the first message
+    // is the cause.
+    define_label(state, line, head);
+    return EXEC_OK;
+  }
   const std::size_t at = head.rest;
   ExecResult result = EXEC_OK;
   if (at >= code.size()) {
-    define_label(state, line, head);
+    define_label(state, line, head, true);
   } else if (code[at] == '=') {
-    assignment(state, line, code, head);
+    if (assignment(state, line, code, head) == 0 && state.options.listing)
+      state.listValue = state.symbols[static_cast<std::size_t>(state.lineLabel)].value.value;
   } else if (code[at] == '*') {
-    if (!head.label.empty())
-      asm_error(state, line, head.labelColumn, "a label on an origin line");
-    else
-      origin(state, line, code, at);
+    // The label names the program counter before the origin moves it.
+    define_label(state, line, head, true);
+    origin(state, line, code, at);
   } else if (code[at] == '#') {
     // The call's row comes before the rows of its expansion.
     list_row(state, line, startPc);
@@ -457,6 +513,7 @@ ExecResult statement(AsmState& state, const AsmSeq& seq, std::int32_t index) {
     const std::string_view word = directive_word(code, at, &after);
     const AsmDirective* directive = asm_finddirective(word);
     if (directive == nullptr) {
+      define_label(state, line, head);
       asm_error(state, line, at, "unknown directive '." + std::string(word) + "'");
     } else {
       AsmDirectiveCall call{state, line, code, head, at, after, seq, index};
@@ -466,7 +523,11 @@ ExecResult statement(AsmState& state, const AsmSeq& seq, std::int32_t index) {
         return EXEC_OK;
       }
       const std::int32_t label = state.lineLabel;
+      // An included file's rows come after the row that includes it.
+      const bool includes = asm_sameword(word, "include");
+      if (includes) list_row(state, line, startPc);
       const int r = directive->run(call);
+      if (includes) return state.fatal ? EXEC_STOP : EXEC_OK;
       label_size(state, label, startPc);
       if (r == DIRECTIVE_END) result = EXEC_END;
       if (r == DIRECTIVE_GOTO) result = EXEC_GOTO;
@@ -474,12 +535,13 @@ ExecResult statement(AsmState& state, const AsmSeq& seq, std::int32_t index) {
     }
   } else if (asm_namestart(code[at])) {
     state.lineLabel = -1;
-    if (define_label(state, line, head) == 0) {
+    if (define_label(state, line, head, true) == 0) {
       const std::int32_t label = state.lineLabel;
       const std::uint32_t unknown = state.unknownUses;
       instruction(state, line, code, at);
       label_size(state, label, startPc);
-      if (state.unknownUses != unknown && state.pass == 1 && state.scopes.empty()) {
+      if (state.unknownUses != unknown && state.pass == 1 && state.scopes.empty() &&
+          state.macroDepth == 0) {
         state.patches.push_back(
             AsmState::Patch{&line, static_cast<std::uint32_t>(at), startPc, state.pc - startPc});
         state.patchedUses += state.unknownUses - unknown;
@@ -699,6 +761,34 @@ ExecResult exec_if(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int3
   return r;
 }
 
+ExecResult exec_scope(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int32_t end,
+                      std::int32_t* resume) {
+  const AsmLine& line = seq.lines[static_cast<std::size_t>(i)];
+  const std::string_view code = asm_linecode(line);
+  const std::int32_t closer = line.match;
+  *resume = closer < 0 ? end : closer + 1;
+  AsmLineHead head;
+  if (asm_labelhead(state, line, code, &head) == 0) define_label(state, line, head);
+  list_row(state, line, state.pc);
+  const std::int32_t id = ++state.nextScope;
+  state.scopeNames.resize(static_cast<std::size_t>(id) + 1);
+  state.scopeNames[static_cast<std::size_t>(id)] =
+      AsmState::ScopeName{state.scopes.empty() ? 0 : state.scopes.back(), std::string(head.label)};
+  state.scopes.push_back(id);
+  state.openBlocks.push_back(asm_place(line, 0));
+  const ExecResult r = exec_range(state, seq, i + 1, closer < 0 ? end : closer);
+  state.openBlocks.pop_back();
+  state.scopes.pop_back();
+  if (closer < 0) {
+    if (r != EXEC_END) asm_error(state, line, 0, "closing directive '.endblock' not found");
+  } else if (r == EXEC_OK) {
+    const AsmLine& last = seq.lines[static_cast<std::size_t>(closer)];
+    block_head(state, last, asm_linecode(last), true);
+    list_row(state, last, state.pc);
+  }
+  return r;
+}
+
 void exec_macro(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int32_t end,
                 std::int32_t* resume) {
   const AsmLine& line = seq.lines[static_cast<std::size_t>(i)];
@@ -719,18 +809,25 @@ void exec_macro(AsmState& state, const AsmSeq& seq, std::int32_t i, std::int32_t
       asm_define(state, line, head.labelColumn, head.label, ASM_SYM_MACRO, AsmValue{});
   if (index < 0) return;
   auto macro = std::make_shared<AsmMacro>();
+  std::size_t after;
+  macro->opensScope = !asm_sameword(directive_word(code, head.rest, &after), "segment");
   for (std::int32_t l = i + 1; l < closer; ++l) {
     const AsmLine& body = seq.lines[static_cast<std::size_t>(l)];
     macro->lines.emplace_back(body.text);
     macro->locs.push_back(AsmLoc{body.file, body.line, 1});
     // Every reference counts, even one inside quotes or a comment that is
     // not pasted, so that no call the reference takes has too many arguments.
+    bool pastes = false;
     for (std::size_t at = 0; at + 1 < body.text.size(); ++at) {
       const char ch = body.text[at];
       const char digit = body.text[at + 1];
-      if ((ch == '\\' || ch == '@') && digit >= '1' && digit <= '9')
+      if ((ch == '\\' || ch == '@') && digit >= '1' && digit <= '9') {
         macro->parameters = std::max(macro->parameters, digit - '0');
+        pastes = true;
+      }
     }
+    macro->pastes.push_back(pastes ? 1 : 0);
+    macro->bytes += body.text.size();
   }
   AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
   if (symbol.macro < 0) {
@@ -755,6 +852,9 @@ ExecResult exec_range(AsmState& state, const AsmSeq& seq, std::int32_t begin, st
     }
     ExecResult r = EXEC_OK;
     std::int32_t resume = i + 1;
+    const bool opens = line.block == BLOCK_REPT || line.block == BLOCK_FOR ||
+                       line.block == BLOCK_IF || line.block == BLOCK_SCOPE;
+    if (opens && !enter(state, line)) return EXEC_STOP;
     switch (line.block) {
       case BLOCK_NONE:
         r = statement(state, seq, i);
@@ -769,6 +869,12 @@ ExecResult exec_range(AsmState& state, const AsmSeq& seq, std::int32_t begin, st
       case BLOCK_MACRO:
         exec_macro(state, seq, i, end, &resume);
         break;
+      case BLOCK_SCOPE:
+        r = exec_scope(state, seq, i, end, &resume);
+        break;
+      case BLOCK_ENDSCOPE:
+        asm_error(state, line, 0, "opening directive '.block' not found");
+        break;
       case BLOCK_ELSIF:
       case BLOCK_ELSE:
       case BLOCK_ENDIF:
@@ -781,6 +887,7 @@ ExecResult exec_range(AsmState& state, const AsmSeq& seq, std::int32_t begin, st
         asm_error(state, line, 0, "opening directive '.macro' not found");
         break;
     }
+    if (opens) --state.nesting;
     if (state.fatal) return EXEC_STOP;
     if (r == EXEC_GOTO) {
       if (state.gotoSeq == &seq && state.gotoLine >= begin && state.gotoLine < end) {
@@ -798,20 +905,36 @@ ExecResult exec_range(AsmState& state, const AsmSeq& seq, std::int32_t begin, st
 void start_pass(AsmState& state) {
   ++state.pass;
   state.pc = 0;
-  state.image.assign(0x10000, 0);
-  state.written.assign(0x10000, 0);
+  if (state.image.empty()) {
+    state.image.resize(0x10000);
+    state.written.resize(0x10000);
+  } else if (state.highWritten >= state.lowWritten) {
+    const auto from = static_cast<std::ptrdiff_t>(state.lowWritten);
+    const auto to = static_cast<std::ptrdiff_t>(state.highWritten) + 1;
+    std::fill(state.image.begin() + from, state.image.begin() + to, 0);
+    std::fill(state.written.begin() + from, state.written.begin() + to, 0);
+  }
+  state.lowWritten = 0x10000;
+  state.highWritten = -1;
   state.diags.clear();
+  state.diagIndex.clear();
+  state.errorCount = 0;
+  state.calls.clear();
+  state.overlapLine = nullptr;
   state.failed = false;
   state.fatal = false;
   state.changed = false;
   state.lastChanged = -1;
   state.forwardUses.clear();
+  state.outerUses.clear();
   state.unknownUses = 0;
   state.pendingUnknown = AsmLoc{0, 0, 1};
   state.pendingName.clear();
   state.openBlocks.clear();
   state.scopes.clear();
   state.nextScope = 0;
+  state.scopeNames.assign(1, AsmState::ScopeName{});
+  state.nesting = 0;
   state.macroDepth = 0;
   state.includeStack.clear();
   state.expansions.clear();
@@ -843,6 +966,7 @@ bool use_settled(const AsmState& state, const AsmSymbol& symbol, const AsmValue&
 bool settled(const AsmState& state) {
   for (const auto& [index, used] : state.forwardUses)
     if (!use_settled(state, state.symbols[static_cast<std::size_t>(index)], used)) return false;
+  if (!asm_outerusesstand(state)) return false;
   return state.unknownUses == 0 || !state.changed;
 }
 
@@ -854,7 +978,7 @@ bool settled(const AsmState& state) {
 bool patch_pass(AsmState& state) {
   if (state.pass != 1 || state.fatal || state.options.listing || state.patches.empty() ||
       state.unknownUses != state.patchedUses || !state.diags.empty() ||
-      state.undefined.size() != state.undefinedErrors)
+      state.undefined.size() != state.undefinedErrors || !asm_outerusesstand(state))
     return false;
   const std::size_t reports = state.diags.size();
   const std::int32_t pc = state.pc;
@@ -876,11 +1000,13 @@ bool patch_pass(AsmState& state) {
   state.pc = pc;
   if (!same) {
     state.diags.resize(reports);
+    state.diagIndex.clear();
     return false;
   }
   // What is left are the warnings of the patches, in the order of their lines.
   state.diags.erase(state.diags.begin(),
                     state.diags.begin() + static_cast<std::ptrdiff_t>(reports));
+  state.diagIndex.clear();
   state.undefined.clear();
   state.failed = false;
   return true;
@@ -895,11 +1021,28 @@ void report_undefined(AsmState& state) {
   for (const AsmState::Undefined& u : state.undefined) {
     for (; next < u.before; ++next) diags.push_back(std::move(state.diags[next]));
     const std::string& name = state.symbols[static_cast<std::size_t>(u.symbol)].name;
-    diags.push_back(AsmDiag{u.loc, false, "not defined symbol '" + name + "'"});
+    AsmDiag diag;
+    diag.loc = u.loc;
+    diag.text = "not defined symbol '" + name + "'";
+    diags.push_back(std::move(diag));
   }
   for (; next < state.diags.size(); ++next) diags.push_back(std::move(state.diags[next]));
   state.diags = std::move(diags);
+  state.diagIndex.clear();
   state.undefined.clear();
+}
+
+// The labels marked by define_label that the last pass did not use.
+void warn_indented(AsmState& state) {
+  for (const AsmSymbol& symbol : state.symbols)
+    if (symbol.indented && symbol.kind == ASM_SYM_LABEL && symbol.definedPass == state.pass &&
+        symbol.usedPass != state.pass) {
+      AsmLine line;
+      line.file = symbol.loc.file;
+      line.line = symbol.loc.line;
+      asm_warning(state, line, static_cast<std::size_t>(symbol.loc.column - 1),
+                  "label not on left side");
+    }
 }
 
 int run_passes(AsmState& state, int file) {
@@ -916,15 +1059,18 @@ int run_passes(AsmState& state, int file) {
       asm_define(state, kCommandLine, 0, name, ASM_SYM_CONST, AsmValue{value, ASM_WIDTH_INT, true});
     state.includeStack.push_back(file);
     const ExecResult r = exec_range(state, seq, 0, static_cast<std::int32_t>(seq.lines.size()));
+    asm_flushoverlap(state);
     if (r == EXEC_GOTO) asm_error_at(state, AsmLoc{file, 0, 1}, ".goto target not found");
     state.passes = pass;
     // The patches stand for the second pass.
     if (patch_pass(state)) {
       state.passes = 2;
+      warn_indented(state);
       return 0;
     }
     if (state.fatal || settled(state)) {
       report_undefined(state);
+      warn_indented(state);
       if (!state.failed && state.pendingUnknown.line > 0)
         asm_error_at(state, state.pendingUnknown, "not defined symbol '" + state.pendingName + "'");
       return state.failed ? -1 : 0;
@@ -958,6 +1104,8 @@ int run_passes(AsmState& state, int file) {
   const std::string name = first != nullptr ? first->name : std::string();
   const AsmLoc loc = first != nullptr ? first->loc : AsmLoc{};
   state.diags.clear();
+  state.diagIndex.clear();
+  state.errorCount = 0;
   asm_error_at(state, loc, "can't calculate stable value '" + name + "'");
   return -1;
 }
@@ -975,7 +1123,10 @@ int asm_include(AsmState& state, const AsmLine& line, std::size_t column, int fi
   std::vector<AsmLoc> savedOpen;
   savedOpen.swap(state.openBlocks);
   state.blockDepth = 0;
-  const ExecResult r = exec_range(state, seq, 0, static_cast<std::int32_t>(seq.lines.size()));
+  const bool entered = enter(state, line);
+  const ExecResult r =
+      entered ? exec_range(state, seq, 0, static_cast<std::int32_t>(seq.lines.size())) : EXEC_STOP;
+  if (entered) --state.nesting;
   state.blockDepth = savedBlocks;
   state.openBlocks.swap(savedOpen);
   state.includeStack.pop_back();
@@ -989,6 +1140,7 @@ int asm_assemblefile(AsmState& state, const std::string& path) {
   if (file < 0) {
     state.files.push_back(AsmFile{path, path, {}, {}, nullptr});
     state.diags.clear();
+    state.diagIndex.clear();
     asm_error_at(state, AsmLoc{static_cast<int>(state.files.size() - 1), 0, 0},
                  "can't open file: " + problem);
     return -1;

@@ -19,6 +19,9 @@ constexpr int ASM_MAXPASSES = 64;
 constexpr std::uint32_t ASM_MAXITERATIONS = 65536;
 constexpr int ASM_MAXMACRODEPTH = 100;
 constexpr int ASM_MAXINCLUDEDEPTH = 100;
+// Blocks (.if, .rept, .for, .block), macro calls and included files open
+// inside each other beyond which the assembly stops.
+constexpr int ASM_MAXNESTING = 1000;
 
 // Assembles the source file at `path` (named `path` in diagnostics) with
 // state.options. Returns 0 when the last pass had no error, else -1; the

@@ -119,6 +119,24 @@ const Case kReferenceCases[] = {
     {"e_align_zero", " *=$1000\n .align 0\n", false, nullptr, 2},
     {"e_char_range", " *=$1000\n .char 128\n", false, nullptr, 2},
     {"e_petscii", " *=$1000\n .text \"\\\\\"\n", true, nullptr, 2},
+    {"block_hides", " *=$1000\n .block\nl nop\n .bend\n .block\nl nop\n jmp l\n .bend\n", false, "eaea4c0110", 0},
+    {"block_sees_outer_later", " *=$1000\n .block\n jmp l\n .bend\nl nop\n", false, "4c0310ea", 0},
+    {"block_inner_hides_outer", " *=$1000\ng nop\n .block\ng nop\n jmp g\n .bend\n jmp g\n", false, "eaea4c01104c0010", 0},
+    {"block_label", " *=$1000\n nop\nb .block\n nop\n .endblock\n .word b\n", false, "eaea0110", 0},
+    {"block_constants", " *=$1000\n .block\nv = 3\n .byte v\n .bend\nv = 4\n .byte v\n", false, "0304", 0},
+    {"block_nested", " *=$1000\n .block\nl nop\n .block\n jmp l\nl nop\n .bend\n jmp l\n .bend\n", false, "ea4c0410ea4c0010", 0},
+    {"block_in_macro", " *=$1000\nm .macro\n .block\nl nop\n bne l\n .bend\n .endm\n #m\n #m\n", false, "ead0fdead0fd", 0},
+    {"block_in_rept", " *=$1000\n .rept 2\n .block\nl nop\n bne l\n .bend\n .next\n", false, "ead0fdead0fd", 0},
+    {"segment_labels_are_the_callers", " *=$1000\ns .segment\nl nop\n .endm\n #s\n jmp l\n", false, "ea4c0010", 0},
+    {"indented_labels", " *=$1000\n lab nop\n jmp lab\n b .block\n l nop\n bne l\n .bend\n", false, "ea4c0010ead0fd", 0},
+    {"origin_label", " *= $1000\nbuf *= *+4\n .word buf\n", false, "0010", 0},
+    {"macro_extra_arguments", " *=$1000\nm .macro\n .byte \\1\n .endm\n #m 1,2,3\n", false, "01", 0},
+    {"fill_count_wraps", "        *= $1100\n        .fill bb-aa+$ffff\naa       .byte 1,2,3\nbb       rts\n", false, "01020360", 0},
+    {"e_block_local", " *=$1000\n .block\nl nop\n .bend\n jmp l\n", false, nullptr, 5},
+    {"e_block_open", " *=$1000\n .block\n nop\n", false, nullptr, 2},
+    {"e_block_stray_end", " *=$1000\n nop\n .bend\n", false, nullptr, 3},
+    {"e_block_member", " *=$1000\nb .block\nl nop\n .bend\n jmp b.l\n", false, nullptr, 5},
+    {"e_indented_misspelt", " *=$1000\n lad #1\n", false, nullptr, 2},
 };
 // clang-format on
 
@@ -183,17 +201,14 @@ const FaultCase kFaults[] = {
   {"past_ffff",         " *=$fffe\n .byte 1,2,3\n",                        "t.s:2:2: error: code past $FFFF\n"},
   {"rept_past_ffff",    " *=$fffe\n .rept 3-*\n nop\n .next\n",            "t.s:3:2: error: code past $FFFF\n"},
   {"register_name",     "a = 5\n asl a\n",                                 "t.s:1:1: error: 'a' is a register name\n"},
-  {"label_after_space", " lab nop\n",                                      "t.s:1:2: error: 'lab' is not a mnemonic\n"},
   {"space_in_index",    " lda ($12, x)\n",                                 "t.s:1:11: error: ',x)' expected\n"},
   {"prefix_only",       " lda #$\n",                                       "t.s:1:7: error: digits expected after the prefix\n"},
   {"underscore_digit",  " .word $1_0\n",                                   "t.s:1:10: error: '_' is not a digit\n"},
   {"underscore_name",   "_x nop\n",                                        "t.s:1:1: error: names may not start with '_'\n"},
   {"anonymous_label",   "- nop\n",                                         "t.s:1:1: error: anonymous labels do not exist in this dialect\n"},
-  {"extra_argument",    "m .macro\n .byte \\1\n .endm\n #m 1,2\n",          "t.s:4:3: error: too many arguments for macro 'm'\n"},
-  {"macro_without_hash","m .macro\n .endm\n m\n",                           "t.s:3:2: error: 'm' is not a mnemonic\n"},
+  {"macro_without_hash","m .macro\n .endm\n m\n",                           "t.s:3:2: error: 'm' is a macro, called as '#m'\n"},
   {"label_is_macro",    "m .macro\n .endm\nm nop\n",                         "t.s:3:1: error: duplicate definition 'm'\n"},
   {"trailing_comma",    " .byte 1,2,\n",                                   "t.s:1:12: error: an expression is expected\n"},
-  {"origin_label",      "l *= $2000\n",                                    "t.s:1:1: error: a label on an origin line\n"},
   {"long",              " .long 1\n",                                      "t.s:1:2: error: values above 16 bits are not part of this dialect\n"},
   {"offs",              " .offs 1\n",                                      "t.s:1:2: error: '.offs' is not part of this dialect\n"},
   {"unknown_directive", " .screen 1\n",                                    "t.s:1:2: error: unknown directive '.screen'\n"},
@@ -285,6 +300,97 @@ TEST(AsmDialect, WarnsOfAForwardIndirectJumpAcrossAPageOnce) {
   EXPECT_EQ(out.result, 0);
   EXPECT_EQ(out.bytes, "6cff1220061060");
   EXPECT_EQ(out.diags, "t.s:2:6: warning: possible jmp ($xxff) bug\n");
+}
+
+// Every diagnostic of a source, whole: warnings the reference gives too,
+// errors that name their cause once.
+struct DiagnosticCase {
+  const char* name;
+  const char* source;
+  int result;
+  const char* diags;
+};
+
+// clang-format off
+const DiagnosticCase kDiagnostics[] = {
+  {"indented_unused_label", " *=$1000\n lab nop\n l nop\n xyz\n ab1 nop\n",   0,
+   "t.s:2:2: warning: label not on left side\nt.s:4:2: warning: label not on left side\n"},
+  {"indented_used_label",   " *=$1000\n lab nop\n jmp lab\n lab2 .byte 1\n", 0, ""},
+  {"indented_on_directive", " *=$1000\n lab .byte 1\n var = 3\n",            0, ""},
+  {"misspelt_mnemonic",     " *=$1000\n lad #1\n",                            -1,
+   "t.s:2:2: error: 'lad' is not a mnemonic\n"},
+  {"extra_arguments",       "m .macro\n .byte \\1\n .endm\n #m 1,2,3\n",     0,
+   "t.s:4:3: warning: macro 'm' takes 1 argument; 2 more ignored\n"},
+  {"overlap_is_one_error",  " *=$1000\n .byte 1,2,3,4\n *=$1001\n .word 9\n .byte 7\n", -1,
+   "t.s:4:2: error: overlap at $1001-$1002\nt.s:5:2: error: overlap at $1003\n"},
+  {"error_in_macro_names_the_call", "m .macro\n .byte 256\n .endm\n nop\n #m\n", -1,
+   "t.s:2:8: error: too large for a byte: 256\nnote: in macro 'm' called at t.s:5:3\n"},
+  {"repeated_error_counted", " .rept 3\n .byte 256\n .next\n",              -1,
+   "t.s:2:8: error: too large for a byte: 256 (3 times)\n"},
+  {"line_in_error_defines_its_label", " *=$1000\nl .byt 1\n jmp l\n",        -1,
+   "t.s:2:3: error: unknown directive '.byt'\n"},
+  {"register_label_keeps_its_line", "        *= $1100\n        .fill b-a+$ffff\na       .byte 1,2,3\nb       rts\n", -1,
+   "t.s:3:1: error: 'a' is a register name\n"},
+  {"register_label_defined", "a .byte 1\n .word a\n",                          -1,
+   "t.s:1:1: error: 'a' is a register name\n"},
+};
+// clang-format on
+
+TEST(AsmDialect, DiagnosticsNameTheirCauseOnce) {
+  for (const DiagnosticCase& c : kDiagnostics) {
+    SCOPED_TRACE(c.name);
+    const Outcome out = assemble(c.source);
+    EXPECT_EQ(out.result, c.result);
+    EXPECT_EQ(out.diags, c.diags);
+  }
+}
+
+TEST(AsmDialect, StopsReportingAfterAHundredErrors) {
+  std::string source;
+  for (int i = 0; i < 150; ++i) source += " .byte " + std::to_string(256 + i) + "\n";
+  const Outcome out = assemble(source);
+  EXPECT_EQ(out.result, -1);
+  const std::size_t last = out.diags.rfind("t.s:");
+  EXPECT_EQ(out.diags.substr(last, out.diags.find('\n', last) + 1 - last),
+            "t.s:100:8: error: too large for a byte: 355\n");
+  EXPECT_EQ(out.diags.substr(out.diags.find('\n', last) + 1),
+            "redod-asm: 100 errors; the assembly stops reporting here\n");
+  // A value that never settles is still reported, in place of them all.
+  const Outcome unstable = assemble(source + " *=$1000\n lda v\ne nop\nv = $1102-e\n");
+  EXPECT_EQ(unstable.result, -1);
+  EXPECT_EQ(unstable.diags, "t.s:154:1: error: can't calculate stable value 'v'\n");
+}
+
+// Sources nested deeper than the assembler goes: an error, not a crash.
+struct NestingCase {
+  const char* name;
+  std::string source;
+  const char* firstError;
+};
+
+std::string repeated(const char* text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+TEST(AsmDialect, BoundsEveryNesting) {
+  const NestingCase cases[] = {
+      {"if", repeated(" .if 1\n", 21000) + " nop\n" + repeated(" .endif\n", 21000),
+       "t.s:1001:1: error: blocks, macro calls and files nested more than 1000 deep\n"},
+      {"rept", repeated(" .rept 1\n", 50000) + repeated(" .next\n", 50000),
+       "t.s:1001:1: error: blocks, macro calls and files nested more than 1000 deep\n"},
+      {"for", repeated(" .for i=0,1,i=0\n", 50000),
+       "t.s:1001:1: error: blocks, macro calls and files nested more than 1000 deep\n"},
+      {"block", repeated(" .block\n", 50000),
+       "t.s:1001:1: error: blocks, macro calls and files nested more than 1000 deep\n"},
+      {"parentheses", " lda #" + repeated("(", 24000) + "1" + repeated(")", 24000) + "\n",
+       "t.s:1:263: error: parentheses nested more than 256 deep\n"},
+  };
+  for (const NestingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    expect_first_error(c.source, c.firstError);
+  }
 }
 
 TEST(AsmDialect, TwoAssembliesSideBySide) {

@@ -1,10 +1,14 @@
 #include "asm_directives.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "../platform/files.h"
 #include "asm_assemble.h"
 #include "asm_diag.h"
 #include "asm_expr.h"
@@ -95,10 +99,9 @@ int text_items(AsmDirectiveCall& d, AsmCursor& c, std::string* out) {
 
 int emit_all(AsmDirectiveCall& d, std::string_view bytes) {
   for (const char b : bytes) {
-    if (asm_emit(d.state, d.line, d.at, static_cast<std::uint8_t>(b)) != 0 && d.state.pastEnd)
-      return -1;
+    asm_emit(d.state, d.line, d.at, static_cast<std::uint8_t>(b));
   }
-  return 0;
+  return d.state.pastEnd ? -1 : 0;
 }
 
 // Bytes of a list of values, each at most `limit`, or at most $FF when
@@ -202,20 +205,16 @@ int fill_pattern(AsmDirectiveCall& d, AsmCursor& c, std::string* pattern, bool* 
 
 int fill_bytes(AsmDirectiveCall& d, std::uint32_t count, const std::string& pattern, bool given) {
   if (!given || pattern.empty()) {
-    d.state.pc += static_cast<std::int32_t>(count);
+    d.state.pc = std::min<std::int32_t>(d.state.pc + static_cast<std::int32_t>(count), ASM_PCLIMIT);
     if (d.state.pc > 0x10000 && !d.state.pastEnd) {
       d.state.pastEnd = true;
       return asm_error(d.state, d.line, d.at, "code past $FFFF");
     }
     return 0;
   }
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (asm_emit(d.state, d.line, d.at, static_cast<std::uint8_t>(pattern[i % pattern.size()])) !=
-            0 &&
-        d.state.pastEnd)
-      return -1;
-  }
-  return 0;
+  for (std::uint32_t i = 0; i < count; ++i)
+    asm_emit(d.state, d.line, d.at, static_cast<std::uint8_t>(pattern[i % pattern.size()]));
+  return d.state.pastEnd ? -1 : 0;
 }
 
 int do_fill(AsmDirectiveCall& d) {
@@ -226,7 +225,9 @@ int do_fill(AsmDirectiveCall& d) {
   std::string pattern;
   bool given;
   if (fill_pattern(d, c, &pattern, &given) != 0) return -1;
-  return fill_bytes(d, count.value, pattern, given);
+  // As in the reference, a count without a value yet fills nothing in this
+  // pass, as a .rept runs no round.
+  return fill_bytes(d, count.known ? count.value : 0, pattern, given);
 }
 
 int do_align(AsmDirectiveCall& d) {
@@ -244,6 +245,33 @@ int do_align(AsmDirectiveCall& d) {
   const auto pc = static_cast<std::uint32_t>(d.state.pc);
   const std::uint32_t count = (unit.value - pc % unit.value) % unit.value;
   return fill_bytes(d, count, pattern, given);
+}
+
+// The bytes of a .binary that matter: it skips at most $FFFF bytes and
+// writes at most $10000, and one more byte shows the write to go past $FFFF.
+constexpr std::size_t kBinaryPrefix = 0xFFFF + 0x10000 + 1;
+
+// The first kBinaryPrefix bytes of the file at `path`, as a file of
+// state.files (one read before, whole or not, serves): so that a .binary of
+// a huge file reads no more than it can use. -1 with the reason in
+// `problem`.
+int read_prefix(AsmState& state, const std::string& path, std::string* problem) {
+  for (std::size_t i = 0; i < state.files.size(); ++i)
+    if (state.files[i].path == path) return static_cast<int>(i);
+  errno = 0;
+  FileHandle file(platform_fopen_read(path.c_str(), "rb"));
+  if (!file) {
+    *problem = errno != 0 ? std::strerror(errno) : "not a regular file";
+    return -1;
+  }
+  std::string text(kBinaryPrefix, '\0');
+  const std::size_t got = std::fread(text.data(), 1, text.size(), file.get());
+  if (std::ferror(file.get())) {
+    *problem = std::strerror(errno != 0 ? errno : EIO);
+    return -1;
+  }
+  text.resize(got);
+  return asm_addfile(state, path, path, std::move(text), false);
 }
 
 // The file name argument of .include and .binary, and the file found for it:
@@ -269,7 +297,8 @@ int file_argument(AsmDirectiveCall& d, AsmCursor& c, bool withLines, int* file) 
   }
   std::string problem;
   for (const std::string& path : candidates) {
-    *file = asm_readfile(d.state, path, path, withLines, &problem);
+    *file = withLines ? asm_readfile(d.state, path, path, true, &problem)
+                      : read_prefix(d.state, path, &problem);
     if (*file >= 0) {
       auto& deps = d.state.dependencies;
       if (std::find(deps.begin(), deps.end(), path) == deps.end()) deps.push_back(path);
@@ -320,7 +349,7 @@ int do_end(AsmDirectiveCall& d) {
                  "'.end' inside a block: its closing directive is not found");
     return DIRECTIVE_END;
   }
-  if (!d.state.scopes.empty()) return asm_error(d.state, d.line, d.at, "'.end' inside a macro");
+  if (d.state.macroDepth > 0) return asm_error(d.state, d.line, d.at, "'.end' inside a macro");
   return DIRECTIVE_END;
 }
 

@@ -82,7 +82,14 @@ int term(AsmCursor& c, AsmValue* out) {
   const char ch = c.text[c.pos];
   if (ch == '(') {
     const std::size_t open = c.pos++;
-    if (asm_expr_nounary(c, out) != 0) return -1;
+    if (c.depth >= ASM_MAXPARENTHESES)
+      return asm_error(
+          c.state, c.line, open,
+          "parentheses nested more than " + std::to_string(ASM_MAXPARENTHESES) + " deep");
+    ++c.depth;
+    const int r = asm_expr_nounary(c, out);
+    --c.depth;
+    if (r != 0) return -1;
     asm_skipspace(c);
     if (asm_atend(c) || c.text[c.pos] != ')')
       return asm_error(c.state, c.line, open, "')' expected");

@@ -20,7 +20,11 @@ struct AsmCursor {
   const AsmLine& line;
   std::string_view text;  // the line without its comment
   std::size_t pos = 0;
+  int depth = 0;  // parentheses open
 };
+
+// Parentheses nested inside each other beyond which a value is an error.
+constexpr int ASM_MAXPARENTHESES = 256;
 
 inline bool asm_namestart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 inline bool asm_namechar(char c) { return asm_namestart(c) || (c >= '0' && c <= '9') || c == '_'; }

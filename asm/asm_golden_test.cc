@@ -16,7 +16,7 @@ const std::filesystem::path kGolden =
     std::filesystem::path(REDOD_SOURCE_DIR) / "asm/testdata/golden";
 
 TEST(AsmGolden, EverySourceGivesTheReferenceBytes) {
-  for (const char* name : {"raster", "macros", "text"}) {
+  for (const char* name : {"raster", "macros", "text", "scopes"}) {
     SCOPED_TRACE(name);
     AsmState state;
     const int result = asm_assemblefile(state, (kGolden / (std::string(name) + ".s")).string());

@@ -11,28 +11,25 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Removes `suffix` (lower case, blanks before its first character allowed)
-// from the end of `text`.
-bool cut_suffix(std::string_view& text, std::string_view suffix) {
-  std::string_view t = trim(text);
-  if (t.size() < suffix.size()) return false;
-  for (std::size_t i = 0; i < suffix.size(); ++i) {
-    if (lower(t[t.size() - suffix.size() + i]) != suffix[i]) return false;
+// Where a value that starts at `pos` ends: at a ',' or an unmatched ')'
+// outside quotes, or at the end, white space before it left out.
+std::size_t value_end(std::string_view text, std::size_t pos) {
+  int depth = 0;
+  bool quoted = false;
+  std::size_t end = pos;
+  for (; end < text.size(); ++end) {
+    const char c = text[end];
+    if (quoted) {
+      quoted = c != '"';
+      continue;
+    }
+    if (c == '"') quoted = true;
+    if (c == '(') ++depth;
+    if (c == ')' && depth-- == 0) break;
+    if (c == ',' && depth == 0) break;
   }
-  text = trim(t.substr(0, t.size() - suffix.size()));
-  return true;
-}
-
-// ",x" or ",y" with blanks allowed around the comma.
-bool cut_index(std::string_view& text, char reg) {
-  std::string_view t = trim(text);
-  if (t.empty() || lower(t.back()) != reg) return false;
-  t = trim(t.substr(0, t.size() - 1));
-  if (t.empty() || t.back() != ',') return false;
-  text = trim(t.substr(0, t.size() - 1));
-  return true;
+  while (end > pos && blank(text[end - 1])) --end;
+  return end;
 }
 }  // namespace
 
@@ -47,53 +44,31 @@ int asm_assembleinstruction(std::string_view text, std::uint16_t pc, const AsmVa
     *problem = "'" + std::string(text.substr(0, end)) + "' is not a mnemonic";
     return -1;
   }
-  std::string_view operand = trim(text.substr(end));
   AsmOperand op;
-  std::string_view valueText;
-  if (operand.empty()) {
-    op.form = FORM_NONE;
-  } else if (operand.size() == 1 && lower(operand[0]) == 'a') {
-    op.form = FORM_ACCUMULATOR;
-  } else if (operand[0] == '#') {
-    op.form = FORM_IMMEDIATE;
-    valueText = trim(operand.substr(1));
-  } else if (operand[0] == '(') {
-    std::string_view inner = operand.substr(1);
-    if (cut_suffix(inner, ")") && cut_index(inner, 'x')) {
-      op.form = FORM_INDIRECT_X;
-    } else if (inner = operand.substr(1), cut_index(inner, 'y') && cut_suffix(inner, ")")) {
-      op.form = FORM_INDIRECT_Y;
-    } else if (inner = operand.substr(1), cut_suffix(inner, ")")) {
-      op.form = FORM_INDIRECT;
-    } else {
-      *problem = "')' expected";
-      return -1;
-    }
-    valueText = inner;
-  } else {
-    if (operand[0] == '!') {
-      op.force16 = true;
-      operand = trim(operand.substr(1));
-    }
-    op.form = FORM_PLAIN;
-    if (cut_index(operand, 'x'))
-      op.form = FORM_X;
-    else if (cut_index(operand, 'y'))
-      op.form = FORM_Y;
-    valueText = operand;
-  }
-  if (op.form != FORM_NONE && op.form != FORM_ACCUMULATOR) {
-    if (valueText.empty()) {
+  AsmOperandFault fault;
+  const auto read = [&](std::size_t pos, std::size_t* after, std::uint16_t* number, bool* known,
+                        bool) {
+    while (pos < text.size() && blank(text[pos])) ++pos;
+    *after = value_end(text, pos);
+    *known = true;
+    if (*after == pos) {
       *problem = "a value is expected";
       return -1;
     }
     std::uint32_t v = 0;
-    if (value(valueText, &v) != 0) return -1;
+    if (value(text.substr(pos, *after - pos), &v) != 0) return -1;
     if (v > 0xFFFF) {
       *problem = "the value is larger than $FFFF";
       return -1;
     }
-    op.value = static_cast<std::uint16_t>(v);
+    *number = static_cast<std::uint16_t>(v);
+    return 0;
+  };
+  const int shape = asm_readoperand(text, end, read, &op, &fault);
+  if (shape == -1) return -1;
+  if (shape == -2) {
+    *problem = fault.problem;
+    return -1;
   }
   return asm_encode(mnemonic, op, pc, out, problem);
 }

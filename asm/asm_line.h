@@ -1,9 +1,11 @@
 // One instruction assembled apart from any source, for callers with a value
 // syntax of their own (the monitor's `assemble`).
 //
-// The assembler reads the mnemonic and the shape of the operand: '#v',
-// 'v', 'v,x', 'v,y', '(v,x)', '(v),y', '(v)', '!' in front for the 16-bit
-// form, 'a' or nothing; the caller's reader turns the text of v into a
+// The assembler reads the mnemonic and the shape of the operand by the
+// grammar source lines use (asm_readoperand): '#v', 'v', 'v,x', 'v,y',
+// '(v,x)', '(v),y', '(v)', '!' in front for the 16-bit form, 'a' or
+// nothing; the caller's reader turns the text of v (up to a ',' or an
+// unmatched ')' outside quotes, without the white space around it) into a
 // number. Zero page is taken for values below $100 where the mnemonic has
 // it; a branch's value is its target.
 #pragma once

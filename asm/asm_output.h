@@ -12,12 +12,16 @@
 // when nothing was written.
 bool asm_rawbytes(const AsmState& state, std::string* out, unsigned* loadAddress);
 
-// "al C:1000 .name" for every global label, in order of definition.
-std::string asm_labelfile(const AsmState& state);
+// "al C:1000 .name" for every label, by address (those at one address in
+// the order of their definitions); with `constants` also every '=' constant
+// ("al C:0007 .speed"). A label of a named block is named behind the
+// block's name ("al C:1001 .b:l", nested "b:in:l"); labels of blocks without
+// a name and of macro expansions are left out.
+std::string asm_labelfile(const AsmState& state, bool constants = false);
 
-// The global labels as an INI-format symbol file (sections labels,
+// The same symbols as an INI-format symbol file (sections labels,
 // registers, datazones, syscalls; the last three empty).
-std::string asm_symbolfile(const AsmState& state);
+std::string asm_symbolfile(const AsmState& state, bool constants = false);
 
 // One row per assembled line: address, bytes, source line.
 std::string asm_listingtext(const AsmState& state);

@@ -117,6 +117,11 @@ constexpr BlockWord kBlockWords[] = {
   {"macro",    BLOCK_MACRO},
   {"endm",     BLOCK_ENDM},
   {"endmacro", BLOCK_ENDM},
+  {"segment",  BLOCK_MACRO},
+  {"endsegment", BLOCK_ENDM},
+  {"block",    BLOCK_SCOPE},
+  {"bend",     BLOCK_ENDSCOPE},
+  {"endblock", BLOCK_ENDSCOPE},
 };
 // clang-format on
 
@@ -125,6 +130,7 @@ constexpr BlockWord kBlockWords[] = {
 AsmBlock block_of(std::string_view text, std::size_t code) {
   if (text.substr(0, code).find('.') == std::string_view::npos) return BLOCK_NONE;
   std::size_t pos = 0;
+  while (pos < text.size() && asm_space(text[pos])) ++pos;
   if (pos < text.size() && asm_namestart(text[pos])) {
     while (pos < text.size() && asm_namechar(text[pos])) ++pos;
     if (pos < text.size() && text[pos] == ':') ++pos;
@@ -174,6 +180,7 @@ void link_blocks(AsmSeq& seq) {
       case BLOCK_FOR:
       case BLOCK_IF:
       case BLOCK_MACRO:
+      case BLOCK_SCOPE:
         open.push_back(Open{index, index});
         break;
       case BLOCK_ELSIF:
@@ -198,6 +205,12 @@ void link_blocks(AsmSeq& seq) {
         break;
       case BLOCK_ENDM:
         if (top == BLOCK_MACRO) {
+          seq.lines[open.back().line].match = index;
+          open.pop_back();
+        }
+        break;
+      case BLOCK_ENDSCOPE:
+        if (top == BLOCK_SCOPE) {
           seq.lines[open.back().line].match = index;
           open.pop_back();
         }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -58,7 +59,9 @@ enum AsmBlock : std::uint8_t {
   BLOCK_ELSE,
   BLOCK_ENDIF,
   BLOCK_MACRO,
-  BLOCK_ENDM,  // .endm and .endmacro
+  BLOCK_ENDM,      // .endm .endmacro .endsegment
+  BLOCK_SCOPE,     // .block
+  BLOCK_ENDSCOPE,  // .bend and .endblock
 };
 
 struct AsmLine {
@@ -106,9 +109,41 @@ struct AsmTableAllocator {
   }
 };
 
+// Storage that calloc gives zeroed and that a resize leaves alone, so that
+// the pages of a 64 KiB image that a program never writes are never touched:
+// a block of 132 KiB or more comes from a fresh mapping of the system, whose
+// zeros calloc need not write.
+template <typename T>
+struct AsmZeroedAllocator {
+  using value_type = T;
+  static constexpr std::size_t kMapped = std::size_t{132} << 10;
+  AsmZeroedAllocator() = default;
+  template <typename U>
+  AsmZeroedAllocator(const AsmZeroedAllocator<U>&) {}
+  T* allocate(std::size_t n) {
+    const std::size_t size = n * sizeof(T);
+    return static_cast<T*>(platform_calloc(size < kMapped ? kMapped : size));
+  }
+  void deallocate(T* block, std::size_t) { platform_free(block); }
+  template <typename U>
+  void construct(U*) noexcept {}
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+  template <typename U>
+  bool operator==(const AsmZeroedAllocator<U>&) const {
+    return true;
+  }
+};
+
+struct AsmMacro;
+
 // A sequence of lines: a file, or one expansion of a macro.
 struct AsmSeq {
-  std::string storage;  // owned text of an expansion
+  std::string storage;  // owned text of an expansion's pasted lines
+  // The macro whose lines an expansion shares, kept while the expansion is.
+  std::shared_ptr<const AsmMacro> body;
   std::vector<AsmPaste> pastes;
   std::vector<AsmLine, AsmTableAllocator<AsmLine>> lines;
 };
@@ -158,7 +193,12 @@ enum AsmSymKind : std::uint8_t {
 struct AsmMacro {
   std::vector<std::string> lines;
   std::vector<AsmLoc> locs;
-  int parameters = 0;  // the highest N of a \N or @N in the body
+  // Per line: 1 when it holds a \N or @N that a call may paste into; the
+  // other lines are shared by every expansion.
+  std::vector<std::uint8_t> pastes;
+  std::size_t bytes = 0;   // the text of all lines
+  int parameters = 0;      // the highest N of a \N or @N in the body
+  bool opensScope = true;  // false: a .segment, whose labels are the caller's
 };
 
 struct AsmSymbol {
@@ -174,6 +214,8 @@ struct AsmSymbol {
   std::int32_t jumpTarget = -1;
   std::int32_t macro = -1;
   int reportedPass = 0;     // the pass that reported it as not defined
+  int usedPass = 0;         // the pass that used it last
+  bool indented = false;    // a label defined after white space
   std::uint32_t order = 0;  // definitions of the pass before this one's
   // A label: the bytes of the instruction or directive on its line, and the
   // pass in which they differed from the pass before.
@@ -185,6 +227,9 @@ struct AsmDiag {
   AsmLoc loc;
   bool warning = false;
   std::string text;
+  std::string notes;        // whole "note: ..." lines after it
+  std::uint32_t count = 1;  // times it came up at that place
+  bool bare = false;        // the text alone, without a place
 };
 
 struct AsmListRow {
@@ -192,6 +237,7 @@ struct AsmListRow {
   std::int32_t address = -1;  // -1: nothing assembled
   std::string bytes;
   std::string_view source;
+  std::int32_t value = -1;  // the value an '=' line defines; -1 none
 };
 
 struct AsmOptions {
@@ -240,9 +286,21 @@ struct AsmState {
   // The pass in progress.
   int pass = 0;
   std::int32_t pc = 0;  // may reach 0x10000 after the last byte
-  std::vector<std::uint8_t> image;
-  std::vector<std::uint8_t> written;
+  // The image and its written mask, 64 KiB each; the lowest and highest
+  // address written in the pass (0x10000 and -1 for none).
+  std::vector<std::uint8_t, AsmZeroedAllocator<std::uint8_t>> image;
+  std::vector<std::uint8_t, AsmZeroedAllocator<std::uint8_t>> written;
+  std::int32_t lowWritten = 0x10000;
+  std::int32_t highWritten = -1;
   std::vector<AsmDiag> diags;
+  // The diagnostics of the pass by place and text, so that one that comes up
+  // again at the same place only counts; and how many distinct errors there
+  // are (past ASM_MAXERRORS the pass keeps no more).
+  std::unordered_map<std::string, std::size_t> diagIndex;
+  std::uint32_t errorCount = 0;
+  // The macro calls being expanded, innermost last: the macro's name and
+  // the place of the call.
+  std::vector<std::pair<std::string, AsmLoc>> calls;
   bool failed = false;            // an error in this pass
   bool fatal = false;             // the pass stopped
   bool changed = false;           // a symbol differs from the last pass
@@ -250,17 +308,37 @@ struct AsmState {
   // Symbols used before their definition in this pass, with the value used.
   std::vector<std::pair<std::int32_t, AsmValue>> forwardUses;
   std::uint32_t unknownUses = 0;  // uses of names without a value
+  // Uses inside a scope of a symbol of an enclosing one: the innermost scope
+  // then and the symbol. A definition of the name later in a scope between
+  // them takes the use over in the next pass.
+  std::vector<std::pair<std::int32_t, std::int32_t>> outerUses;
   // The first use of a name that the last pass defined without a value.
   AsmLoc pendingUnknown{0, 0, 1};
   std::string pendingName;
   std::vector<AsmLoc> openBlocks;    // opening lines of the blocks being assembled
-  std::vector<std::int32_t> scopes;  // macro expansions open, innermost last
+  std::vector<std::int32_t> scopes;  // macro expansions and blocks open, innermost last
   int nextScope = 0;
+  // Every scope of the pass by number (0 the global one): the scope it is in
+  // and its name, empty for a macro expansion or a block without a label.
+  struct ScopeName {
+    std::int32_t parent = 0;
+    std::string name;
+  };
+  std::vector<ScopeName> scopeNames;
+  int nesting = 0;  // blocks, calls and included files open
   int macroDepth = 0;
   std::vector<int> includeStack;  // files being assembled
   std::deque<AsmSeq> expansions;  // expansions of this pass
   std::vector<AsmListRow> listing;
-  bool pastEnd = false;             // code went beyond $FFFF in this pass
+  std::int32_t listValue = -1;  // the value of the '=' line being assembled
+  bool pastEnd = false;         // code went beyond $FFFF in this pass
+  // A run of bytes written twice, not reported yet: [overlapFrom, overlapTo],
+  // by the line at overlapLine (compared only: an expansion's line may be
+  // gone when the run is reported) from overlapLoc.
+  const AsmLine* overlapLine = nullptr;
+  AsmLoc overlapLoc;
+  std::int32_t overlapFrom = 0;
+  std::int32_t overlapTo = 0;
   int blockDepth = 0;               // open .if/.rept/.for blocks of the file being read
   int loopDepth = 0;                // open .rept/.for bodies outside any expansion
   const AsmSeq* gotoSeq = nullptr;  // a .goto's target, while it travels out

@@ -142,7 +142,10 @@ int asm_usesymbol(AsmState& state, const AsmLine& line, std::size_t column, std:
   *out = AsmValue{0, ASM_WIDTH_INT, false};
   const std::int32_t index = asm_findsymbol(state, name);
   if (index >= 0) {
-    const AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
+    AsmSymbol& symbol = state.symbols[static_cast<std::size_t>(index)];
+    symbol.usedPass = state.pass;
+    if (!state.scopes.empty() && symbol.scope != state.scopes.back())
+      state.outerUses.emplace_back(state.scopes.back(), index);
     if (symbol.kind == ASM_SYM_LBL && symbol.definedPass == state.pass)
       return asm_error(state, line, column, "'" + symbol.name + "' is a .lbl, not a value");
     if (symbol.kind == ASM_SYM_MACRO && asm_symbolknown(state, symbol))
@@ -187,4 +190,17 @@ int asm_usesymbol(AsmState& state, const AsmLine& line, std::size_t column, std:
     }
   }
   return 0;
+}
+
+bool asm_outerusesstand(const AsmState& state) {
+  for (const auto& [inner, index] : state.outerUses) {
+    const AsmSymbol& used = state.symbols[static_cast<std::size_t>(index)];
+    for (std::int32_t scope = inner; scope != used.scope && scope > 0;
+         scope = state.scopeNames[static_cast<std::size_t>(scope)].parent) {
+      const std::int32_t found = find_in(state, scope, used.name);
+      if (found >= 0 && state.symbols[static_cast<std::size_t>(found)].definedPass == state.pass)
+        return false;
+    }
+  }
+  return true;
 }

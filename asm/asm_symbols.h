@@ -36,3 +36,8 @@ std::int32_t asm_define(AsmState& state, const AsmLine& line, std::size_t column
 // false (with an error the first time in a pass) when it is not defined.
 int asm_usesymbol(AsmState& state, const AsmLine& line, std::size_t column, std::string_view name,
                   AsmValue* out);
+
+// False when a use of an enclosing scope's symbol was followed by a
+// definition of the name in a scope nearer the use: the next pass sees that
+// one instead.
+bool asm_outerusesstand(const AsmState& state);

@@ -36,6 +36,7 @@ const char kUsage[] =
     "  -b               raw bytes, without the load address\n"
     "  -l FILE          a label file (al C:ADDR .name)\n"
     "  --symbols FILE   an INI-format symbol file of the labels\n"
+    "  --labels-numeric the label and symbol files name '=' constants too\n"
     "  -L FILE          a listing: address, bytes, source line\n"
     "  --debug-info FILE  a debug file: each byte's source line (.dbg XML)\n"
     "  -D NAME=VALUE    defines a constant\n"
@@ -52,6 +53,7 @@ struct Options {
   bool raw = false;
   std::string labels;
   std::string symbols;
+  bool numericLabels = false;
   std::string listing;
   std::string debuginfo;
   std::string depends;
@@ -119,6 +121,8 @@ int parse(int argc, char** argv, Options* o, std::string* problem) {
       if (!value(&o->labels)) return -1;
     } else if (arg == "--symbols") {
       if (!value(&o->symbols)) return -1;
+    } else if (arg == "--labels-numeric") {
+      o->numericLabels = true;
     } else if (arg == "-L") {
       if (!value(&o->listing)) return -1;
     } else if (arg == "--debug-info") {
@@ -230,9 +234,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: warning: nothing assembled, no program file written\n",
                  options.source.c_str());
   }
-  if (!options.labels.empty()) files.push_back(AsmOutputFile{options.labels, asm_labelfile(state)});
+  if (!options.labels.empty())
+    files.push_back(AsmOutputFile{options.labels, asm_labelfile(state, options.numericLabels)});
   if (!options.symbols.empty())
-    files.push_back(AsmOutputFile{options.symbols, asm_symbolfile(state)});
+    files.push_back(AsmOutputFile{options.symbols, asm_symbolfile(state, options.numericLabels)});
   if (!options.listing.empty())
     files.push_back(AsmOutputFile{options.listing, asm_listingtext(state)});
   if (!options.debuginfo.empty())

@@ -16,7 +16,13 @@
 #      (bench/asm_source_gen) against 64tass -T -C -i -q -b on the same file,
 #      and redod-asm on the source's first 32,767 lines, for linearity (the
 #      whole file should take at most 2.2 times as long); skipped when the
-#      build has no redod-asm.
+#      build has no redod-asm;
+#   5. redod-asm -q -b on a two-line source against /bin/true, and on a
+#      2,335-line source of macros, blocks and four included files against
+#      64tass on the same source; both write to /dev/null where redod-asm
+#      takes it, else redod-asm writes a fresh file in the scratch folder
+#      each run (a file written over would add the system's flush of the
+#      old one to the figure).
 #
 # Usage: bench/whole_process.sh [BUILD_DIR] [RUNS]
 # BUILD_DIR is an optimised build with the benchmarks' programs, by default
@@ -165,6 +171,41 @@ if [ -x "$build/redod-asm" ] && [ -x "$build/bench/asm_source_gen" ]; then
     "whole file $(ratio '$2 / $3')x that"
 else
   echo "assembler: no redod-asm in $build, row skipped"
+fi
+if [ -x "$build/redod-asm" ]; then
+  printf ' *= $1000\n nop\n' >"$work/two.s"
+  # A routine a block, each calling a macro, in four included files.
+  awk -v dir="$work" 'BEGIN {
+    main = dir "/blocks.s"
+    print "        *= $1000" > main
+    print "addto   .macro\n        clc\n        lda \\1\n        adc #\\2\n        sta \\1\n        .endm" > main
+    for (p = 1; p <= 4; ++p) {
+      printf "        .include \"part%d.s\"\n", p > main
+      part = dir "/part" p ".s"
+      for (b = 0; b < 83; ++b) {
+        printf "r%d_%02d   .block\n        ldx #%d\nloop    #addto $fb,%d\n", p, b, b + 1, b > part
+        print "        dex\n        bne loop\n        rts\n        .bend" > part
+      }
+    }
+  }'
+  out=/dev/null
+  prepare=(--prepare true)
+  if ! "$build/redod-asm" -q -b -o /dev/null "$work/two.s" 2>/dev/null; then
+    out=$work/asm_out.bin
+    prepare=(--prepare "rm -f $out")
+  fi
+  rounds_of --warmup 20 "${prepare[@]}" /bin/true "$build/redod-asm -q -b -o $out $work/two.s" \
+    >"$work/rounds"
+  echo "assembler start-up (output $out): /bin/true $(ms "$(over_rounds '$1')")," \
+    "redod-asm $(ms "$(over_rounds '$2')"): $(ratio '$2 / $1')x /bin/true"
+  64tass -T -C -i -q -b -o "$work/blocks_ref.bin" "$work/blocks.s"
+  "$build/redod-asm" -q -b -o "$work/blocks.bin" "$work/blocks.s"
+  cmp -s "$work/blocks.bin" "$work/blocks_ref.bin" || echo "assembler: the block outputs differ" >&2
+  rounds_of --warmup 10 "${prepare[@]}" "64tass -T -C -i -q -b -o /dev/null $work/blocks.s" \
+    "$build/redod-asm -q -b -o $out $work/blocks.s" >"$work/rounds"
+  echo "assembler, $(cat "$work"/blocks.s "$work"/part?.s | wc -l) lines of macros, blocks and" \
+    "includes: 64tass $(ms "$(over_rounds '$1')"), redod-asm $(ms "$(over_rounds '$2')"):" \
+    "$(ratio '$2 / $1')x 64tass"
 fi
 echo "build: $(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || echo unknown)"
 echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo unknown);" \

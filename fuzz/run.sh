@@ -50,10 +50,11 @@ export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1${UBSAN
 # that whatever the target leaves behind (even when it crashes) goes with it.
 # Readers whose cost grows with the input's size take inputs of up to 1 MiB,
 # so that faults that depend on size are in reach; the rest keep libFuzzer's
-# default.
+# default but the assembler, whose nesting bounds need inputs of 64 KiB.
 max_len_of() {
   case $1 in
     ini_read_fuzz | symbol_ini_fuzz | plain_list_fuzz | linker_map_fuzz) echo 1048576 ;;
+    asm_fuzz) echo 65536 ;;
     *) echo 0 ;;
   esac
 }

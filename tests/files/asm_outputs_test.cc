@@ -171,7 +171,7 @@ const OutputCase kCases[] = {
        "[syscalls]\nnum=0\n"},
       {"a.lst",
        "                   *= $1000\n1000  a9 01       start lda #1\n"
-       "1002  8d 20 d0     sta $d020\n                   .include \"inc.s\"\n"
+       "                   .include \"inc.s\"\n1002  8d 20 d0     sta $d020\n"
        "1005  60           rts\n"},
       {"a.d", "a.prg: a.s inc.s\n"}}},
     {"StandardOutputFull",

@@ -4,7 +4,7 @@
 # file (.prg).
 set -e
 cd "$(dirname "$0")"
-for src in raster.s macros.s text.s; do
+for src in raster.s macros.s text.s scopes.s; do
   64tass -T -C -i -q -b -o "${src%.s}.bin" "$src"
   64tass -T -C -i -q -o "${src%.s}.prg" "$src"
 done

@@ -1,3 +1,3 @@
         * = $1000
         nop
- lab nop
+        .bend

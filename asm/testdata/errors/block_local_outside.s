@@ -1,0 +1,6 @@
+        * = $1000
+clear   .block
+loop    dex
+        bne loop
+        .bend
+        jmp loop

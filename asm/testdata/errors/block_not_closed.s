@@ -1,0 +1,4 @@
+        * = $1000
+clear   .block
+        ldx #0
+        rts

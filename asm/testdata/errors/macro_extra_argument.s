@@ -1,5 +1,0 @@
-        * = $1000
-m       .macro
-        .byte \1
-        .endm
-        #m 1, 2
