@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "../io/c64_chips.h"
+
 // One `watch`: an address range and the accesses that stop a run in it.
 struct MonitorWatch {
   std::uint16_t first;
@@ -28,6 +30,12 @@ struct MonitorTune {
   // vector its init changed ($0314 or $FFFE; 0 for neither).
   bool initialised = false;
   std::uint16_t irq_vector = 0;
+  // Set by `sid init` when the init did not return but stayed in its main
+  // program (an idle loop that waits for the interrupts it installed).
+  bool main_loop = false;
+  bool cia_timed = false;  // the song init ran is called at CIA 1's timer A rate
+  // The cycle at which the next call is due (its period after the last one).
+  std::uint64_t next_call = 0;
 };
 
 struct MonitorRun {
@@ -37,4 +45,6 @@ struct MonitorRun {
   std::uint64_t stopwatch = 0;  // the core's cycle count at the last `sw reset`
   std::vector<MonitorWatch> watches;
   MonitorTune tune;
+  // The c64's interrupt sources, on the core's bus for every run.
+  C64Chips chips{};
 };

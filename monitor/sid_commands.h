@@ -72,6 +72,6 @@ std::string monitor_sidheader(const MonitorTune& tune);
 extern const char* const MONITOR_SIDDUMPHEADING;
 std::string monitor_sidframeline(std::uint32_t frame,
                                  std::span<const std::uint8_t, MONITOR_SIDREGISTERS> registers,
-                                 std::uint64_t cycles);
+                                 std::uint64_t cycles, std::uint64_t start);
 
 int monitor_cmd_sid(MonitorState& state, MonitorWords args);

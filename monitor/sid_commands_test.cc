@@ -71,10 +71,10 @@ TEST(MonitorSid, FrameLineColumnsLineUpUnderTheHeading) {
   std::array<std::uint8_t, MONITOR_SIDREGISTERS> registers{};
   for (std::size_t i = 0; i < registers.size(); ++i)
     registers[i] = static_cast<std::uint8_t>(0xE0 + i);
-  const std::string line = monitor_sidframeline(12345, registers, 19656);
+  const std::string line = monitor_sidframeline(12345, registers, 19656, 1234567890);
   EXPECT_EQ(line,
             "12345 | E0 E1 E2 E3 E4 E5 E6 | E7 E8 E9 EA EB EC ED | EE EF F0 F1 F2 F3 F4 | "
-            "F5 F6 F7 F8 |  19656\n");
+            "F5 F6 F7 F8 |  19656 | 1234567890\n");
   const std::string heading = MONITOR_SIDDUMPHEADING;
   ASSERT_EQ(line.size(), heading.size());
   for (std::size_t i = 0; i < line.size(); ++i)
