@@ -232,17 +232,33 @@ std::uint8_t read_at(C64Chips& chips, std::uint16_t address, std::uint8_t memory
   }
 }
 
+void note_nmi(C64Chips& chips) {
+  const bool line = cia_line(chips.cia2);
+  if (line && !chips.nmi_line) chips.nmi_pending = true;
+  chips.nmi_line = line;
+}
+
 }  // namespace
+
+void c64chips_reset(C64Chips& chips, std::uint64_t cycle) {
+  std::vector<SidWrite>* log = chips.sid_log;
+  chips = C64Chips{};
+  chips.cia1.now = chips.cia2.now = chips.vic.now = cycle;
+  chips.sid_log = log;
+}
 
 void c64chips_advance(C64Chips& chips, std::uint64_t cycle) {
   advance_cia(chips.cia1, cycle);
   advance_cia(chips.cia2, cycle);
+  note_nmi(chips);
   advance_vic(chips.vic, cycle);
 }
 
 std::uint8_t c64chips_read(C64Chips& chips, std::uint16_t address, std::uint8_t memory,
                            std::uint64_t cycle) {
-  return read_at(chips, address, memory, cycle, true);
+  const std::uint8_t value = read_at(chips, address, memory, cycle, true);
+  note_nmi(chips);
+  return value;
 }
 
 std::uint8_t c64chips_peek(C64Chips& chips, std::uint16_t address, std::uint8_t memory,
@@ -268,6 +284,7 @@ void c64chips_write(C64Chips& chips, std::uint16_t address, std::uint8_t value,
         chips.sid_log->push_back({cycle, address, value});
       break;
   }
+  note_nmi(chips);
 }
 
 bool c64chips_irq(const C64Chips& chips) { return cia_line(chips.cia1) || vic_line(chips.vic); }
@@ -275,9 +292,8 @@ bool c64chips_irq(const C64Chips& chips) { return cia_line(chips.cia1) || vic_li
 bool c64chips_nmi(const C64Chips& chips) { return cia_line(chips.cia2); }
 
 bool c64chips_takenmi(C64Chips& chips) {
-  const bool line = c64chips_nmi(chips);
-  const bool rose = line && !chips.nmi_line;
-  chips.nmi_line = line;
+  const bool rose = chips.nmi_pending;
+  chips.nmi_pending = false;
   return rose;
 }
 

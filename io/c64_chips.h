@@ -86,12 +86,16 @@ struct SidWrite {
 struct C64Chips {
   Cia cia1, cia2;
   Vic vic;
-  bool nmi_line = false;  // CIA 2's line when the core last looked (c64chips_takenmi)
+  bool nmi_line = false;     // CIA 2's line as last seen
+  bool nmi_pending = false;  // it rose since c64chips_takenmi last said so
   // Where the core notes every SID write, or nullptr (not owned).
   std::vector<SidWrite>* sid_log = nullptr;
 };
 // A record starts as `C64Chips chips{};`: the power-on state (timers stopped
 // at $FFFF with latches $FFFF, no interrupt allowed, raster compare line 0).
+
+// The power-on state, counting from `cycle` on; the SID log stays.
+void c64chips_reset(C64Chips& chips, std::uint64_t cycle);
 
 // The chips as they are at `cycle`, after every timer count and raster line
 // up to it.
@@ -117,8 +121,8 @@ void c64chips_write(C64Chips& chips, std::uint16_t address, std::uint8_t value,
 // and CIA 2's line, which the core takes as NMI on its rising edge.
 bool c64chips_irq(const C64Chips& chips);
 bool c64chips_nmi(const C64Chips& chips);
-// True once for each rise of CIA 2's line: it is up now and was not when the
-// core last asked.
+// True once for each rise of CIA 2's line (every operation here notes one),
+// so a flag read and raised again between two looks is not missed.
 bool c64chips_takenmi(C64Chips& chips);
 
 // The first cycle after `cycle` at which a line may rise, C64CHIPS_NEVER when

@@ -135,6 +135,21 @@ TEST(C64Chips, NmiIsTakenOnceForEachRise) {
   EXPECT_FALSE(c64chips_takenmi(chips));
   c64chips_advance(chips, 6);
   EXPECT_TRUE(c64chips_takenmi(chips));
+  // Read and raised again before the core looks: still one rise.
+  c64chips_read(chips, 0xDD0D, 0, 6);
+  c64chips_advance(chips, 8);
+  EXPECT_TRUE(c64chips_takenmi(chips));
+  EXPECT_FALSE(c64chips_takenmi(chips));
+}
+
+TEST(C64Chips, ResetCountsFromItsCycle) {
+  C64Chips chips{};
+  c64chips_write(chips, 0xD01A, 0x01, 0);
+  c64chips_reset(chips, 1000 * C64CHIPS_LINECYCLES);
+  EXPECT_EQ(c64chips_read(chips, 0xD019, 0, 1000 * C64CHIPS_LINECYCLES), 0x70);
+  c64chips_write(chips, 0xDC0D, 0x81, 70000);
+  c64chips_write(chips, 0xDC0E, 0x01, 70000);
+  EXPECT_EQ(c64chips_nextevent(chips, 70000), 70000u + 0xFFFF + 1);
 }
 
 TEST(C64Chips, SidWritesAreLoggedWithTheirCycle) {

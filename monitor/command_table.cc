@@ -8,6 +8,7 @@
 #include "asm_commands.h"
 #include "cpu_commands.h"
 #include "file_commands.h"
+#include "io_commands.h"
 #include "memory_commands.h"
 #include "sid_commands.h"
 #include "symbol_commands.h"
@@ -61,7 +62,8 @@ const MonitorCommand monitor_commands[] = {
   {"stop",         1, 2,                true,  monitor_cmd_stop,        "brk [on|off]",                         "whether a run stops at a BRK (show, or set)"},
   {"sw",           0, 1,                true,  monitor_cmd_sw,          "[reset]",                              "the cycles since the stopwatch's reset"},
   {"limit",        1, 1,                true,  monitor_cmd_limit,       "N",                                    "the cycles one run may take (1000000000)"},
-  {"sid",          0, 3,                true,  monitor_cmd_sid,         "[init [SONG]|play [N]|dump N [FILE]]", "show, init, play or dump the SID tune"},
+  {"sid",          0, 3,                true,  monitor_cmd_sid,         "[init [SONG]|play [N]|dump N [FILE]]", "show, init, play or dump the tune (log N FILE: its SID writes)"},
+  {"io",           0, 0,                true,  monitor_cmd_io,          "",                                     "the chips' registers as the CPU reads them, no effects"},
   {"help",         0, 1,                false, monitor_cmd_help,        "[COMMAND]",                            "list the commands, or tell what one does"},
   {"quit",         0, 0,                false, monitor_cmd_quit,        "",                                     "stop reading commands"},
 };

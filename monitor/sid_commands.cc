@@ -194,8 +194,16 @@ Frame play_frame(MonitorState& state) {
   const std::uint16_t play = big16(tune, kPlay);
   Frame frame{};
   if (tune.main_loop) {
-    cpu.cycle_limit = MONITOR_FRAMECYCLES;
+    // Frames keep to their PAL grid: the instruction that ends one may run
+    // into the next.
+    const bool on_grid =
+        cpu.cycles >= tune.next_call && cpu.cycles < tune.next_call + MONITOR_FRAMECYCLES;
+    const std::uint64_t begin = on_grid ? tune.next_call : cpu.cycles;
+    const std::uint64_t end = begin + MONITOR_FRAMECYCLES;
+    cpu.cycle_limit = end - cpu.cycles;
     frame = main_loop_frame(state);
+    frame.start = begin;
+    tune.next_call = end;
     cpu.cycle_limit = limit;
     return frame;
   }
@@ -252,13 +260,39 @@ struct Played {
   Period period{MONITOR_FRAMECYCLES, "one PAL frame"};
 };
 
-// Plays `count` frames of a playable tune; each frame's line into *lines
-// when it is not null.
-Played play_frames(MonitorState& state, std::uint32_t count, std::string* lines) {
+// Where the lines of a dump or a log go, as they are made: the monitor's
+// output, or a file being replaced (nothing is kept in memory).
+struct Lines {
+  MonitorState& state;
+  std::FILE* file = nullptr;  // nullptr: the monitor's output
+  bool failed = false;        // a write to the file failed
+  void put(const std::string& text) {
+    if (file == nullptr) {
+      monitor_write(state, text);
+    } else if (!failed && platform_fwrite(text.data(), 1, text.size(), file) != text.size()) {
+      failed = true;
+    }
+  }
+};
+
+// One line of `sid log`: the cycle, the register's address and the value.
+std::string log_line(const SidWrite& write) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%10llu %04X %02X\n",
+                static_cast<unsigned long long>(write.cycle), unsigned{write.address},
+                unsigned{write.value});
+  return text;
+}
+
+// Plays `count` frames of a playable tune; each frame's line into *dump and
+// each SID write into *log, where they are not null.
+Played play_frames(MonitorState& state, std::uint32_t count, Lines* dump, Lines* log = nullptr) {
   M6510& cpu = *state.cpu;
   Played played;
   std::uint64_t total = 0;
   Frame frame{M6510_STOP_RETURN, 0};
+  std::vector<SidWrite> writes;
+  if (log != nullptr) state.run.chips.sid_log = &writes;
   for (std::uint32_t i = 1; i <= count; ++i) {
     const Period period = call_period(state);
     frame = play_frame(state);
@@ -267,16 +301,22 @@ Played play_frames(MonitorState& state, std::uint32_t count, std::string* lines)
         (frame.stop == M6510_STOP_LIMIT || frame.used > period.cycles)) {
       played.too_long = i;
       played.period = period;
-      return played;
+      break;
+    }
+    if (log != nullptr) {
+      for (const SidWrite& write : writes) log->put(log_line(write));
+      writes.clear();
     }
     if (frame.stop != M6510_STOP_RETURN) break;
-    if (lines != nullptr) {
+    if (dump != nullptr) {
       std::array<std::uint8_t, MONITOR_SIDREGISTERS> registers{};
       for (std::size_t r = 0; r < registers.size(); ++r)
         registers[r] = target_readbyte(static_cast<std::uint32_t>(kSidBase + r));
-      *lines += monitor_sidframeline(i, registers, frame.used, frame.start);
+      dump->put(monitor_sidframeline(i, registers, frame.used, frame.start));
     }
   }
+  state.run.chips.sid_log = nullptr;
+  if (played.too_long != 0) return played;
   if (count > 0) played.report = monitor_stopreport(cpu, frame.stop, total);
   if (state.run.tune.main_loop && frame.stop == M6510_STOP_RETURN)
     played.report = monitor_stopreport(cpu, M6510_STOP_LIMIT, total);
@@ -398,6 +438,9 @@ int sid_init(MonitorState& state, MonitorWords args) {
   const std::uint16_t kernal = word_at(kKernalVector);
   const std::uint16_t hardware = word_at(kHardwareVector);
   cpu.a = static_cast<std::uint8_t>(song == 0 ? 0 : song - 1);
+  // Each init finds the chips as a machine just switched on has them, so no
+  // source an earlier tune armed fires into this one.
+  c64chips_reset(state.run.chips, cpu.cycles);
   tune.cia_timed = cia_timed(tune, song);
   if (tune.cia_timed) start_pal_timer(state);
   std::uint64_t used = 0;
@@ -426,6 +469,30 @@ int sid_play(MonitorState& state, MonitorWords args) {
   return report_played(state, play_frames(state, count, nullptr), before);
 }
 
+// Plays `count` frames into a dump (MONITOR_SIDDUMPHEADING, then a line a
+// frame) or a log (a line a SID write): into FILE when `path` is not null,
+// which takes the old file's place only once it is whole, so a refused or
+// failed run leaves no file; else to the output.
+int play_into(MonitorState& state, std::uint32_t count, const std::string* path, bool log) {
+  const Snapshot before = take_snapshot(state);
+  Lines lines{state};
+  FileReplacement replacement;
+  if (path != nullptr) {
+    lines.file = platform_replace_open(replacement, path->c_str());
+    if (lines.file == nullptr)
+      return monitor_error(state, "cannot write '%s'", monitor_shown(*path).c_str());
+  }
+  if (!log) lines.put(MONITOR_SIDDUMPHEADING);
+  const Played played =
+      log ? play_frames(state, count, nullptr, &lines) : play_frames(state, count, &lines);
+  if (path != nullptr && played.too_long == 0 &&
+      (lines.failed || platform_replace_commit(replacement) != 0)) {
+    restore_snapshot(state, before);
+    return monitor_error(state, "cannot write '%s'", monitor_shown(*path).c_str());
+  }
+  return report_played(state, played, before);
+}
+
 int sid_dump(MonitorState& state, MonitorWords args) {
   std::uint32_t count = 0;
   if (args.empty()) return monitor_error(state, "usage: sid dump N [FILE]");
@@ -434,24 +501,18 @@ int sid_dump(MonitorState& state, MonitorWords args) {
                            monitor_checkoutput(state, args[1].text) != MONITOR_OK))
     return MONITOR_ERROR;
   if (check_playable(state) != MONITOR_OK) return MONITOR_ERROR;
-  std::string lines = MONITOR_SIDDUMPHEADING;
-  const Snapshot before = take_snapshot(state);
-  const Played played = play_frames(state, count, &lines);
-  if (args.size() == 1) {
-    monitor_write(state, lines);
-  } else if (played.too_long == 0) {  // a refused dump writes no file
-    // The dump takes the old file's place only once it is whole.
-    FileReplacement replacement;
-    std::FILE* file = platform_replace_open(replacement, args[1].text.c_str());
-    const bool written = file != nullptr &&
-                         platform_fwrite(lines.data(), 1, lines.size(), file) == lines.size() &&
-                         platform_replace_commit(replacement) == 0;
-    if (!written) {
-      restore_snapshot(state, before);
-      return monitor_error(state, "cannot write '%s'", monitor_shown(args[1].text).c_str());
-    }
-  }
-  return report_played(state, played, before);
+  return play_into(state, count, args.size() == 2 ? &args[1].text : nullptr, false);
+}
+
+int sid_log(MonitorState& state, MonitorWords args) {
+  std::uint32_t count = 0;
+  if (args.size() != 2) return monitor_error(state, "usage: sid log N FILE");
+  if (monitor_count(state, args[0], &count) != MONITOR_OK ||
+      monitor_checktransfername(state, args[1].text) != MONITOR_OK ||
+      monitor_checkoutput(state, args[1].text) != MONITOR_OK)
+    return MONITOR_ERROR;
+  if (check_playable(state) != MONITOR_OK) return MONITOR_ERROR;
+  return play_into(state, count, &args[1].text, true);
 }
 
 struct SidAction {
@@ -467,6 +528,7 @@ const SidAction kActions[] = {
   {"init",   1,   sid_init,  "sid init [SONG]"},
   {"play",   1,   sid_play,  "sid play [N]"},
   {"dump",   2,   sid_dump,  "sid dump N [FILE]"},
+  {"log",    2,   sid_log,   "sid log N FILE"},
 };
 // clang-format on
 }  // namespace
@@ -550,6 +612,6 @@ int monitor_cmd_sid(MonitorState& state, MonitorWords args) {
     if (args.size() - 1 > action.maxargs) return monitor_error(state, "usage: %s", action.usage);
     return action.run(state, args.subspan(1));
   }
-  return monitor_error(state, "unknown sid action '%s' (init, play or dump)",
+  return monitor_error(state, "unknown sid action '%s' (init, play, dump or log)",
                        monitor_shown(args[0].text).c_str());
 }

@@ -6,7 +6,11 @@
 //                        address (the load address when the header says 0)
 //   sid play [N]         N frames (decimal, default 1)
 //   sid dump N [FILE]    N frames, one line a frame (monitor_sidframeline)
-//                        to FILE or to the output
+//                        to FILE or to the output, each line as its frame
+//                        ends
+//   sid log N FILE       N frames, one line per SID write ($D400-$D7FF) to
+//                        FILE: the cycle (10 columns), the address and the
+//                        value in hex, "     19701 D418 0C"
 //
 // A frame is a `call` of the play address. A tune whose play address is 0
 // installs its own interrupt in init: when its init changed $0314/$0315 (the

@@ -33,15 +33,29 @@ const fs::path kGolden = kSource / "monitor/testdata/golden";
 
 // Every fixture a script may name, copied into the scratch directory.
 const std::vector<fs::path> kFixtures = {
-    "monitor/testdata/tune.sid",        "monitor/testdata/c64.ini",
-    "monitor/testdata/kernal.sid",      "monitor/testdata/voices.sid",
-    "monitor/testdata/kernal.map",      "source/testdata/program/demo.prg",
-    "source/testdata/program/demo.lbl", "symbols/testdata/labels/cc65.lbl",
-    "symbols/testdata/labels/tass.lbl", "symbols/testdata/labels/acme.lbl",
-    "symbols/testdata/labels/junk.lbl", "symbols/testdata/labels/long.lbl",
-    "symbols/testdata/labels/cr.lbl",   "symbols/testdata/labels/binary.lbl",
-    "cpu/testdata/loadstore.bin",       "cpu/testdata/arith.bin",
-    "cpu/testdata/control.bin",         "cpu/testdata/undocumented.bin",
+    "monitor/testdata/tune.sid",
+    "monitor/testdata/c64.ini",
+    "monitor/testdata/kernal.sid",
+    "monitor/testdata/voices.sid",
+    "monitor/testdata/raster.sid",
+    "monitor/testdata/ea7e.sid",
+    "monitor/testdata/ciatimer.sid",
+    "monitor/testdata/digi.sid",
+    "monitor/testdata/basic.sid",
+    "monitor/testdata/kernal.map",
+    "source/testdata/program/demo.prg",
+    "source/testdata/program/demo.lbl",
+    "symbols/testdata/labels/cc65.lbl",
+    "symbols/testdata/labels/tass.lbl",
+    "symbols/testdata/labels/acme.lbl",
+    "symbols/testdata/labels/junk.lbl",
+    "symbols/testdata/labels/long.lbl",
+    "symbols/testdata/labels/cr.lbl",
+    "symbols/testdata/labels/binary.lbl",
+    "cpu/testdata/loadstore.bin",
+    "cpu/testdata/arith.bin",
+    "cpu/testdata/control.bin",
+    "cpu/testdata/undocumented.bin",
 };
 
 // A scratch directory with a copy of the program and the fixtures; runs
@@ -392,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "run: 0 cycles\n"},
         BadInput{"sid_without_a_tune", "sid init\n", "no SID tune is loaded (load FILE loads one)"},
         BadInput{"sid_unknown_action", "sid stop\n",
-                 "unknown sid action 'stop' (init, play or dump)"},
+                 "unknown sid action 'stop' (init, play, dump or log)"},
         BadInput{"sid_dump_without_count", "sid dump\n", "usage: sid dump N [FILE]"},
         BadInput{"sid_play_with_two_counts", "sid play 1 2\n", "usage: sid play [N]"},
         BadInput{"alias_with_too_many_words", "m 1000 1001 1002\n", "usage: m [START [END]]"},
@@ -571,9 +585,30 @@ INSTANTIATE_TEST_SUITE_P(
         TuneError{"frame_longer_than_a_pal_frame_into_a_file",
                   "load voices.sid\nsid init 2\nsid dump 4 frames.txt\n",
                   "3: frame 3 runs longer than 19656 cycles (one PAL frame)", kVoicesInit},
+        TuneError{"basic_tune_without_a_basic_rom", "load basic.sid\nsid init\n",
+                  "2: the tune is a BASIC program (RSID flag bit 1), and no BASIC ROM is loaded "
+                  "at $A000 (the [roms] of qv.ini)"},
         TuneError{"dump_to_a_missing_directory", "load tune.sid\nsid dump 2 nodir/x.txt\n",
                   "2: cannot create 'nodir/x.txt': No such file or directory"}),
     [](const testing::TestParamInfo<TuneError>& info) { return std::string(info.param.name); });
+
+// The NMI digi's volume writes, one a timer period (124 cycles) taken at the
+// instruction boundary after it, in the log beside the dump.
+TEST(MonitorProgram, SidLogListsEveryWriteWithItsCycle) {
+  MonitorDir dir;
+  const ProcessResult r = dir.run(
+      {"--no-config", "-q", "-c", "load digi.sid", "-c", "sid init", "-c", "sid log 1 digi.log"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string log = dir.read("digi.log");
+  EXPECT_TRUE(
+      log.starts_with("       199 D418 08\n"
+                      "       322 D418 0C\n"
+                      "       445 D418 0F\n"
+                      "       571 D418 0C\n"))
+      << log.substr(0, 200);
+  // Every write of one PAL frame: the init's own writes are not in it.
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 158);
+}
 
 // A routine run to its RTS and a tune's frames, as the README's run-control
 // examples run them.
