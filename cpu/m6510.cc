@@ -683,8 +683,9 @@ M6510_INLINE bool jams(std::uint8_t opcode) { return m6510_table[opcode].op == M
   M6510_ROW(X, 4)                                                                                 \
   M6510_ROW(X, 5)                                                                                 \
   M6510_ROW(X, 6)                                                                                 \
-  M6510_ROW(X, 7) M6510_ROW(X, 8) M6510_ROW(X, 9) M6510_ROW(X, A) M6510_ROW(X, B) M6510_ROW(X, C) \
-      M6510_ROW(X, D) M6510_ROW(X, E) M6510_ROW(X, F)
+  M6510_ROW(X, 7)                                                                                 \
+  M6510_ROW(X, 8) M6510_ROW(X, 9) M6510_ROW(X, A) M6510_ROW(X, B) M6510_ROW(X, C) M6510_ROW(X, D) \
+      M6510_ROW(X, E) M6510_ROW(X, F)
 
 // One instruction on the record's registers, out of line (a step): its
 // cycles, and whether it stops a run.
@@ -934,6 +935,18 @@ bool take_interrupt(M6510& cpu) {
   return false;
 }
 
+// A step with the chips on the bus, apart from the plain one so that the
+// plain step stays as it was.
+M6510_NOINLINE int step_with_chips(M6510& cpu) {
+  const std::uint64_t before = cpu.cycles;
+  if (take_interrupt(cpu)) return 7;
+  if (std::uint8_t* ram = fast_memory(cpu))
+    step_one(cpu, ChipMemory<FastMemory>{{ram}, cpu.chips});
+  else
+    step_one(cpu, ChipMemory<BytePath>{{}, cpu.chips});
+  return static_cast<int>(cpu.cycles - before);
+}
+
 }  // namespace
 
 void m6510_attachchips(M6510& cpu, C64Chips* chips) { cpu.chips = chips; }
@@ -959,18 +972,11 @@ void m6510_reset(M6510& cpu) {
 int m6510_step(M6510& cpu) {
   if (cpu.jammed) return 0;
   const std::uint64_t before = cpu.cycles;
-  std::uint8_t* ram = fast_memory(cpu);
-  if (cpu.chips != nullptr) {
-    if (take_interrupt(cpu)) return 7;
-    if (ram != nullptr)
-      step_one(cpu, ChipMemory<FastMemory>{{ram}, cpu.chips});
-    else
-      step_one(cpu, ChipMemory<BytePath>{{}, cpu.chips});
-  } else if (ram != nullptr) {
+  if (cpu.chips != nullptr) return step_with_chips(cpu);
+  if (std::uint8_t* ram = fast_memory(cpu))
     step_one(cpu, FastMemory{ram});
-  } else {
+  else
     step_one(cpu, BytePath{});
-  }
   return static_cast<int>(cpu.cycles - before);
 }
 

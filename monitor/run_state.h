@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../io/c64_chips.h"
+#include "../transfer/file_transfers.h"
 
 // One `watch`: an address range and the accesses that stop a run in it.
 struct MonitorWatch {
@@ -19,11 +20,9 @@ struct MonitorWatch {
 
 // The PSID/RSID header of the tune last loaded, as `sid` shows it and
 // `sid init` / `sid play` drive it.
-constexpr std::size_t MONITOR_SIDHEADERSIZE = 0x7C;  // a version 2 header and later
 struct MonitorTune {
   bool loaded = false;
-  // The file's first bytes; zeros past the end of a shorter header (version 1).
-  std::array<std::uint8_t, MONITOR_SIDHEADERSIZE> header{};
+  SidHeader header;        // as the transfers decoded it
   std::uint16_t load = 0;  // where the data went (from the data when the header says 0)
   std::uint32_t size = 0;  // the bytes of data that went there
   // Set by `sid init`: it ran, and for a tune whose play address is 0, the

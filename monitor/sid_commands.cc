@@ -22,7 +22,6 @@ namespace {
 constexpr std::uint16_t kSidBase = 0xD400;
 constexpr std::uint16_t kKernalVector = 0x0314;
 constexpr std::uint16_t kHardwareVector = M6510_VECTOR_IRQ;
-constexpr std::size_t kTextSize = 32;
 // Where the KERNAL's interrupt handlers end: they pull Y, X, A and RTI;
 // the first two read CIA 1's interrupt flags on the way, which clears them.
 struct InterruptEnd {
@@ -41,31 +40,19 @@ constexpr std::uint16_t kFlagBasic = 0x02;  // an RSID tune's flag: a BASIC prog
 // Registers of a voice group, the groups a dump line separates.
 constexpr std::size_t kGroups[] = {7, 7, 7, 4};
 
-// The header's fields, by offset.
-constexpr std::size_t kVersion = 0x04, kLoad = 0x08, kInit = 0x0A, kPlay = 0x0C, kSongs = 0x0E,
-                      kStartSong = 0x10, kSpeed = 0x12, kName = 0x16, kAuthor = 0x36,
-                      kReleased = 0x56, kFlags = 0x76;
-constexpr std::uint8_t kRsid = 'R';
-
-std::uint16_t big16(const MonitorTune& tune, std::size_t at) {
-  return static_cast<std::uint16_t>(tune.header[at] << 8 | tune.header[at + 1]);
-}
-std::uint32_t big32(const MonitorTune& tune, std::size_t at) {
-  return std::uint32_t{big16(tune, at)} << 16 | big16(tune, at + 2);
-}
+constexpr char kRsid = 'R';
 std::uint16_t word_at(std::uint16_t address) {
   return static_cast<std::uint16_t>(target_readbyte(address) |
                                     target_readbyte(static_cast<std::uint16_t>(address + 1)) << 8);
 }
 
 std::uint16_t init_address(const MonitorTune& tune) {
-  const std::uint16_t init = big16(tune, kInit);
+  const std::uint16_t init = tune.header.init;
   return init == 0 ? tune.load : init;
 }
 
-std::string text_field(const MonitorTune& tune, std::size_t at) {
-  const auto* begin = reinterpret_cast<const char*>(tune.header.data() + at);
-  return monitor_shown(std::string_view(begin, strnlen(begin, kTextSize)));
+std::string text_field(const char (&text)[TRANSFER_SIDTEXTSIZE]) {
+  return monitor_shown(std::string_view(text, strnlen(text, sizeof text)));
 }
 
 std::string hex(const char* format, std::uint32_t value) {
@@ -87,12 +74,12 @@ struct Frame {
   std::uint64_t start = 0;  // the cycle the call began at
 };
 
-bool is_rsid(const MonitorTune& tune) { return tune.header[0] == kRsid; }
+bool is_rsid(const MonitorTune& tune) { return tune.header.magic[0] == kRsid; }
 
 // The start song's speed bit: set for a CIA-timed song.
 bool cia_timed(const MonitorTune& tune, unsigned song) {
   const unsigned bit = song == 0 ? 0 : std::min(song - 1, 31u);
-  return (big32(tune, kSpeed) >> bit & 1) != 0;
+  return (tune.header.speed >> bit & 1) != 0;
 }
 
 // How far apart the calls of a tune with a play address are: a PAL frame,
@@ -103,7 +90,7 @@ struct Period {
 };
 Period call_period(MonitorState& state) {
   const MonitorTune& tune = state.run.tune;
-  if (big16(tune, kPlay) != 0 && tune.cia_timed)
+  if (tune.header.play != 0 && tune.cia_timed)
     return {std::uint64_t{state.run.chips.cia1.a.latch} + 1, "CIA 1's timer A period"};
   return {MONITOR_FRAMECYCLES, "one PAL frame"};
 }
@@ -191,7 +178,7 @@ Frame play_frame(MonitorState& state) {
   MonitorTune& tune = state.run.tune;
   M6510& cpu = *state.cpu;
   const std::uint64_t limit = cpu.cycle_limit;
-  const std::uint16_t play = big16(tune, kPlay);
+  const std::uint16_t play = tune.header.play;
   Frame frame{};
   if (tune.main_loop) {
     // Frames keep to their PAL grid: the instruction that ends one may run
@@ -237,7 +224,7 @@ int check_playable(MonitorState& state) {
       return monitor_error(state,
                            "the tune's main program waits for interrupts through $0314/$0315, "
                            "which only the KERNAL's IRQ entry reaches: load a KERNAL ROM");
-  } else if (big16(tune, kPlay) == 0) {
+  } else if (tune.header.play == 0) {
     if (!tune.initialised)
       return monitor_error(state,
                            "the tune's play address is 0: sid init installs the interrupt that "
@@ -421,8 +408,8 @@ void start_pal_timer(MonitorState& state) {
 int sid_init(MonitorState& state, MonitorWords args) {
   if (need_tune(state) != MONITOR_OK) return MONITOR_ERROR;
   MonitorTune& tune = state.run.tune;
-  const std::uint32_t songs = big16(tune, kSongs);
-  std::uint32_t song = big16(tune, kStartSong);
+  const std::uint32_t songs = tune.header.songs;
+  std::uint32_t song = tune.header.startsong;
   if (!args.empty()) {
     if (monitor_count(state, args[0], &song) != MONITOR_OK) return MONITOR_ERROR;
     if (song == 0 || song > songs)
@@ -431,7 +418,7 @@ int sid_init(MonitorState& state, MonitorWords args) {
   M6510& cpu = *state.cpu;
   if (cpu.jammed) return monitor_error(state, "the 6510 is jammed (reset clears it)");
   if (cpu.sp == 0) return monitor_error(state, "SP is 00: no room for a return address");
-  if (is_rsid(tune) && (big16(tune, kFlags) & kFlagBasic) != 0 && !basic_loaded())
+  if (is_rsid(tune) && (tune.header.flags & kFlagBasic) != 0 && !basic_loaded())
     return monitor_error(state,
                          "the tune is a BASIC program (RSID flag bit 1), and no BASIC ROM is "
                          "loaded at $A000 (the [roms] of qv.ini)");
@@ -448,7 +435,7 @@ int sid_init(MonitorState& state, MonitorWords args) {
   // An init that stays in a loop is the tune's main program: an RSID's
   // always, a PSID's when it plays through an interrupt.
   tune.main_loop = (stop == M6510_STOP_TRAP || stop == M6510_STOP_LIMIT) &&
-                   (is_rsid(tune) || big16(tune, kPlay) == 0);
+                   (is_rsid(tune) || tune.header.play == 0);
   tune.initialised = stop == M6510_STOP_RETURN || tune.main_loop;
   tune.next_call = cpu.cycles;
   // An init run again writes the vector it wrote before: that one stays.
@@ -533,12 +520,16 @@ const SidAction kActions[] = {
 // clang-format on
 }  // namespace
 
+int monitor_checktune(MonitorState& state, const TransferProbe& probe, const std::string& path) {
+  char problem[96];
+  if (transfer_checksidheader(probe.sid, problem) == nullptr) return MONITOR_OK;
+  return monitor_error(state, "the tune '%s' cannot be played: %s", monitor_shown(path).c_str(),
+                       problem);
+}
+
 int monitor_sidloaded(MonitorState& state, const TransferProbe& probe) {
-  static_assert(MONITOR_SIDHEADERSIZE == TRANSFER_SIDHEADERSIZE);
   MonitorTune tune;
-  // The header's bytes up to its data; the data itself is no header field.
-  const std::size_t kept = std::min<std::size_t>(tune.header.size(), probe.tuneoffset);
-  std::copy_n(probe.header.begin(), kept, tune.header.begin());
+  tune.header = probe.sid;
   tune.load = static_cast<std::uint16_t>(probe.load);
   tune.size = static_cast<std::uint32_t>(probe.data);
   tune.loaded = true;
@@ -547,16 +538,16 @@ int monitor_sidloaded(MonitorState& state, const TransferProbe& probe) {
 }
 
 std::string monitor_sidheader(const MonitorTune& tune) {
-  const char* magic = reinterpret_cast<const char*>(tune.header.data());
-  const unsigned version = big16(tune, kVersion);
+  const char* magic = tune.header.magic;
+  const unsigned version = tune.header.version;
   std::string out =
       "format   " + std::string(magic, 4) + " version " + std::to_string(version) + "\n";
   out += "load     " + hex("$%04X", tune.load);
   if (tune.size > 0) out += hex("-$%04X", (tune.load + tune.size - 1) & 0xFFFF);
-  out += big16(tune, kLoad) == 0 ? " (from the data)\n" : "\n";
+  out += tune.header.load == 0 ? " (from the data)\n" : "\n";
   out += "init     " + hex("$%04X", init_address(tune));
-  out += big16(tune, kInit) == 0 ? " (the load address)\n" : "\n";
-  const std::uint16_t play = big16(tune, kPlay);
+  out += tune.header.init == 0 ? " (the load address)\n" : "\n";
+  const std::uint16_t play = tune.header.play;
   out += "play     " + hex("$%04X", play);
   if (tune.main_loop) {
     out += " (the init's main program, with its interrupts)\n";
@@ -567,17 +558,17 @@ std::string monitor_sidheader(const MonitorTune& tune) {
   } else {
     out += "\n";
   }
-  const unsigned start = big16(tune, kStartSong);
-  out += "songs    " + std::to_string(big16(tune, kSongs)) + ", start song " +
-         std::to_string(start) + "\n";
-  const std::uint32_t speed = big32(tune, kSpeed);
+  const unsigned start = tune.header.startsong;
+  out += "songs    " + std::to_string(tune.header.songs) + ", start song " + std::to_string(start) +
+         "\n";
+  const std::uint32_t speed = tune.header.speed;
   out +=
       "speed    " + hex("$%08X", speed) +
       (cia_timed(tune, start) ? " (start song: CIA timer)\n" : " (start song: vertical blank)\n");
-  if (version >= 2) out += "flags    " + hex("$%04X", big16(tune, kFlags)) + "\n";
-  out += "name     " + text_field(tune, kName) + "\n";
-  out += "author   " + text_field(tune, kAuthor) + "\n";
-  out += "released " + text_field(tune, kReleased) + "\n";
+  if (version >= 2) out += "flags    " + hex("$%04X", tune.header.flags) + "\n";
+  out += "name     " + text_field(tune.header.name) + "\n";
+  out += "author   " + text_field(tune.header.author) + "\n";
+  out += "released " + text_field(tune.header.released) + "\n";
   return out;
 }
 

@@ -45,9 +45,14 @@
 constexpr std::uint32_t MONITOR_FRAMECYCLES = 19656;  // one PAL frame: 312 lines of 63 cycles
 constexpr std::size_t MONITOR_SIDREGISTERS = 25;      // $D400..$D418
 
+// Refuses, before anything is sent, a tune whose header cannot be played as
+// it says (transfer_checksidheader), with the field named: "the tune 'PATH'
+// cannot be played: the data offset is $0004 (version 2 has $007C)".
+// MONITOR_OK or the error reported.
+int monitor_checktune(MonitorState& state, const TransferProbe& probe, const std::string& path);
+
 // Keeps the header of the tune that load has just sent, as transfer_probe
-// read it: the header's bytes up to its data offset, and where the data
-// went. MONITOR_OK.
+// decoded it, and where the data went. MONITOR_OK.
 int monitor_sidloaded(MonitorState& state, const TransferProbe& probe);
 
 // The header's lines:

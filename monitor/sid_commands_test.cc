@@ -13,7 +13,7 @@ namespace {
 MonitorTune tune_of(const char* magic, int version, int load, int init, int play,
                     std::uint32_t speed) {
   MonitorTune tune;
-  auto& h = tune.header;
+  std::array<std::uint8_t, TRANSFER_SIDHEADERSIZE> h{};
   std::memcpy(h.data(), magic, 4);
   const auto put16 = [&h](std::size_t at, int value) {
     h[at] = static_cast<std::uint8_t>(value >> 8);
@@ -32,6 +32,7 @@ MonitorTune tune_of(const char* magic, int version, int load, int init, int play
   std::memset(&h[0x36], 'a', 32);  // a text that fills its field has no NUL
   std::memcpy(&h[0x56], "1987 \xE9", 6);
   if (version >= 2) put16(0x76, 0x24);
+  tune.header = transfer_sidheader(h);
   tune.loaded = true;
   tune.load = 0x1000;
   tune.size = 0x100;

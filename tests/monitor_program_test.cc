@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -591,6 +592,68 @@ INSTANTIATE_TEST_SUITE_P(
         TuneError{"dump_to_a_missing_directory", "load tune.sid\nsid dump 2 nodir/x.txt\n",
                   "2: cannot create 'nodir/x.txt': No such file or directory"}),
     [](const testing::TestParamInfo<TuneError>& info) { return std::string(info.param.name); });
+
+// Headers that cannot be played as they say are refused at load, the field
+// named, before a byte is sent.
+TEST(MonitorProgram, UnsoundSidHeadersAreRefusedAtLoad) {
+  struct Patch {
+    std::size_t at;
+    std::string bytes;
+    const char* err;
+  };
+  const Patch patches[] = {
+      {0x06, std::string("\0\0", 2), "the data offset is $0000 (version 2 has $007C)"},
+      {0x06, std::string("\0\4", 2), "the data offset is $0004 (version 2 has $007C)"},
+      {0x04, std::string("\0\7", 2), "the version is 7 (1 to 4)"},
+      {0x0E, std::string("\0\0", 2), "the song count is 0 (1 to 256)"},
+      {0x10, std::string("\0\x09", 2), "the start song is 9, beyond the 1 songs"},
+  };
+  const std::string tune = read_file(kSource / "monitor/testdata/tune.sid");
+  for (const Patch& p : patches) {
+    SCOPED_TRACE(p.err);
+    MonitorDir dir;
+    std::string bad = tune;
+    bad.replace(p.at, p.bytes.size(), p.bytes);
+    dir.write("bad.sid", bad);
+    const ProcessResult r =
+        dir.run({"--no-config", "-q", "-c", "load bad.sid", "-c", "mem 1000 1000"});
+    EXPECT_EQ(r.err,
+              std::string("redod-mon: -c:1: the tune 'bad.sid' cannot be played: ") + p.err + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
+// The peak resident size of a redod-mon run, in KiB: measured in a child of
+// its own, whose waited-for children are that run alone.
+long peak_kib(const MonitorDir& dir, const std::vector<std::string>& args) {
+  const ChildResult child = run_in_child(
+      [&] {
+        const ProcessResult r = dir.run(args);
+        if (r.status != 0) return std::string("failed");
+        rusage usage{};
+        getrusage(RUSAGE_CHILDREN, &usage);
+        return std::to_string(usage.ru_maxrss);
+      },
+      ChildOptions{.timeout_seconds = 120});
+  return std::atol(child.value.c_str());
+}
+
+// A dump goes to its file line by line: 300,000 frames (33 MB of lines) take
+// no more memory than 1,000.
+TEST(MonitorProgram, SidDumpIntoAFileStreamsItsLines) {
+  MonitorDir dir;
+  const auto dump = [&](const char* frames) {
+    return peak_kib(dir, {"--no-config", "-q", "-c", "load tune.sid", "-c", "sid init", "-c",
+                          std::string("sid dump ") + frames + " d.txt"});
+  };
+  const long few = dump("1000");
+  const long many = dump("300000");
+  ASSERT_GT(few, 0);
+  ASSERT_GT(many, 0);
+  EXPECT_GT(fs::file_size(dir.path() / "d.txt"), 33'000'000u);
+  EXPECT_LT(many - few, 8 * 1024) << few << " KiB for 1,000 frames, " << many << " for 300,000";
+}
 
 // The NMI digi's volume writes, one a timer period (124 cycles) taken at the
 // instruction boundary after it, in the log beside the dump.
