@@ -27,6 +27,8 @@ rel     .text "2027 redod"
         .word load                      ; little-endian, in front of the data
 
 init    sei
+        lda #$35                        ; KERNAL out: the hardware vector serves
+        sta $01
         lda #<nmi
         sta $fffa
         lda #>nmi

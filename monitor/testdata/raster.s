@@ -28,6 +28,8 @@ released .text "2027 redod"
 
         .logical load
 init    sei
+        lda #$35                        ; KERNAL out: the hardware vector serves
+        sta $01
         lda #<irq
         sta $fffe
         lda #>irq
