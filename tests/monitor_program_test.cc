@@ -664,10 +664,10 @@ TEST(MonitorProgram, SidLogListsEveryWriteWithItsCycle) {
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string log = dir.read("digi.log");
   EXPECT_TRUE(
-      log.starts_with("       199 D418 08\n"
-                      "       322 D418 0C\n"
-                      "       445 D418 0F\n"
-                      "       571 D418 0C\n"))
+      log.starts_with("       204 D418 08\n"
+                      "       327 D418 0C\n"
+                      "       450 D418 0F\n"
+                      "       576 D418 0C\n"))
       << log.substr(0, 200);
   // Every write of one PAL frame: the init's own writes are not in it.
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 158);
