@@ -247,6 +247,21 @@ struct Played {
   Period period{MONITOR_FRAMECYCLES, "one PAL frame"};
 };
 
+// Where the tune's SIDs are: $D400, then the second (version 3 on) and the
+// third (version 4 on) where the header names a valid address, its bits 4 to
+// 11: an even value of $42-$7F or $E0-$FE.
+std::vector<std::uint16_t> sid_bases(const MonitorTune& tune) {
+  std::vector<std::uint16_t> bases = {kSidBase};
+  const auto valid = [](std::uint8_t b) {
+    return (b & 1) == 0 && ((b >= 0x42 && b <= 0x7F) || (b >= 0xE0 && b <= 0xFE));
+  };
+  const std::uint8_t extra[] = {tune.header.version >= 3 ? tune.header.second_sid : std::uint8_t{0},
+                                tune.header.version >= 4 ? tune.header.third_sid : std::uint8_t{0}};
+  for (std::uint8_t b : extra)
+    if (valid(b)) bases.push_back(static_cast<std::uint16_t>(0xD000 | b << 4));
+  return bases;
+}
+
 // Where the lines of a dump or a log go, as they are made: the monitor's
 // output, or a file being replaced (nothing is kept in memory).
 struct Lines {
@@ -296,9 +311,10 @@ Played play_frames(MonitorState& state, std::uint32_t count, Lines* dump, Lines*
     }
     if (frame.stop != M6510_STOP_RETURN) break;
     if (dump != nullptr) {
-      std::array<std::uint8_t, MONITOR_SIDREGISTERS> registers{};
-      for (std::size_t r = 0; r < registers.size(); ++r)
-        registers[r] = target_readbyte(static_cast<std::uint32_t>(kSidBase + r));
+      std::vector<std::uint8_t> registers;
+      for (std::uint16_t base : sid_bases(state.run.tune))
+        for (std::size_t r = 0; r < MONITOR_SIDREGISTERS; ++r)
+          registers.push_back(target_readbyte(static_cast<std::uint32_t>(base + r)));
       dump->put(monitor_sidframeline(i, registers, frame.used, frame.start));
     }
   }
@@ -469,7 +485,7 @@ int play_into(MonitorState& state, std::uint32_t count, const std::string* path,
     if (lines.file == nullptr)
       return monitor_error(state, "cannot write '%s'", monitor_shown(*path).c_str());
   }
-  if (!log) lines.put(MONITOR_SIDDUMPHEADING);
+  if (!log) lines.put(monitor_siddumpheading(sid_bases(state.run.tune)));
   const Played played =
       log ? play_frames(state, count, nullptr, &lines) : play_frames(state, count, &lines);
   if (path != nullptr && played.too_long == 0 &&
@@ -566,24 +582,47 @@ std::string monitor_sidheader(const MonitorTune& tune) {
       "speed    " + hex("$%08X", speed) +
       (cia_timed(tune, start) ? " (start song: CIA timer)\n" : " (start song: vertical blank)\n");
   if (version >= 2) out += "flags    " + hex("$%04X", tune.header.flags) + "\n";
+  const std::vector<std::uint16_t> sids = sid_bases(tune);
+  if (sids.size() > 1) {
+    out += "sids    ";
+    for (std::uint16_t base : sids) out += hex(" $%04X", base);
+    out += "\n";
+  }
   out += "name     " + text_field(tune.header.name) + "\n";
   out += "author   " + text_field(tune.header.author) + "\n";
   out += "released " + text_field(tune.header.released) + "\n";
   return out;
 }
 
-std::string monitor_sidframeline(std::uint32_t frame,
-                                 std::span<const std::uint8_t, MONITOR_SIDREGISTERS> registers,
+std::string monitor_siddumpheading(std::span<const std::uint16_t> sids) {
+  std::string heading = "frame";
+  for (std::size_t n = 0; n < sids.size(); ++n) {
+    char text[16];
+    std::size_t r = 0;
+    for (std::size_t group : kGroups) {
+      heading += " |";
+      for (std::size_t i = 0; i < group; ++i, ++r) {
+        std::snprintf(text, sizeof text, " %02X", static_cast<unsigned>(r));
+        heading += text;
+      }
+    }
+  }
+  return heading + " | cycles |      start\n";
+}
+
+std::string monitor_sidframeline(std::uint32_t frame, std::span<const std::uint8_t> registers,
                                  std::uint64_t cycles, std::uint64_t start) {
   char text[16];
   std::snprintf(text, sizeof text, "%5u", frame);
   std::string line = text;
   std::size_t r = 0;
-  for (std::size_t group : kGroups) {
-    line += " |";
-    for (std::size_t i = 0; i < group; ++i, ++r) {
-      std::snprintf(text, sizeof text, " %02X", unsigned{registers[r]});
-      line += text;
+  while (r < registers.size()) {
+    for (std::size_t group : kGroups) {
+      line += " |";
+      for (std::size_t i = 0; i < group && r < registers.size(); ++i, ++r) {
+        std::snprintf(text, sizeof text, " %02X", unsigned{registers[r]});
+        line += text;
+      }
     }
   }
   char tail[48];

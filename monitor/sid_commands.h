@@ -73,14 +73,17 @@ int monitor_sidloaded(MonitorState& state, const TransferProbe& probe);
 std::string monitor_sidheader(const MonitorTune& tune);
 
 // The line of frame `frame` of sid dump: the frame number right-aligned in
-// 5 columns, then the 25 registers as two hex digits each, one blank between
-// them and " | " between the voices (7, 7, 7 and the 4 of filter and
-// volume), and the frame's cycles right-aligned in 6 columns:
-//       1 | 00 11 00 00 00 09 00 | 00 22 00 41 00 00 00 | ... | 00 00 00 0F |    123
-// MONITOR_SIDDUMPHEADING names the columns by the low byte of the register.
+// 5 columns, then the 25 registers of each SID (one group of 25 a SID) as
+// two hex digits each, one blank between them and " | " between the voices
+// (7, 7, 7 and the 4 of filter and volume), the frame's cycles right-aligned
+// in 6 columns and its start cycle in 10:
+//       1 | 00 11 00 00 00 09 00 | 00 22 00 41 00 00 00 | ... | 00 00 00 0F |    123 |       47
+// MONITOR_SIDDUMPHEADING names the columns of one SID by the low byte of the
+// register; monitor_siddumpheading those of the SIDs at `sids`, a group
+// each, in the order of the line (`sid` names their addresses).
 extern const char* const MONITOR_SIDDUMPHEADING;
-std::string monitor_sidframeline(std::uint32_t frame,
-                                 std::span<const std::uint8_t, MONITOR_SIDREGISTERS> registers,
+std::string monitor_siddumpheading(std::span<const std::uint16_t> sids);
+std::string monitor_sidframeline(std::uint32_t frame, std::span<const std::uint8_t> registers,
                                  std::uint64_t cycles, std::uint64_t start);
 
 int monitor_cmd_sid(MonitorState& state, MonitorWords args);

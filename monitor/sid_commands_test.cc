@@ -76,8 +76,25 @@ TEST(MonitorSid, FrameLineColumnsLineUpUnderTheHeading) {
   EXPECT_EQ(line,
             "12345 | E0 E1 E2 E3 E4 E5 E6 | E7 E8 E9 EA EB EC ED | EE EF F0 F1 F2 F3 F4 | "
             "F5 F6 F7 F8 |  19656 | 1234567890\n");
+  const std::uint16_t one[] = {0xD400};
+  EXPECT_EQ(monitor_siddumpheading(one), MONITOR_SIDDUMPHEADING);
   const std::string heading = MONITOR_SIDDUMPHEADING;
   ASSERT_EQ(line.size(), heading.size());
+  for (std::size_t i = 0; i < line.size(); ++i)
+    if (heading[i] == '|') {
+      EXPECT_EQ(line[i], '|') << "column " << i;
+    }
+}
+
+TEST(MonitorSid, FrameLineOfTwoSidsLinesUpUnderItsHeading) {
+  std::array<std::uint8_t, 2 * MONITOR_SIDREGISTERS> registers{};
+  registers[MONITOR_SIDREGISTERS + 1] = 0x5A;
+  const std::uint16_t two[] = {0xD400, 0xD420};
+  const std::string heading = monitor_siddumpheading(two);
+  const std::string line = monitor_sidframeline(1, registers, 50, 3024);
+  ASSERT_EQ(line.size(), heading.size());
+  EXPECT_EQ(heading.substr(0, 24), "frame | 00 01 02 03 04 0");
+  EXPECT_EQ(line.substr(88, 11), " | 00 5A 00");  // the second SID's group begins
   for (std::size_t i = 0; i < line.size(); ++i)
     if (heading[i] == '|') {
       EXPECT_EQ(line[i], '|') << "column " << i;
