@@ -50,24 +50,31 @@ struct BytePath {
 // $D000-$DFFF (one compare on the high nibble) also reach the chips, at the
 // cycle the stretch has reached, and note that the chips were touched so the
 // stretch can end after the instruction and the next event be worked out
-// again. The clock is bound to the running stretch (bind_clock).
-template <class Inner>
+// again. Memory itself is the flat buffer where there is one, else the byte
+// path: one way for both keeps the core's code to three more runs of the
+// dispatch, not six. The clock is bound to the running stretch (bind_clock).
 struct ChipMemory {
-  Inner inner;
+  std::uint8_t* ram;  // nullptr: the byte path
   C64Chips* chips;
   const std::int64_t* left = nullptr;  // the stretch's cycles still to run
   std::uint64_t end = 0;               // the cycle at which `left` would be 0
   bool* touched = nullptr;
   M6510_INLINE std::uint64_t now() const { return end - static_cast<std::uint64_t>(*left); }
-  M6510_INLINE std::uint8_t fetch(std::uint16_t address) const { return inner.fetch(address); }
+  M6510_INLINE std::uint8_t plain(std::uint16_t address) const {
+    return ram != nullptr ? ram[address] : target_readbyte(address);
+  }
+  M6510_INLINE std::uint8_t fetch(std::uint16_t address) const { return plain(address); }
   M6510_INLINE std::uint8_t read(std::uint16_t address) const {
-    const std::uint8_t value = inner.read(address);
+    const std::uint8_t value = plain(address);
     if ((address >> 12) != 0xD) return value;
     *touched = true;
     return c64chips_read(*chips, address, value, now());
   }
   M6510_INLINE void write(std::uint16_t address, std::uint8_t value) const {
-    inner.write(address, value);
+    if (ram != nullptr)
+      ram[address] = value;
+    else
+      target_writebyte(address, value);
     if ((address >> 12) != 0xD) return;
     *touched = true;
     c64chips_write(*chips, address, value, now());
@@ -76,8 +83,8 @@ struct ChipMemory {
 
 template <class Mem>
 constexpr bool has_chips = false;
-template <class Inner>
-constexpr bool has_chips<ChipMemory<Inner>> = true;
+template <>
+constexpr bool has_chips<ChipMemory> = true;
 
 M6510_INLINE bool bit_at(const std::uint8_t (&bits)[M6510_BREAKBYTES], std::uint16_t address) {
   return (bits[address >> 3] >> (address & 7)) & 1;
@@ -684,8 +691,9 @@ M6510_INLINE bool jams(std::uint8_t opcode) { return m6510_table[opcode].op == M
   M6510_ROW(X, 5)                                                                                 \
   M6510_ROW(X, 6)                                                                                 \
   M6510_ROW(X, 7)                                                                                 \
-  M6510_ROW(X, 8) M6510_ROW(X, 9) M6510_ROW(X, A) M6510_ROW(X, B) M6510_ROW(X, C) M6510_ROW(X, D) \
-      M6510_ROW(X, E) M6510_ROW(X, F)
+  M6510_ROW(X, 8)                                                                                 \
+  M6510_ROW(X, 9) M6510_ROW(X, A) M6510_ROW(X, B) M6510_ROW(X, C) M6510_ROW(X, D) M6510_ROW(X, E) \
+      M6510_ROW(X, F)
 
 // One instruction on the record's registers, out of line (a step): its
 // cycles, and whether it stops a run.
@@ -940,10 +948,7 @@ bool take_interrupt(M6510& cpu) {
 M6510_NOINLINE int step_with_chips(M6510& cpu) {
   const std::uint64_t before = cpu.cycles;
   if (take_interrupt(cpu)) return 7;
-  if (std::uint8_t* ram = fast_memory(cpu))
-    step_one(cpu, ChipMemory<FastMemory>{{ram}, cpu.chips});
-  else
-    step_one(cpu, ChipMemory<BytePath>{{}, cpu.chips});
+  step_one(cpu, ChipMemory{fast_memory(cpu), cpu.chips});
   return static_cast<int>(cpu.cycles - before);
 }
 
@@ -1012,10 +1017,7 @@ M6510Stop m6510_run(M6510& cpu) {
                         : cpu.stop_brk || cpu.return_sp >= 0 || any_breaks(cpu) ? CHECK_EACH
                                                                                 : CHECK_NONE;
   std::uint8_t* ram = fast_memory(cpu);
-  if (cpu.chips != nullptr) {
-    if (ram != nullptr) return run_with(cpu, ChipMemory<FastMemory>{{ram}, cpu.chips}, checks);
-    return run_with(cpu, ChipMemory<BytePath>{{}, cpu.chips}, checks);
-  }
+  if (cpu.chips != nullptr) return run_with(cpu, ChipMemory{ram, cpu.chips}, checks);
   if (ram != nullptr) return run_with<FastMemory>(cpu, FastMemory{ram}, checks);
   return run_with<BytePath>(cpu, BytePath{}, checks);
 }
