@@ -616,9 +616,15 @@ TEST(MonitorProgram, UnsoundSidHeadersAreRefusedAtLoad) {
 // The peak resident size of a redod-mon run, in KiB: measured in a child of
 // its own, whose waited-for children are that run alone.
 long peak_kib(const MonitorDir& dir, const std::vector<std::string>& args) {
+  // Under AddressSanitizer freed memory waits in a quarantine of up to
+  // 256 MB, which would count as the program's own.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  ProcessOptions options;
+  options.env.push_back(
+      {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":quarantine_size_mb=0"});
   const ChildResult child = run_in_child(
       [&] {
-        const ProcessResult r = dir.run(args);
+        const ProcessResult r = dir.run(args, options);
         if (r.status != 0) return std::string("failed");
         rusage usage{};
         getrusage(RUSAGE_CHILDREN, &usage);
