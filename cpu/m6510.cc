@@ -56,9 +56,13 @@ struct BytePath {
 struct ChipMemory {
   std::uint8_t* ram;  // nullptr: the byte path
   C64Chips* chips;
-  const std::int64_t* left = nullptr;  // the stretch's cycles still to run
-  std::uint64_t end = 0;               // the cycle at which `left` would be 0
+  // The stretch's cycles still to run as of the instruction's end, a copy
+  // that each instruction makes (sync): the stretch's own count stays in a
+  // host register.
+  std::int64_t* left = nullptr;
+  std::uint64_t end = 0;  // the cycle at which `left` would be 0
   bool* touched = nullptr;
+  M6510_INLINE void sync(std::int64_t cycles_left) const { *left = cycles_left; }
   M6510_INLINE std::uint64_t now() const { return end - static_cast<std::uint64_t>(*left); }
   M6510_INLINE std::uint8_t plain(std::uint16_t address) const {
     return ram != nullptr ? ram[address] : target_readbyte(address);
@@ -66,16 +70,23 @@ struct ChipMemory {
   M6510_INLINE std::uint8_t fetch(std::uint16_t address) const { return plain(address); }
   M6510_INLINE std::uint8_t read(std::uint16_t address) const {
     const std::uint8_t value = plain(address);
-    if ((address >> 12) != 0xD) return value;
-    *touched = true;
-    return c64chips_read(*chips, address, value, now());
+    if (__builtin_expect((address >> 12) != 0xD, 1)) return value;
+    return chip_read(address, value);
   }
   M6510_INLINE void write(std::uint16_t address, std::uint8_t value) const {
     if (ram != nullptr)
       ram[address] = value;
     else
       target_writebyte(address, value);
-    if ((address >> 12) != 0xD) return;
+    if (__builtin_expect((address >> 12) == 0xD, 0)) chip_write(address, value);
+  }
+  // Out of the way of the plain accesses, which then keep their registers.
+  __attribute__((noinline, cold)) std::uint8_t chip_read(std::uint16_t address,
+                                                         std::uint8_t value) const {
+    *touched = true;
+    return c64chips_read(*chips, address, value, now());
+  }
+  __attribute__((noinline, cold)) void chip_write(std::uint16_t address, std::uint8_t value) const {
     *touched = true;
     c64chips_write(*chips, address, value, now());
   }
@@ -85,6 +96,10 @@ template <class Mem>
 constexpr bool has_chips = false;
 template <>
 constexpr bool has_chips<ChipMemory> = true;
+template <class Inner>
+struct WatchedMemory;
+template <class Inner>
+constexpr bool has_chips<WatchedMemory<Inner>> = has_chips<Inner>;
 
 M6510_INLINE bool bit_at(const std::uint8_t (&bits)[M6510_BREAKBYTES], std::uint16_t address) {
   return (bits[address >> 3] >> (address & 7)) & 1;
@@ -104,6 +119,9 @@ struct WatchedMemory {
       cpu->watch_hit_address = address;
       cpu->watch_hit_store = store;
     }
+  }
+  M6510_INLINE void sync(std::int64_t cycles_left) const {
+    if constexpr (requires { inner.sync(cycles_left); }) inner.sync(cycles_left);
   }
   M6510_INLINE std::uint8_t fetch(std::uint16_t address) const { return inner.fetch(address); }
   M6510_INLINE std::uint8_t read(std::uint16_t address) const {
@@ -643,10 +661,12 @@ M6510_INLINE bool execute(Core& s, Mem m, std::uint16_t at) {
   constexpr M6510Row row = m6510_table[OPCODE];
   constexpr M6510Group group = m6510_group(row.op);
   s.left -= row.cycles;
+  if constexpr (has_chips<Mem>) m.sync(s.left);
   if constexpr (group == M6510_GROUP_READ) {
     if constexpr (row.mode != AM_IMPLIED) {
       const Address ad = operand<row.mode>(s, m);
       if constexpr (row.penalty == M6510_PENALTY_PAGE) s.left -= crossed(ad);
+      if constexpr (has_chips<Mem> && row.penalty == M6510_PENALTY_PAGE) m.sync(s.left);
       // An immediate value is an operand byte at PC, fetched, not loaded.
       if constexpr (row.mode == AM_IMMEDIATE) {
         read_op<row.op>(s, m.fetch(ad.ea));
@@ -682,18 +702,18 @@ M6510_INLINE bool jams(std::uint8_t opcode) { return m6510_table[opcode].op == M
   X(H, 2)               \
   X(H, 3)               \
   X(H, 4) X(H, 5) X(H, 6) X(H, 7) X(H, 8) X(H, 9) X(H, A) X(H, B) X(H, C) X(H, D) X(H, E) X(H, F)
-#define M6510_OPCODES(X)                                                                          \
-  M6510_ROW(X, 0)                                                                                 \
-  M6510_ROW(X, 1)                                                                                 \
-  M6510_ROW(X, 2)                                                                                 \
-  M6510_ROW(X, 3)                                                                                 \
-  M6510_ROW(X, 4)                                                                                 \
-  M6510_ROW(X, 5)                                                                                 \
-  M6510_ROW(X, 6)                                                                                 \
-  M6510_ROW(X, 7)                                                                                 \
-  M6510_ROW(X, 8)                                                                                 \
-  M6510_ROW(X, 9) M6510_ROW(X, A) M6510_ROW(X, B) M6510_ROW(X, C) M6510_ROW(X, D) M6510_ROW(X, E) \
-      M6510_ROW(X, F)
+#define M6510_OPCODES(X) \
+  M6510_ROW(X, 0)        \
+  M6510_ROW(X, 1)        \
+  M6510_ROW(X, 2)        \
+  M6510_ROW(X, 3)        \
+  M6510_ROW(X, 4)        \
+  M6510_ROW(X, 5)        \
+  M6510_ROW(X, 6)        \
+  M6510_ROW(X, 7)        \
+  M6510_ROW(X, 8)        \
+  M6510_ROW(X, 9)        \
+  M6510_ROW(X, A) M6510_ROW(X, B) M6510_ROW(X, C) M6510_ROW(X, D) M6510_ROW(X, E) M6510_ROW(X, F)
 
 // One instruction on the record's registers, out of line (a step): its
 // cycles, and whether it stops a run.
@@ -709,14 +729,14 @@ struct Step {
 
 // Binds a chip memory's clock to a stretch whose `left` starts at `budget`.
 template <class Mem>
-M6510_INLINE void bind_clock(Mem& m, const M6510& cpu, const Core& s, std::int64_t budget,
+M6510_INLINE void bind_clock(Mem& m, const M6510& cpu, std::int64_t* left, std::int64_t budget,
                              bool* touched) {
   if constexpr (has_chips<Mem>) {
-    m.left = &s.left;
+    m.left = left;
     m.end = cpu.cycles + static_cast<std::uint64_t>(budget);
     m.touched = touched;
   } else {
-    (void)m, (void)cpu, (void)s, (void)budget, (void)touched;
+    (void)m, (void)cpu, (void)left, (void)budget, (void)touched;
   }
 }
 
@@ -726,7 +746,8 @@ Step step_record(M6510& cpu, Mem m) {
   load(s, cpu);
   s.left = 0;
   bool touched = false;
-  bind_clock(m, cpu, s, 0, &touched);
+  std::int64_t clock = 0;
+  bind_clock(m, cpu, &clock, 0, &touched);
   const std::uint16_t at = s.pc++;
   bool stopped = false;
   switch (m.fetch(at)) { M6510_OPCODES(M6510_CASE) }
@@ -794,7 +815,8 @@ M6510_NOINLINE Stretch run_stretch(M6510& cpu, Mem memory, std::int64_t budget) 
   s.left = budget;
   bool hit = false;
   bool touched = false;
-  bind_clock(memory, cpu, s, budget, &touched);
+  std::int64_t clock = budget;
+  bind_clock(memory, cpu, &clock, budget, &touched);
   const auto m = [&] {
     if constexpr (WATCH)
       return WatchedMemory<Mem>{memory, &cpu, &hit};
