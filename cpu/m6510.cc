@@ -50,11 +50,13 @@ struct BytePath {
 // $D000-$DFFF (one compare on the high nibble) also reach the chips, at the
 // cycle the stretch has reached, and note that the chips were touched so the
 // stretch can end after the instruction and the next event be worked out
-// again. Memory itself is the flat buffer where there is one, else the byte
-// path: one way for both keeps the core's code to three more runs of the
-// dispatch, not six. The clock is bound to the running stretch (bind_clock).
+// again. Memory itself is the way the core would take without chips (the
+// flat buffer or the byte path), chosen when the core is built: a choice
+// made at each fetch cost the monitor's runs a sixth of their speed. The
+// clock is bound to the running stretch (bind_clock).
+template <class Inner>
 struct ChipMemory {
-  std::uint8_t* ram;  // nullptr: the byte path
+  Inner inner;
   C64Chips* chips;
   // The stretch's cycles still to run as of the instruction's end, a copy
   // that each instruction makes (sync): the stretch's own count stays in a
@@ -64,20 +66,14 @@ struct ChipMemory {
   bool* touched = nullptr;
   M6510_INLINE void sync(std::int64_t cycles_left) const { *left = cycles_left; }
   M6510_INLINE std::uint64_t now() const { return end - static_cast<std::uint64_t>(*left); }
-  M6510_INLINE std::uint8_t plain(std::uint16_t address) const {
-    return ram != nullptr ? ram[address] : target_readbyte(address);
-  }
-  M6510_INLINE std::uint8_t fetch(std::uint16_t address) const { return plain(address); }
+  M6510_INLINE std::uint8_t fetch(std::uint16_t address) const { return inner.fetch(address); }
   M6510_INLINE std::uint8_t read(std::uint16_t address) const {
-    const std::uint8_t value = plain(address);
+    const std::uint8_t value = inner.read(address);
     if (__builtin_expect((address >> 12) != 0xD, 1)) return value;
     return chip_read(address, value);
   }
   M6510_INLINE void write(std::uint16_t address, std::uint8_t value) const {
-    if (ram != nullptr)
-      ram[address] = value;
-    else
-      target_writebyte(address, value);
+    inner.write(address, value);
     if (__builtin_expect((address >> 12) == 0xD, 0)) chip_write(address, value);
   }
   // Out of the way of the plain accesses, which then keep their registers.
@@ -94,8 +90,8 @@ struct ChipMemory {
 
 template <class Mem>
 constexpr bool has_chips = false;
-template <>
-constexpr bool has_chips<ChipMemory> = true;
+template <class Inner>
+constexpr bool has_chips<ChipMemory<Inner>> = true;
 template <class Inner>
 struct WatchedMemory;
 template <class Inner>
@@ -970,7 +966,10 @@ bool take_interrupt(M6510& cpu) {
 M6510_NOINLINE int step_with_chips(M6510& cpu) {
   const std::uint64_t before = cpu.cycles;
   if (take_interrupt(cpu)) return 7;
-  step_one(cpu, ChipMemory{fast_memory(cpu), cpu.chips});
+  if (std::uint8_t* ram = fast_memory(cpu))
+    step_one(cpu, ChipMemory<FastMemory>{{ram}, cpu.chips});
+  else
+    step_one(cpu, ChipMemory<BytePath>{{}, cpu.chips});
   return static_cast<int>(cpu.cycles - before);
 }
 
@@ -1039,7 +1038,10 @@ M6510Stop m6510_run(M6510& cpu) {
                         : cpu.stop_brk || cpu.return_sp >= 0 || any_breaks(cpu) ? CHECK_EACH
                                                                                 : CHECK_NONE;
   std::uint8_t* ram = fast_memory(cpu);
-  if (cpu.chips != nullptr) return run_with(cpu, ChipMemory{ram, cpu.chips}, checks);
+  if (cpu.chips != nullptr) {
+    if (ram != nullptr) return run_with(cpu, ChipMemory<FastMemory>{{ram}, cpu.chips}, checks);
+    return run_with(cpu, ChipMemory<BytePath>{{}, cpu.chips}, checks);
+  }
   if (ram != nullptr) return run_with<FastMemory>(cpu, FastMemory{ram}, checks);
   return run_with<BytePath>(cpu, BytePath{}, checks);
 }
