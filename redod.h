@@ -54,6 +54,7 @@
 
 // The 6510 processor core
 #include "cpu/m6510.h"
+#include "io/c64_chips.h"
 
 // Transfers
 #include "transfer/file_transfers.h"

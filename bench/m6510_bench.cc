@@ -10,6 +10,7 @@
 #include <span>
 
 #include "../cpu/m6510.h"
+#include "../io/c64_chips.h"
 #include "../frontend/settings.h"
 #include "../target/memory_simulator.h"
 
@@ -51,9 +52,11 @@ void report_cycles(benchmark::State& state, std::uint64_t cycles) {
       benchmark::Counter(static_cast<double>(cycles), benchmark::Counter::kIsRate);
 }
 
-void run_loop(benchmark::State& state, bool byte_path, bool with_break) {
+void run_loop(benchmark::State& state, bool byte_path, bool with_break, bool chips = false) {
   C64 c64;
   static M6510 cpu{};
+  static C64Chips c64chips{};
+  m6510_attachchips(cpu, chips ? &c64chips : nullptr);
   m6510_clearbreaks(cpu);
   if (with_break) m6510_setbreak(cpu, 0xFFF0);  // never reached: only the check costs
   cpu.byte_path = byte_path;
@@ -77,6 +80,11 @@ BENCHMARK(BM_RunMixedLoopWithBreakpoint)->Unit(benchmark::kMicrosecond);
 
 void BM_RunMixedLoopBytePath(benchmark::State& state) { run_loop(state, true, false); }
 BENCHMARK(BM_RunMixedLoopBytePath)->Unit(benchmark::kMicrosecond);
+
+// The same loop with the c64's chips on the bus, none of them armed: the
+// cost of the compare on every load and store.
+void BM_RunMixedLoopWithChips(benchmark::State& state) { run_loop(state, false, false, true); }
+BENCHMARK(BM_RunMixedLoopWithChips)->Unit(benchmark::kMicrosecond);
 
 void BM_StepMixedLoop(benchmark::State& state) {
   C64 c64;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "../frontend/registries.h"
+#include "../io/c64_chips.h"
 #include "../platform/textcopy.h"
 #include "../target/target_access.h"
 #include "m6510_table.h"
@@ -45,6 +46,57 @@ struct BytePath {
   }
 };
 
+// A way to memory with the chips on the bus: loads and stores of
+// $D000-$DFFF (one compare on the high nibble) also reach the chips, at the
+// cycle the stretch has reached, and note that the chips were touched so the
+// stretch can end after the instruction and the next event be worked out
+// again. Memory itself is the way the core would take without chips (the
+// flat buffer or the byte path), chosen when the core is built: a choice
+// made at each fetch cost the monitor's runs a sixth of their speed. The
+// clock is bound to the running stretch (bind_clock).
+template <class Inner>
+struct ChipMemory {
+  Inner inner;
+  C64Chips* chips;
+  // The stretch's cycles still to run as of the instruction's end, a copy
+  // that each instruction makes (sync): the stretch's own count stays in a
+  // host register.
+  std::int64_t* left = nullptr;
+  std::uint64_t end = 0;  // the cycle at which `left` would be 0
+  bool* touched = nullptr;
+  M6510_INLINE void sync(std::int64_t cycles_left) const { *left = cycles_left; }
+  M6510_INLINE std::uint64_t now() const { return end - static_cast<std::uint64_t>(*left); }
+  M6510_INLINE std::uint8_t fetch(std::uint16_t address) const { return inner.fetch(address); }
+  M6510_INLINE std::uint8_t read(std::uint16_t address) const {
+    const std::uint8_t value = inner.read(address);
+    if (__builtin_expect((address >> 12) != 0xD, 1)) return value;
+    return chip_read(address, value);
+  }
+  M6510_INLINE void write(std::uint16_t address, std::uint8_t value) const {
+    inner.write(address, value);
+    if (__builtin_expect((address >> 12) == 0xD, 0)) chip_write(address, value);
+  }
+  // Out of the way of the plain accesses, which then keep their registers.
+  __attribute__((noinline, cold)) std::uint8_t chip_read(std::uint16_t address,
+                                                         std::uint8_t value) const {
+    *touched = true;
+    return c64chips_read(*chips, address, value, now());
+  }
+  __attribute__((noinline, cold)) void chip_write(std::uint16_t address, std::uint8_t value) const {
+    *touched = true;
+    c64chips_write(*chips, address, value, now());
+  }
+};
+
+template <class Mem>
+constexpr bool has_chips = false;
+template <class Inner>
+constexpr bool has_chips<ChipMemory<Inner>> = true;
+template <class Inner>
+struct WatchedMemory;
+template <class Inner>
+constexpr bool has_chips<WatchedMemory<Inner>> = has_chips<Inner>;
+
 M6510_INLINE bool bit_at(const std::uint8_t (&bits)[M6510_BREAKBYTES], std::uint16_t address) {
   return (bits[address >> 3] >> (address & 7)) & 1;
 }
@@ -63,6 +115,9 @@ struct WatchedMemory {
       cpu->watch_hit_address = address;
       cpu->watch_hit_store = store;
     }
+  }
+  M6510_INLINE void sync(std::int64_t cycles_left) const {
+    if constexpr (requires { inner.sync(cycles_left); }) inner.sync(cycles_left);
   }
   M6510_INLINE std::uint8_t fetch(std::uint16_t address) const { return inner.fetch(address); }
   M6510_INLINE std::uint8_t read(std::uint16_t address) const {
@@ -603,10 +658,12 @@ M6510_INLINE bool execute(Core& s, Mem m, std::uint16_t at) {
   constexpr std::uint8_t mode = myOpcodes[OPCODE].mode;
   constexpr M6510Group group = m6510_group(row.op);
   s.left -= row.cycles;
+  if constexpr (has_chips<Mem>) m.sync(s.left);
   if constexpr (group == M6510_GROUP_READ) {
     if constexpr (mode != AM_IMPLIED) {
       const Address ad = operand<mode>(s, m);
       if constexpr (row.penalty == M6510_PENALTY_PAGE) s.left -= crossed(ad);
+      if constexpr (has_chips<Mem> && row.penalty == M6510_PENALTY_PAGE) m.sync(s.left);
       // An immediate value is an operand byte at PC, fetched, not loaded.
       if constexpr (mode == AM_IMMEDIATE) {
         read_op<row.op>(s, m.fetch(ad.ea));
@@ -642,14 +699,18 @@ M6510_INLINE bool jams(std::uint8_t opcode) { return m6510_table[opcode].op == M
   X(H, 2)               \
   X(H, 3)               \
   X(H, 4) X(H, 5) X(H, 6) X(H, 7) X(H, 8) X(H, 9) X(H, A) X(H, B) X(H, C) X(H, D) X(H, E) X(H, F)
-#define M6510_OPCODES(X)                                                                          \
-  M6510_ROW(X, 0)                                                                                 \
-  M6510_ROW(X, 1)                                                                                 \
-  M6510_ROW(X, 2)                                                                                 \
-  M6510_ROW(X, 3)                                                                                 \
-  M6510_ROW(X, 4)                                                                                 \
-  M6510_ROW(X, 5) M6510_ROW(X, 6) M6510_ROW(X, 7) M6510_ROW(X, 8) M6510_ROW(X, 9) M6510_ROW(X, A) \
-      M6510_ROW(X, B) M6510_ROW(X, C) M6510_ROW(X, D) M6510_ROW(X, E) M6510_ROW(X, F)
+#define M6510_OPCODES(X) \
+  M6510_ROW(X, 0)        \
+  M6510_ROW(X, 1)        \
+  M6510_ROW(X, 2)        \
+  M6510_ROW(X, 3)        \
+  M6510_ROW(X, 4)        \
+  M6510_ROW(X, 5)        \
+  M6510_ROW(X, 6)        \
+  M6510_ROW(X, 7)        \
+  M6510_ROW(X, 8)        \
+  M6510_ROW(X, 9)        \
+  M6510_ROW(X, A) M6510_ROW(X, B) M6510_ROW(X, C) M6510_ROW(X, D) M6510_ROW(X, E) M6510_ROW(X, F)
 
 // One instruction on the record's registers, out of line (a step): its
 // cycles, and whether it stops a run.
@@ -663,11 +724,27 @@ struct Step {
     stopped = execute<0x##H##L>(s, m, at); \
     break;
 
+// Binds a chip memory's clock to a stretch whose `left` starts at `budget`.
+template <class Mem>
+M6510_INLINE void bind_clock(Mem& m, const M6510& cpu, std::int64_t* left, std::int64_t budget,
+                             bool* touched) {
+  if constexpr (has_chips<Mem>) {
+    m.left = left;
+    m.end = cpu.cycles + static_cast<std::uint64_t>(budget);
+    m.touched = touched;
+  } else {
+    (void)m, (void)cpu, (void)left, (void)budget, (void)touched;
+  }
+}
+
 template <class Mem>
 Step step_record(M6510& cpu, Mem m) {
   Core s;
   load(s, cpu);
   s.left = 0;
+  bool touched = false;
+  std::int64_t clock = 0;
+  bind_clock(m, cpu, &clock, 0, &touched);
   const std::uint16_t at = s.pc++;
   bool stopped = false;
   switch (m.fetch(at)) { M6510_OPCODES(M6510_CASE) }
@@ -744,10 +821,14 @@ M6510_NOINLINE Stretch run_stretch(M6510& cpu, Mem memory, std::int64_t budget) 
   constexpr bool CHECKED = CHECKS != CHECK_NONE;
   constexpr bool WATCH = CHECKS >= CHECK_WATCH;
   constexpr bool HISTORY = CHECKS == CHECK_HISTORY;
+  constexpr bool CHIPS = has_chips<Mem>;
   Core s;
   load(s, cpu);
   s.left = budget;
   bool hit = false;
+  bool touched = false;
+  std::int64_t clock = budget;
+  bind_clock(memory, cpu, &clock, budget, &touched);
   const auto m = [&] {
     if constexpr (WATCH)
       return WatchedMemory<Mem>{memory, &cpu, &hit};
@@ -768,6 +849,9 @@ M6510_NOINLINE Stretch run_stretch(M6510& cpu, Mem memory, std::int64_t budget) 
 #define M6510_NEXT()                                 \
   do {                                               \
     if (s.left <= 0) goto done;                      \
+    if constexpr (CHIPS) {                           \
+      if (touched) goto done;                        \
+    }                                                \
     if constexpr (CHECKED) {                         \
       stop = stop_before(cpu, m, s.pc);              \
       if (stop != GO_ON) goto done;                  \
@@ -777,23 +861,26 @@ M6510_NOINLINE Stretch run_stretch(M6510& cpu, Mem memory, std::int64_t budget) 
     at = s.pc++;                                     \
     goto* next[m.fetch(at)];                         \
   } while (false)
-#define M6510_INSTRUCTION(H, L)                                            \
-  op_##H##L : {                                                            \
-    constexpr M6510Op op = m6510_table[0x##H##L].op;                       \
-    if (execute<0x##H##L>(s, m, at)) goto stopped;                         \
-    if constexpr (WATCH) {                                                 \
-      if (hit && (!HISTORY || cpu.watching)) {                             \
-        stop = M6510_STOP_WATCH;                                           \
-        goto done;                                                         \
-      }                                                                    \
-    }                                                                      \
-    if constexpr (CHECKED && (op == M6510_OP_RTS || op == M6510_OP_RTI)) { \
-      if (cpu.return_sp >= 0 && int{s.sp} > cpu.return_sp) {               \
-        stop = M6510_STOP_RETURN;                                          \
-        goto done;                                                         \
-      }                                                                    \
-    }                                                                      \
-    M6510_NEXT();                                                          \
+#define M6510_INSTRUCTION(H, L)                                                                \
+  op_##H##L : {                                                                                \
+    constexpr M6510Op op = m6510_table[0x##H##L].op;                                           \
+    if (execute<0x##H##L>(s, m, at)) goto stopped;                                             \
+    if constexpr (WATCH) {                                                                     \
+      if (hit && (!HISTORY || cpu.watching)) {                                                 \
+        stop = M6510_STOP_WATCH;                                                               \
+        goto done;                                                                             \
+      }                                                                                        \
+    }                                                                                          \
+    if constexpr (CHIPS && (op == M6510_OP_CLI || op == M6510_OP_PLP || op == M6510_OP_RTI)) { \
+      touched = true; /* I may have cleared under a raised IRQ */                              \
+    }                                                                                          \
+    if constexpr (CHECKED && (op == M6510_OP_RTS || op == M6510_OP_RTI)) {                     \
+      if (cpu.return_sp >= 0 && int{s.sp} > cpu.return_sp) {                                   \
+        stop = M6510_STOP_RETURN;                                                              \
+        goto done;                                                                             \
+      }                                                                                        \
+    }                                                                                          \
+    M6510_NEXT();                                                                              \
   }
   if constexpr (HISTORY) remember(cpu, s, budget);
   at = s.pc++;
@@ -810,9 +897,14 @@ done:
 }
 #pragma GCC diagnostic pop
 
+// Enters the interrupt the chips assert, if any: an NMI on the rise of its
+// line, else IRQ while I is clear. True when one was entered.
+bool take_interrupt(M6510& cpu);
+
 // A run: stretches up to the limit. While the interrupt flag is set and
 // nothing is checked at every instruction, a stretch is at most POLL_CYCLES
-// long and the flag is polled between two.
+// long and the flag is polled between two. With chips, a stretch also ends
+// at their next event, and the interrupt they assert is entered between two.
 template <class Mem, Checks CHECKS>
 M6510Stop run_loop(M6510& cpu, Mem memory) {
   const std::uint64_t room = std::numeric_limits<std::uint64_t>::max() - cpu.cycles;
@@ -821,11 +913,27 @@ M6510Stop run_loop(M6510& cpu, Mem memory) {
   const bool polling = cpu.interrupt != nullptr;
   M6510Stop stop = interrupted(cpu) ? M6510_STOP_INTERRUPT : GO_ON;
   while (stop == GO_ON) {
-    const std::uint64_t stretch =
-        std::min(end - cpu.cycles, polling ? POLL_CYCLES : LONGEST_STRETCH);
+    std::uint64_t stretch = std::min(end - cpu.cycles, polling ? POLL_CYCLES : LONGEST_STRETCH);
+    if constexpr (has_chips<Mem>) {
+      if (take_interrupt(cpu)) {
+        if (cpu.cycles >= end) {
+          stop = M6510_STOP_LIMIT;
+          break;
+        }
+        if constexpr (CHECKS != CHECK_NONE) {
+          stop = stop_before(cpu, memory, cpu.pc);
+          if (stop != GO_ON) break;
+        }
+        stretch = std::min(end - cpu.cycles, polling ? POLL_CYCLES : LONGEST_STRETCH);
+      }
+      const std::uint64_t next = c64chips_nextevent(*cpu.chips, cpu.cycles);
+      if (next != C64CHIPS_NEVER)
+        stretch = next > cpu.cycles ? std::min(stretch, next - cpu.cycles) : 1;
+    }
     const Stretch done = run_stretch<Mem, CHECKS>(cpu, memory, static_cast<std::int64_t>(stretch));
     cpu.cycles += static_cast<std::uint64_t>(static_cast<std::int64_t>(stretch) - done.left);
     stop = done.stop;
+    if (stop == M6510_STOP_TRAP && cpu.run_through_traps) stop = GO_ON;
     if (stop != GO_ON) break;
     if (cpu.cycles >= end) {
       stop = M6510_STOP_LIMIT;
@@ -862,7 +970,30 @@ int enter_interrupt(M6510& cpu, std::uint16_t vector) {
   return 7;
 }
 
+bool take_interrupt(M6510& cpu) {
+  C64Chips& chips = *cpu.chips;
+  c64chips_advance(chips, cpu.cycles);
+  if (c64chips_takenmi(chips)) return enter_interrupt(cpu, M6510_VECTOR_NMI) != 0;
+  if (c64chips_irq(chips) && !(cpu.p & M6510_FLAG_I))
+    return enter_interrupt(cpu, M6510_VECTOR_IRQ) != 0;
+  return false;
+}
+
+// A step with the chips on the bus, apart from the plain one so that the
+// plain step stays as it was.
+M6510_NOINLINE int step_with_chips(M6510& cpu) {
+  const std::uint64_t before = cpu.cycles;
+  if (take_interrupt(cpu)) return 7;
+  if (std::uint8_t* ram = fast_memory(cpu))
+    step_one(cpu, ChipMemory<FastMemory>{{ram}, cpu.chips});
+  else
+    step_one(cpu, ChipMemory<BytePath>{{}, cpu.chips});
+  return static_cast<int>(cpu.cycles - before);
+}
+
 }  // namespace
+
+void m6510_attachchips(M6510& cpu, C64Chips* chips) { cpu.chips = chips; }
 
 int m6510_checkmachine(std::uint8_t machine) { return machine == MACHINE_C64 ? 0 : -1; }
 
@@ -885,6 +1016,7 @@ void m6510_reset(M6510& cpu) {
 int m6510_step(M6510& cpu) {
   if (cpu.jammed) return 0;
   const std::uint64_t before = cpu.cycles;
+  if (cpu.chips != nullptr) return step_with_chips(cpu);
   if (std::uint8_t* ram = fast_memory(cpu))
     step_one(cpu, FastMemory{ram});
   else
@@ -926,8 +1058,12 @@ M6510Stop m6510_run(M6510& cpu) {
                         : cpu.watching                                          ? CHECK_WATCH
                         : cpu.stop_brk || cpu.return_sp >= 0 || any_breaks(cpu) ? CHECK_EACH
                                                                                 : CHECK_NONE;
-  if (std::uint8_t* ram = fast_memory(cpu))
-    return run_with<FastMemory>(cpu, FastMemory{ram}, checks);
+  std::uint8_t* ram = fast_memory(cpu);
+  if (cpu.chips != nullptr) {
+    if (ram != nullptr) return run_with(cpu, ChipMemory<FastMemory>{{ram}, cpu.chips}, checks);
+    return run_with(cpu, ChipMemory<BytePath>{{}, cpu.chips}, checks);
+  }
+  if (ram != nullptr) return run_with<FastMemory>(cpu, FastMemory{ram}, checks);
   return run_with<BytePath>(cpu, BytePath{}, checks);
 }
 

@@ -13,7 +13,16 @@
 // TARGET_SIMULATOR or TARGET_SIMULATOR_WRITES, with its memory allocated), the
 // core reaches the buffer directly instead, unless `byte_path` is set. The
 // model is flat: no banking, the processor port at $00/$01 is plain memory,
-// there is no I/O.
+// without chips attached there is no I/O.
+//
+// Chips. m6510_attachchips puts the c64's interrupt sources (io/c64_chips.h)
+// on the core's bus: every load and store of $D000-$DFFF then also reaches
+// them at the cycle it happens (as at the end of its instruction), their
+// registers read as the chips give them, and a run ends each stretch at the
+// chips' next event, so that IRQ (CIA 1, the VIC-II's raster) and NMI (the
+// rise of CIA 2's line) are taken at the instruction boundary after it, with
+// exact cycles. Writes reach memory as well; opcode and operand fetches and
+// the interrupt entries' pushes are memory only.
 //
 // Machine. The core is meant for the c64 only. Its operations do not refuse
 // another machine (they then read and write through the byte path, whatever
@@ -35,6 +44,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+
+struct C64Chips;
 
 // Processor status bits.
 constexpr std::uint8_t M6510_FLAG_C = 0x01;
@@ -94,6 +105,12 @@ struct M6510 {
   // Set: every access takes the byte path even where the c64 buffer could
   // serve it (for comparing the two).
   bool byte_path;
+  // The interrupt sources on the bus (m6510_attachchips); nullptr: none.
+  C64Chips* chips = nullptr;
+  // Set: a trap does not stop a run; the code loops in it, taking the
+  // chips' interrupts, until another condition stops the run (a tune's main
+  // program that waits in `JMP *` for its interrupts).
+  bool run_through_traps = false;
 };
 // A record starts as `M6510 cpu{};` (no breakpoints, watchpoints or other
 // stop conditions, the default limit) and then goes through m6510_poweron and
@@ -114,6 +131,10 @@ enum M6510Stop : std::uint8_t {
 // "return", indexed by M6510Stop.
 extern const char* const m6510_stopnames[8];
 
+// Puts `chips` (not owned, outliving the attachment) on the core's bus, or
+// takes them off with nullptr. The chips count the record's cycles.
+void m6510_attachchips(M6510& cpu, C64Chips* chips);
+
 // 0 when `machine` (an id of machine_names) is the c64, MACHINE_C64, the one
 // the core is made for; -1 for any other.
 int m6510_checkmachine(std::uint8_t machine);
@@ -130,7 +151,8 @@ void m6510_reset(M6510& cpu);
 // Runs one instruction and returns its cycles. A jam opcode jams the core and
 // returns 0; a core already jammed does nothing and returns 0. No stop
 // condition (breakpoints, cycle_limit, interrupt, watchpoints, ...) plays a
-// part.
+// part. With chips attached, an interrupt they assert is taken in place of
+// the instruction (the step is its entry: 7 cycles).
 int m6510_step(M6510& cpu);
 
 // Interrupt entry: pushes PC (high byte first) and P with B clear, sets I,
@@ -145,7 +167,12 @@ int m6510_nmi(M6510& cpu);
 //   the run with it;
 // - a trap, a JMP absolute or JMP indirect whose target is its own address or
 //   a taken branch to its own address, runs once (its cycles count) and stops
-//   the run with M6510_STOP_TRAP; JSR is never a trap;
+//   the run with M6510_STOP_TRAP, unless run_through_traps is set; JSR is
+//   never a trap;
+// - with chips attached, before each instruction, an interrupt they assert
+//   is entered (a rise of NMI; IRQ while I is clear), its 7 cycles counted
+//   as an instruction's; the first instruction of the handler is checked for
+//   a breakpoint as any other;
 // - after each instruction, when the cycles counted since the run began reach
 //   cycle_limit, M6510_STOP_LIMIT (a limit of 0 still runs one instruction);
 // - before each instruction but the first, when PC holds a breakpoint,

@@ -9,6 +9,7 @@
 #include "checkpoints.h"
 #include "cpu_commands.h"
 #include "file_commands.h"
+#include "io_commands.h"
 #include "memory_commands.h"
 #include "session_commands.h"
 #include "sid_commands.h"
@@ -82,7 +83,8 @@ const MonitorCommand monitor_commands[] = {
   {"stop",          1, 2,                true,  none, monitor_cmd_stop,        "brk [on|off]",                         "whether a run stops at a BRK (show, or set)"},
   {"sw",            0, 1,                true,  none, monitor_cmd_sw,          "[reset]",                              "the cycles since the stopwatch's reset"},
   {"limit",         0, 1,                true,  none, monitor_cmd_limit,       "[N]",                                  "show or set the cycles a run may take (0: none; a batch: 1000000000)"},
-  {"sid",           0, 3,                true,  none, monitor_cmd_sid,         "[init [SONG]|play [N]|dump N [FILE]]", "show, init, play or dump the SID tune"},
+  {"sid",           0, 3,                true,  none, monitor_cmd_sid,         "[init [SONG]|play [N]|dump N [FILE]]", "show, init, play or dump the tune (log N FILE: its SID writes)"},
+  {"io",            0, 0,                true,  none, monitor_cmd_io,          "",                                     "the chips' registers as the CPU reads them, no effects"},
   {"source",        1, 1,                false, none, monitor_cmd_source,      "FILE",                                 "load source lines (debug file, ACME report, ld65)"},
   {"list",          0, 1,                false, none, monitor_cmd_list,        "[ADDR | FILE:LINE]",                   "show the source around ADDR (PC) or FILE:LINE"},
   {"print",         1, 1,                false, none, monitor_cmd_print,       "VALUE",                                "show VALUE in hexadecimal, decimal, octal and binary"},

@@ -253,6 +253,7 @@ void monitor_restartcpu(MonitorState& state) {
   cpu.cycles = 0;
   state.run.stopwatch = 0;
   state.run.tune = MonitorTune{};
+  state.run.chips = C64Chips{};
 }
 
 M6510Stop monitor_runcpu(MonitorState& state, std::int32_t return_sp, std::uint64_t* used) {

@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{"sid", "no SID tune is loaded (load FILE loads one)"},
         std::pair{"sid play 3", "no SID tune is loaded (load FILE loads one)"},
         std::pair{"sid dump 3 frames.txt", "no SID tune is loaded (load FILE loads one)"},
-        std::pair{"sid Init", "unknown sid action 'Init' (init, play or dump)"},
+        std::pair{"sid Init", "unknown sid action 'Init' (init, play, dump or log)"},
         std::pair{"sid init 1 2", "usage: sid init [SONG]"}),
     [](const testing::TestParamInfo<std::pair<const char*, const char*>>& info) {
       std::string name = std::to_string(info.index) + "_";

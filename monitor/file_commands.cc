@@ -128,6 +128,7 @@ int monitor_cmd_load(MonitorState& state, MonitorWords args) {
                          monitor_shown(path).c_str());
   if (probed != TRANSFER_PROBED)
     return monitor_error(state, probe_problem(probed, probe.tune), monitor_shown(path).c_str());
+  if (probe.tune && monitor_checktune(state, probe, path) != MONITOR_OK) return MONITOR_ERROR;
   const std::uint32_t start = args.size() == 2 ? address : probe.load;
   if (probe.data > 0 && monitor_fits(state, start, probe.data,
                                      probe.tune ? "the tune" : "the file's data") != MONITOR_OK)

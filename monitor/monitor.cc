@@ -147,6 +147,7 @@ int monitor_start(MonitorState& state, const MonitorSetup& setup, std::string_vi
   state.roms = configured && INI_FindSection(IniFile, "roms") != nullptr;
   state.machine[0] = '\0';
   state.cpu = std::make_unique<M6510>();
+  m6510_attachchips(*state.cpu, &state.run.chips);
   state.cpu->cycle_limit = setup.max_cycles;
   state.limit_set = setup.max_cycles_set;
   return monitor_setupmachine(state, setup.machine);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "../cpu/m6510.h"
+#include "../io/c64_chips.h"
+#include "../transfer/file_transfers.h"
 
 constexpr std::size_t MONITOR_HISTORYSIZE = 0x10000;  // instructions chis keeps
 
@@ -33,17 +35,21 @@ struct MonitorCheckpoint {
 
 // The PSID/RSID header of the tune last loaded, as `sid` shows it and
 // `sid init` / `sid play` drive it.
-constexpr std::size_t MONITOR_SIDHEADERSIZE = 0x7C;  // a version 2 header and later
 struct MonitorTune {
   bool loaded = false;
-  // The file's first bytes; zeros past the end of a shorter header (version 1).
-  std::array<std::uint8_t, MONITOR_SIDHEADERSIZE> header{};
+  SidHeader header;        // as the transfers decoded it
   std::uint16_t load = 0;  // where the data went (from the data when the header says 0)
   std::uint32_t size = 0;  // the bytes of data that went there
   // Set by `sid init`: it ran, and for a tune whose play address is 0, the
   // vector its init changed ($0314 or $FFFE; 0 for neither).
   bool initialised = false;
   std::uint16_t irq_vector = 0;
+  // Set by `sid init` when the init did not return but stayed in its main
+  // program (an idle loop that waits for the interrupts it installed).
+  bool main_loop = false;
+  bool cia_timed = false;  // the song init ran is called at CIA 1's timer A rate
+  // The cycle at which the next call is due (its period after the last one).
+  std::uint64_t next_call = 0;
 };
 
 struct MonitorRun {
@@ -63,4 +69,6 @@ struct MonitorRun {
   std::int32_t run_to = -1;
   bool in_commands = false;  // a checkpoint's commands are running
   MonitorTune tune;
+  // The c64's interrupt sources, on the core's bus for every run.
+  C64Chips chips{};
 };

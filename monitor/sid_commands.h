@@ -6,7 +6,11 @@
 //                        address (the load address when the header says 0)
 //   sid play [N]         N frames (decimal, default 1)
 //   sid dump N [FILE]    N frames, one line a frame (monitor_sidframeline)
-//                        to FILE or to the output
+//                        to FILE or to the output, each line as its frame
+//                        ends
+//   sid log N FILE       N frames, one line per SID write ($D400-$D7FF) to
+//                        FILE: the cycle (10 columns), the address and the
+//                        value in hex, "     19701 D418 0C"
 //
 // A frame is a `call` of the play address. A tune whose play address is 0
 // installs its own interrupt in init: when its init changed $0314/$0315 (the
@@ -41,9 +45,14 @@
 constexpr std::uint32_t MONITOR_FRAMECYCLES = 19656;  // one PAL frame: 312 lines of 63 cycles
 constexpr std::size_t MONITOR_SIDREGISTERS = 25;      // $D400..$D418
 
+// Refuses, before anything is sent, a tune whose header cannot be played as
+// it says (transfer_checksidheader), with the field named: "the tune 'PATH'
+// cannot be played: the data offset is $0004 (version 2 has $007C)".
+// MONITOR_OK or the error reported.
+int monitor_checktune(MonitorState& state, const TransferProbe& probe, const std::string& path);
+
 // Keeps the header of the tune that load has just sent, as transfer_probe
-// read it: the header's bytes up to its data offset, and where the data
-// went. MONITOR_OK.
+// decoded it, and where the data went. MONITOR_OK.
 int monitor_sidloaded(MonitorState& state, const TransferProbe& probe);
 
 // The header's lines:
@@ -64,14 +73,17 @@ int monitor_sidloaded(MonitorState& state, const TransferProbe& probe);
 std::string monitor_sidheader(const MonitorTune& tune);
 
 // The line of frame `frame` of sid dump: the frame number right-aligned in
-// 5 columns, then the 25 registers as two hex digits each, one blank between
-// them and " | " between the voices (7, 7, 7 and the 4 of filter and
-// volume), and the frame's cycles right-aligned in 6 columns:
-//       1 | 00 11 00 00 00 09 00 | 00 22 00 41 00 00 00 | ... | 00 00 00 0F |    123
-// MONITOR_SIDDUMPHEADING names the columns by the low byte of the register.
+// 5 columns, then the 25 registers of each SID (one group of 25 a SID) as
+// two hex digits each, one blank between them and " | " between the voices
+// (7, 7, 7 and the 4 of filter and volume), the frame's cycles right-aligned
+// in 6 columns and its start cycle in 10:
+//       1 | 00 11 00 00 00 09 00 | 00 22 00 41 00 00 00 | ... | 00 00 00 0F |    123 |       47
+// MONITOR_SIDDUMPHEADING names the columns of one SID by the low byte of the
+// register; monitor_siddumpheading those of the SIDs at `sids`, a group
+// each, in the order of the line (`sid` names their addresses).
 extern const char* const MONITOR_SIDDUMPHEADING;
-std::string monitor_sidframeline(std::uint32_t frame,
-                                 std::span<const std::uint8_t, MONITOR_SIDREGISTERS> registers,
-                                 std::uint64_t cycles);
+std::string monitor_siddumpheading(std::span<const std::uint16_t> sids);
+std::string monitor_sidframeline(std::uint32_t frame, std::span<const std::uint8_t> registers,
+                                 std::uint64_t cycles, std::uint64_t start);
 
 int monitor_cmd_sid(MonitorState& state, MonitorWords args);

@@ -13,7 +13,7 @@ namespace {
 MonitorTune tune_of(const char* magic, int version, int load, int init, int play,
                     std::uint32_t speed) {
   MonitorTune tune;
-  auto& h = tune.header;
+  std::array<std::uint8_t, TRANSFER_SIDHEADERSIZE> h{};
   std::memcpy(h.data(), magic, 4);
   const auto put16 = [&h](std::size_t at, int value) {
     h[at] = static_cast<std::uint8_t>(value >> 8);
@@ -32,6 +32,7 @@ MonitorTune tune_of(const char* magic, int version, int load, int init, int play
   std::memset(&h[0x36], 'a', 32);  // a text that fills its field has no NUL
   std::memcpy(&h[0x56], "1987 \xE9", 6);
   if (version >= 2) put16(0x76, 0x24);
+  tune.header = transfer_sidheader(h);
   tune.loaded = true;
   tune.load = 0x1000;
   tune.size = 0x100;
@@ -71,12 +72,29 @@ TEST(MonitorSid, FrameLineColumnsLineUpUnderTheHeading) {
   std::array<std::uint8_t, MONITOR_SIDREGISTERS> registers{};
   for (std::size_t i = 0; i < registers.size(); ++i)
     registers[i] = static_cast<std::uint8_t>(0xE0 + i);
-  const std::string line = monitor_sidframeline(12345, registers, 19656);
+  const std::string line = monitor_sidframeline(12345, registers, 19656, 1234567890);
   EXPECT_EQ(line,
             "12345 | E0 E1 E2 E3 E4 E5 E6 | E7 E8 E9 EA EB EC ED | EE EF F0 F1 F2 F3 F4 | "
-            "F5 F6 F7 F8 |  19656\n");
+            "F5 F6 F7 F8 |  19656 | 1234567890\n");
+  const std::uint16_t one[] = {0xD400};
+  EXPECT_EQ(monitor_siddumpheading(one), MONITOR_SIDDUMPHEADING);
   const std::string heading = MONITOR_SIDDUMPHEADING;
   ASSERT_EQ(line.size(), heading.size());
+  for (std::size_t i = 0; i < line.size(); ++i)
+    if (heading[i] == '|') {
+      EXPECT_EQ(line[i], '|') << "column " << i;
+    }
+}
+
+TEST(MonitorSid, FrameLineOfTwoSidsLinesUpUnderItsHeading) {
+  std::array<std::uint8_t, 2 * MONITOR_SIDREGISTERS> registers{};
+  registers[MONITOR_SIDREGISTERS + 1] = 0x5A;
+  const std::uint16_t two[] = {0xD400, 0xD420};
+  const std::string heading = monitor_siddumpheading(two);
+  const std::string line = monitor_sidframeline(1, registers, 50, 3024);
+  ASSERT_EQ(line.size(), heading.size());
+  EXPECT_EQ(heading.substr(0, 24), "frame | 00 01 02 03 04 0");
+  EXPECT_EQ(line.substr(88, 11), " | 00 5A 00");  // the second SID's group begins
   for (std::size_t i = 0; i < line.size(); ++i)
     if (heading[i] == '|') {
       EXPECT_EQ(line[i], '|') << "column " << i;

@@ -45,11 +45,14 @@ fi
 # The peer toolchains that rebuild the test fixtures and run the checks
 # beside them (symbols/testdata, source/testdata); 64tass is also the
 # reference the assembler's comparison tests run (they are skipped without
-# it); every other test uses the committed files.
+# it); every other test uses the committed files. libsidplayfp is the
+# player engine the SID tunes are checked against (tests/sid_reference,
+# built only where its headers are).
 if [ "${REDOD_TOOLCHAIN_DEPS:-0}" = 1 ]; then
   command -v cl65 >/dev/null || need+=(cc65)
   command -v 64tass >/dev/null || need+=(64tass)
   command -v acme >/dev/null || need+=(acme)
+  [ -f /usr/include/sidplayfp/sidplayfp.h ] || need+=(libsidplayfp-dev)
 fi
 
 if [ ${#need[@]} -gt 0 ]; then

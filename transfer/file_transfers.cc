@@ -11,6 +11,7 @@
 #include "../platform/console.h"
 #include "../platform/failures.h"
 #include "../platform/files.h"
+#include "../platform/textcopy.h"
 #include "../target/load_address.h"
 #include "../target/target_access.h"
 
@@ -40,8 +41,7 @@ constexpr TransferKind kTuneTransfer   = {"Failed to open input file '%s'\n",   
 constexpr TransferKind kGetTransfer    = {"Failed to open output file '%s'\n",       "warning:%s end >0xffff\n",   "getting %s (%04lx-%04lx:%04lx) ...",                  false};
 // clang-format on
 
-// The PSID fields the transfer reads lie at offsets 6 to 13.
-constexpr long SID_FIELDSOFFSET = 6;
+// The PSID fields the transfer reads end at offset 13.
 constexpr long SID_FIELDSEND = 14;
 
 struct TransferRange {
@@ -193,11 +193,11 @@ int probe_tune(std::FILE* file, TransferProbe* probe) {
   if (std::fseek(file, 0, SEEK_SET) != 0 ||
       platform_fread(probe->header.data(), 1, wanted, file) != wanted)
     return platform_ferror(file) ? TRANSFER_UNREADABLE : TRANSFER_NOHEADER;
-  const std::uint8_t* fields = probe->header.data() + SID_FIELDSOFFSET;
-  probe->tuneoffset = big_endian16(&fields[0]);
-  probe->headerload = big_endian16(&fields[2]);
-  probe->init = big_endian16(&fields[4]);
-  probe->play = big_endian16(&fields[6]);
+  probe->sid = transfer_sidheader(probe->header);
+  probe->tuneoffset = probe->sid.dataoffset;
+  probe->headerload = probe->sid.load;
+  probe->init = probe->sid.init;
+  probe->play = probe->sid.play;
   probe->load = probe->headerload;
   probe->dataoffset = probe->tuneoffset;
   // The data, and where the header leaves it there the load address in front
@@ -218,6 +218,55 @@ int probe_tune(std::FILE* file, TransferProbe* probe) {
 }  // namespace
 
 TransferLine transfer_line() { return TransferLine{port_speed, console_silent != 0}; }
+
+SidHeader transfer_sidheader(std::span<const std::uint8_t, TRANSFER_SIDHEADERSIZE> bytes) {
+  // The field rows: offset and size; texts are copied as they stand.
+  SidHeader h;
+  const auto u16 = [&](std::size_t at) {
+    return static_cast<std::uint16_t>(big_endian16(bytes.data() + at));
+  };
+  std::memcpy(h.magic, bytes.data(), sizeof h.magic);
+  h.version = u16(0x04);
+  h.dataoffset = u16(0x06);
+  h.load = u16(0x08);
+  h.init = u16(0x0A);
+  h.play = u16(0x0C);
+  h.songs = u16(0x0E);
+  h.startsong = u16(0x10);
+  h.speed = std::uint32_t{u16(0x12)} << 16 | u16(0x14);
+  std::memcpy(h.name, bytes.data() + 0x16, TRANSFER_SIDTEXTSIZE);
+  std::memcpy(h.author, bytes.data() + 0x36, TRANSFER_SIDTEXTSIZE);
+  std::memcpy(h.released, bytes.data() + 0x56, TRANSFER_SIDTEXTSIZE);
+  if (h.dataoffset >= TRANSFER_SIDHEADERSIZE) {
+    h.flags = u16(0x76);
+    h.startpage = bytes[0x78];
+    h.pagelength = bytes[0x79];
+    h.second_sid = bytes[0x7A];
+    h.third_sid = bytes[0x7B];
+  }
+  return h;
+}
+
+const char* transfer_checksidheader(const SidHeader& h, std::span<char> text) {
+  char line[96];
+  const std::uint16_t offset = h.version == 1 ? 0x76 : 0x7C;
+  if (h.version < 1 || h.version > 4) {
+    std::snprintf(line, sizeof line, "the version is %u (1 to 4)", unsigned{h.version});
+  } else if (h.dataoffset != offset) {
+    std::snprintf(line, sizeof line, "the data offset is $%04X (version %u has $%04X)",
+                  unsigned{h.dataoffset}, unsigned{h.version}, unsigned{offset});
+  } else if (h.songs < 1 || h.songs > 256) {
+    std::snprintf(line, sizeof line, "the song count is %u (1 to 256)", unsigned{h.songs});
+  } else if (h.startsong < 1 || h.startsong > h.songs) {
+    std::snprintf(line, sizeof line, "the start song is %u, beyond the %u songs",
+                  unsigned{h.startsong}, unsigned{h.songs});
+  } else {
+    return nullptr;
+  }
+  if (text.empty()) return "";
+  text_copy(text.data(), text.size(), line);
+  return text.data();
+}
 
 std::uint32_t core_sendbinfile(const char* path, std::uint32_t start, std::uint32_t end,
                                long offset) {

@@ -45,6 +45,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 
 // The line a transfer reports against. Each operation comes in two forms:
 // one that takes the line, and one without it that reports against the
@@ -122,6 +123,40 @@ std::uint32_t core_sendsidfile(const char* path, const TransferLine& line);
 // transfer_probe, so that a caller can check where the data goes before any
 // byte moves and then send from the same open file.
 constexpr std::size_t TRANSFER_SIDHEADERSIZE = 0x7C;
+constexpr std::size_t TRANSFER_SIDTEXTSIZE = 32;
+
+// A PSID or RSID header's fields (big-endian in the file), decoded once by
+// transfer_sidheader for everyone who reads them.
+struct SidHeader {
+  char magic[4] = {};  // "PSID" or "RSID"
+  std::uint16_t version = 0;
+  std::uint16_t dataoffset = 0;
+  std::uint16_t load = 0;  // 0: the data's first two bytes hold it
+  std::uint16_t init = 0;  // 0: the load address
+  std::uint16_t play = 0;  // 0: init installs the interrupt that plays it
+  std::uint16_t songs = 0;
+  std::uint16_t startsong = 0;  // 1-based
+  std::uint32_t speed = 0;      // bit N - 1 set: song N is CIA-timed (bit 31 for songs past 32)
+  // NUL-padded, not terminated when a text fills its field.
+  char name[TRANSFER_SIDTEXTSIZE] = {};
+  char author[TRANSFER_SIDTEXTSIZE] = {};
+  char released[TRANSFER_SIDTEXTSIZE] = {};
+  // From version 2 on; 0 in a version 1 header.
+  std::uint16_t flags = 0;
+  std::uint8_t startpage = 0, pagelength = 0;
+  std::uint8_t second_sid = 0, third_sid = 0;  // version 3 and 4 on: address bits 4-11
+};
+
+// The fields of a header's first TRANSFER_SIDHEADERSIZE bytes (zeros past
+// the file's end). Fields at or past the data offset are not header fields
+// (a version 1 header ends at 0x76) and are left 0.
+SidHeader transfer_sidheader(std::span<const std::uint8_t, TRANSFER_SIDHEADERSIZE> bytes);
+
+// Whether a header can be played as it says: nullptr, or the first unsound
+// field named, in `text` (cut at its size): "the version is 7 (1 to 4)",
+// "the data offset is $0004 (version 2 has $007C)", "the song count is 0
+// (1 to 256)", "the start song is 9, beyond the 2 songs".
+const char* transfer_checksidheader(const SidHeader& header, std::span<char> text);
 
 struct TransferProbe {
   std::uint64_t length = 0;      // the file's length in bytes
@@ -137,6 +172,7 @@ struct TransferProbe {
   // A tune's first bytes, as far as a version 2 header reaches or the file
   // ends; zeros beyond.
   std::array<std::uint8_t, TRANSFER_SIDHEADERSIZE> header{};
+  SidHeader sid;  // those bytes decoded
 };
 
 // transfer_probe's results.

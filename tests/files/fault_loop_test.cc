@@ -55,6 +55,12 @@ std::string load_file(std::uint16_t load, std::size_t size) {
 
 // A SID tune of four data bytes for 0x1000, init 0x1000 and play 0x1003.
 const std::string kTune("PSID\0\2\0\x10\x10\0\x10\0\x10\x03\0\0\xa9\x01\x60\xea", 20);
+// The same as a whole version 2 header, one song, which the monitor plays.
+std::string whole_tune() {
+  std::string tune("PSID\0\2\0\x7c\x10\0\x10\0\x10\x03\0\1\0\1", 18);
+  tune.resize(0x7C, '\0');
+  return tune + std::string("\xa9\x01\x60\xea", 4);
+}
 
 // Readers treat files of 64 KiB and more apart; these are larger.
 std::string big_source() {
@@ -85,6 +91,7 @@ std::map<std::string, std::string> fixtures() {
       {"in.prg", load_file(0x2000, 300)},
       {"in.s", "start lda #$01\n      sta $d020\n      rts\n"},
       {"tune.sid", kTune},
+      {"whole.sid", whole_tune()},
       {"demo.lbl", read_file(kSource / "source/testdata/program/demo.lbl")},
       {"kernal.map", read_file(kSource / "monitor/testdata/kernal.map")},
       {"c64.ini", read_file(kSource / "monitor/testdata/c64.ini")},
@@ -262,7 +269,7 @@ const Operation kOperations[] = {
      }},
     {"monitor_load_tune", false,
      [] {
-       return monitor_run("load tune.sid", [](const MonitorState&) { return memory(0x1000, 4); });
+       return monitor_run("load whole.sid", [](const MonitorState&) { return memory(0x1000, 4); });
      }},
     {"monitor_bload", false,
      [] {
