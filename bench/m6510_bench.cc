@@ -10,8 +10,8 @@
 #include <span>
 
 #include "../cpu/m6510.h"
-#include "../io/c64_chips.h"
 #include "../frontend/settings.h"
+#include "../io/c64_chips.h"
 #include "../target/memory_simulator.h"
 
 namespace {
@@ -176,11 +176,13 @@ std::uint32_t result_hash(const Shape& shape) {
   return hash;
 }
 
-void run_shape(benchmark::State& state, const Shape& shape) {
+void run_shape(benchmark::State& state, const Shape& shape, bool chips = false) {
   C64 c64;
   std::uint32_t at = kLoopAt;
   for (std::uint8_t byte : shape.code) simulator_writebyte(at++, byte);
   static M6510 cpu{};
+  static C64Chips c64chips{};
+  m6510_attachchips(cpu, chips ? &c64chips : nullptr);
   std::uint64_t cycles = 0;
   for (auto _ : state) {
     // Every run starts on cleared memory, as the program after loading.
@@ -208,5 +210,11 @@ void BM_ShapeArithmetic(benchmark::State& state) { run_shape(state, kShapes[3]);
 BENCHMARK(BM_ShapeArithmetic)->Unit(benchmark::kMillisecond);
 void BM_ShapeXorshift(benchmark::State& state) { run_shape(state, kShapes[4]); }
 BENCHMARK(BM_ShapeXorshift)->Unit(benchmark::kMillisecond);
+
+// The shapes as the monitor runs them, with the c64's chips on the bus.
+void BM_ShapeWithChips(benchmark::State& state) {
+  run_shape(state, kShapes[static_cast<std::size_t>(state.range(0))], true);
+}
+BENCHMARK(BM_ShapeWithChips)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

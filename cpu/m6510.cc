@@ -88,6 +88,14 @@ struct ChipMemory {
   }
 };
 
+// The modes whose operand can be an address of $D000-$DFFF: zero page, the
+// stack and the vectors never are, so the instructions of every other mode
+// pay nothing for the chips.
+constexpr bool reaches_io(std::uint8_t mode) {
+  return mode == AM_ABSOLUTE || mode == AM_ABSOLUTE_X || mode == AM_ABSOLUTE_Y ||
+         mode == AM_INDIRECT_X || mode == AM_INDIRECT_Y || mode == AM_INDIRECT;
+}
+
 template <class Mem>
 constexpr bool has_chips = false;
 template <class Inner>
@@ -658,12 +666,13 @@ M6510_INLINE bool execute(Core& s, Mem m, std::uint16_t at) {
   constexpr std::uint8_t mode = myOpcodes[OPCODE].mode;
   constexpr M6510Group group = m6510_group(row.op);
   s.left -= row.cycles;
-  if constexpr (has_chips<Mem>) m.sync(s.left);
+  if constexpr (has_chips<Mem> && reaches_io(mode)) m.sync(s.left);
   if constexpr (group == M6510_GROUP_READ) {
     if constexpr (mode != AM_IMPLIED) {
       const Address ad = operand<mode>(s, m);
       if constexpr (row.penalty == M6510_PENALTY_PAGE) s.left -= crossed(ad);
-      if constexpr (has_chips<Mem> && row.penalty == M6510_PENALTY_PAGE) m.sync(s.left);
+      if constexpr (has_chips<Mem> && reaches_io(mode) && row.penalty == M6510_PENALTY_PAGE)
+        m.sync(s.left);
       // An immediate value is an operand byte at PC, fetched, not loaded.
       if constexpr (mode == AM_IMMEDIATE) {
         read_op<row.op>(s, m.fetch(ad.ea));
@@ -849,9 +858,6 @@ M6510_NOINLINE Stretch run_stretch(M6510& cpu, Mem memory, std::int64_t budget) 
 #define M6510_NEXT()                                 \
   do {                                               \
     if (s.left <= 0) goto done;                      \
-    if constexpr (CHIPS) {                           \
-      if (touched) goto done;                        \
-    }                                                \
     if constexpr (CHECKED) {                         \
       stop = stop_before(cpu, m, s.pc);              \
       if (stop != GO_ON) goto done;                  \
@@ -861,26 +867,29 @@ M6510_NOINLINE Stretch run_stretch(M6510& cpu, Mem memory, std::int64_t budget) 
     at = s.pc++;                                     \
     goto* next[m.fetch(at)];                         \
   } while (false)
-#define M6510_INSTRUCTION(H, L)                                                                \
-  op_##H##L : {                                                                                \
-    constexpr M6510Op op = m6510_table[0x##H##L].op;                                           \
-    if (execute<0x##H##L>(s, m, at)) goto stopped;                                             \
-    if constexpr (WATCH) {                                                                     \
-      if (hit && (!HISTORY || cpu.watching)) {                                                 \
-        stop = M6510_STOP_WATCH;                                                               \
-        goto done;                                                                             \
-      }                                                                                        \
-    }                                                                                          \
-    if constexpr (CHIPS && (op == M6510_OP_CLI || op == M6510_OP_PLP || op == M6510_OP_RTI)) { \
-      touched = true; /* I may have cleared under a raised IRQ */                              \
-    }                                                                                          \
-    if constexpr (CHECKED && (op == M6510_OP_RTS || op == M6510_OP_RTI)) {                     \
-      if (cpu.return_sp >= 0 && int{s.sp} > cpu.return_sp) {                                   \
-        stop = M6510_STOP_RETURN;                                                              \
-        goto done;                                                                             \
-      }                                                                                        \
-    }                                                                                          \
-    M6510_NEXT();                                                                              \
+#define M6510_INSTRUCTION(H, L)                                                              \
+  op_##H##L : {                                                                              \
+    constexpr M6510Op op = m6510_table[0x##H##L].op;                                         \
+    if (execute<0x##H##L>(s, m, at)) goto stopped;                                           \
+    if constexpr (WATCH) {                                                                   \
+      if (hit && (!HISTORY || cpu.watching)) {                                               \
+        stop = M6510_STOP_WATCH;                                                             \
+        goto done;                                                                           \
+      }                                                                                      \
+    }                                                                                        \
+    constexpr bool unmasks = op == M6510_OP_CLI || op == M6510_OP_PLP || op == M6510_OP_RTI; \
+    if constexpr (CHECKED && (op == M6510_OP_RTS || op == M6510_OP_RTI)) {                   \
+      if (cpu.return_sp >= 0 && int{s.sp} > cpu.return_sp) {                                 \
+        stop = M6510_STOP_RETURN;                                                            \
+        goto done;                                                                           \
+      }                                                                                      \
+    }                                                                                        \
+    /* I may have cleared under a raised IRQ, or the chips were touched */                   \
+    if constexpr (CHIPS && unmasks) goto done;                                               \
+    if constexpr (CHIPS && reaches_io(myOpcodes[0x##H##L].mode)) {                           \
+      if (touched) goto done;                                                                \
+    }                                                                                        \
+    M6510_NEXT();                                                                            \
   }
   if constexpr (HISTORY) remember(cpu, s, budget);
   at = s.pc++;
