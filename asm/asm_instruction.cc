@@ -29,8 +29,8 @@ constexpr bool word_equal(const char* a, const char* b) {
   return *a == *b;
 }
 
-// The names of the opcode table, the aliases and the extra modes: at most
-// one a row of each.
+// At most one mnemonic per row of the opcode table, the aliases and the
+// extra modes.
 constexpr std::size_t kMaxMnemonics =
     OPCODE_COUNT + std::size(isa_mnemonicaliases) + std::size(kExtraModes);
 

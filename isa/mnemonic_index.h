@@ -3,8 +3,8 @@
 //
 // A word is looked up by its upper-case copy against the texts stored in
 // myOpcodes, so the lower-case jam texts "*b2", "*d2", "*f2" are never found.
-// The index is built by the compiler from the constant table;
-// the records it hands out live as long as the program and are never written.
+// The compiler builds the index from the constant table, so that a start-up
+// does no work for it; the records it hands out are constants.
 #pragma once
 
 #include <cstddef>
