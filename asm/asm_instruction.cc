@@ -1,7 +1,8 @@
 #include "asm_instruction.h"
 
+#include <array>
 #include <cstddef>
-#include <vector>
+#include <iterator>
 
 #include "../isa/mnemonic_aliases.h"
 #include "../isa/mnemonic_index.h"
@@ -22,53 +23,53 @@ constexpr ModeRow kExtraModes[] = {
 };
 // clang-format on
 
-bool from_index(const char* name, AsmMnemonic* out) {
-  const MnemonicInfo* info = isa_findmnemonic(name);
-  if (info == nullptr) return false;
-  for (std::size_t m = 0; m < ADRMODE_COUNT; ++m) out->best[m] = info->best[m];
-  return true;
-}
-
-bool word_equal(const char* a, const char* b) {
+constexpr bool word_equal(const char* a, const char* b) {
   for (; *a != '\0' && *a == *b; ++a, ++b) {
   }
   return *a == *b;
 }
-}  // namespace
 
-namespace {
+// At most one mnemonic per row of the opcode table, the aliases and the
+// extra modes.
+constexpr std::size_t kMaxMnemonics =
+    OPCODE_COUNT + std::size(isa_mnemonicaliases) + std::size(kExtraModes);
+
 // Every three-letter word, as (letter - 'A') * 676 + ..., indexes the
-// mnemonics found for it; built once from the opcode table and the aliases.
+// mnemonics found for it. The compiler builds it from the opcode table and
+// the aliases, so that a start-up neither looks the names up nor writes the
+// table's pages.
 struct MnemonicTable {
-  std::vector<AsmMnemonic> mnemonics;
-  std::vector<std::int16_t> byWord;  // 26^3 entries; -1 for no mnemonic
+  std::array<AsmMnemonic, kMaxMnemonics> mnemonics{};
+  std::size_t count = 0;
+  std::array<std::int16_t, 26 * 26 * 26> byWord{};  // -1 for no mnemonic
 
   // The names are those of the opcode table and of the aliases, each
   // looked up once.
-  MnemonicTable() : byWord(26 * 26 * 26, -1) {
+  constexpr MnemonicTable() {
+    byWord.fill(-1);
     for (const OpcodeEntry& entry : myOpcodes) add(entry.mnemonic);
     for (const MnemonicAlias& alias : isa_mnemonicaliases) add(alias.name);
     for (const ModeRow& row : kExtraModes) add(row.name);
   }
 
-  void add(const char* name) {
+  constexpr void add(const char* name) {
     int index = 0;
     for (int i = 0; i < 3; ++i) {
       if (name[i] < 'A' || name[i] > 'Z') return;
       index = index * 26 + (name[i] - 'A');
     }
     if (name[3] != '\0' || byWord[static_cast<std::size_t>(index)] >= 0) return;
-    AsmMnemonic m;
+    AsmMnemonic m{};
     if (!lookup(name, &m)) return;
-    byWord[static_cast<std::size_t>(index)] = static_cast<std::int16_t>(mnemonics.size());
-    mnemonics.push_back(m);
+    byWord[static_cast<std::size_t>(index)] = static_cast<std::int16_t>(count);
+    mnemonics[count++] = m;
   }
 
-  static bool lookup(const char* name, AsmMnemonic* out) {
+  static constexpr bool lookup(const char* name, AsmMnemonic* out) {
     for (const MnemonicAlias& alias : isa_mnemonicaliases) {
-      if (word_equal(alias.name, name)) return from_index(alias.target, out);
+      if (word_equal(alias.name, name)) return isa_bestopcodes(alias.target, out->best);
     }
-    bool found = from_index(name, out);
+    bool found = isa_bestopcodes(name, out->best);
     for (const ModeRow& row : kExtraModes) {
       if (!word_equal(row.name, name)) continue;
       if (!found) {
@@ -81,7 +82,9 @@ struct MnemonicTable {
   }
 };
 
-int letter(char c) {
+constexpr MnemonicTable kTable;
+
+constexpr int letter(char c) {
   if (c >= 'a' && c <= 'z') return c - 'a';
   if (c >= 'A' && c <= 'Z') return c - 'A';
   return -1;
@@ -94,10 +97,9 @@ bool asm_findmnemonic(std::string_view word, AsmMnemonic* out) {
   const int b = letter(word[1]);
   const int c = letter(word[2]);
   if (a < 0 || b < 0 || c < 0) return false;
-  static const MnemonicTable table;
-  const std::int16_t index = table.byWord[static_cast<std::size_t>((a * 26 + b) * 26 + c)];
+  const std::int16_t index = kTable.byWord[static_cast<std::size_t>((a * 26 + b) * 26 + c)];
   if (index < 0) return false;
-  *out = table.mnemonics[static_cast<std::size_t>(index)];
+  *out = kTable.mnemonics[static_cast<std::size_t>(index)];
   return true;
 }
 

@@ -96,7 +96,7 @@ int asm_addfile(AsmState& state, const std::string& path, const std::string& nam
 
 namespace {
 struct BlockWord {
-  const char* name;
+  std::string_view name;  // a view, so that a word of another length is passed over at once
   AsmBlock block;
 };
 

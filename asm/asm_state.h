@@ -82,7 +82,9 @@ struct AsmLine {
 // Storage of a table that may be large and is filled soon after it is
 // allocated: from ASM_LARGE_TABLE bytes on, touched at a page fault per huge
 // page rather than per small one, and reached through few address
-// translations however it is read.
+// translations however it is read. A smaller block is the heap's, not
+// zeroed: the table writes every record it holds, and zeroing the rest of
+// its capacity would touch pages that it may never use.
 constexpr std::size_t ASM_LARGE_TABLE = std::size_t{256} << 10;
 
 template <typename T>
@@ -94,14 +96,14 @@ struct AsmTableAllocator {
   T* allocate(std::size_t n) {
     const std::size_t size = n * sizeof(T);
     return static_cast<T*>(size >= ASM_LARGE_TABLE ? platform_alloc_large(size)
-                                                   : platform_calloc(size));
+                                                   : ::operator new(size));
   }
   void deallocate(T* block, std::size_t n) {
     const std::size_t size = n * sizeof(T);
     if (size >= ASM_LARGE_TABLE)
       platform_free_large(block, size);
     else
-      platform_free(block);
+      ::operator delete(block);
   }
   template <typename U>
   bool operator==(const AsmTableAllocator<U>&) const {

@@ -8,7 +8,7 @@
 namespace {
 
 // Without a branch: a word's letters are unpredictable.
-unsigned char folded(char c) {
+constexpr unsigned char folded(char c) {
   const auto u = static_cast<unsigned char>(c);
   return static_cast<unsigned char>(u - (static_cast<unsigned>(u - 'a') < 26u ? 32 : 0));
 }
@@ -21,7 +21,7 @@ static_assert(kKeyChars <= 4, "a mnemonic key must fit 32 bits");
 
 // Packs up to kKeyChars characters; false for a longer text. `fold` gives the
 // upper-case copy of a looked-up word; table texts are packed as stored.
-bool pack_key(const char* text, bool fold, std::uint32_t& key) {
+constexpr bool pack_key(const char* text, bool fold, std::uint32_t& key) {
   key = 0;
   // Character by character up to the terminator: never past it.
   for (std::size_t i = 0; i <= kKeyChars; ++i) {
@@ -36,7 +36,8 @@ bool pack_key(const char* text, bool fold, std::uint32_t& key) {
 // A perfect hash of the packed keys: the constant table's mnemonics are few
 // (about 80), so a multiplier under which none of them shares a slot is
 // found when the index is built, and a lookup is one multiplication and one
-// slot. A slot of -1 is empty.
+// slot. A slot of -1 is empty. The index is built by the compiler: a start-up
+// then neither runs the search nor writes the pages of its slots.
 constexpr unsigned kSlotBits = 11;
 constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
 
@@ -47,11 +48,11 @@ struct MnemonicIndex {
   std::array<std::int16_t, kSlots> slots;  // entry of each slot
 };
 
-std::size_t slot_of(std::uint32_t key, std::uint32_t multiplier) {
+constexpr std::size_t slot_of(std::uint32_t key, std::uint32_t multiplier) {
   return static_cast<std::size_t>((key * multiplier) >> (32 - kSlotBits));
 }
 
-MnemonicIndex build_index() {
+constexpr MnemonicIndex build_index() {
   MnemonicIndex index{};
   for (std::size_t op = 0; op < OPCODE_COUNT; ++op) {
     const OpcodeEntry& entry = myOpcodes[op];
@@ -64,14 +65,12 @@ MnemonicIndex build_index() {
     if (info == nullptr) {
       info = &index.entries[index.count++];
       info->key = key;
-      std::fill(std::begin(info->best), std::end(info->best), std::int16_t{-1});
+      isa_bestopcodes(entry.mnemonic, info->best);
     }
     if (entry.mode < ISA_MODEFLAGS) info->modes[entry.mode] = 1;
     if (entry.mode >= ADRMODE_COUNT) continue;
-    std::int16_t& best = info->best[entry.mode];
-    // Ascending opcode order: a later entry wins only with a lower class.
-    if (best < 0 || entry.opclass < myOpcodes[best].opclass) best = static_cast<std::int16_t>(op);
-    if (myAdrmodes[entry.mode].width == 0) info->width0Mode = entry.mode;
+    // An opcode of one byte is one of a mode of width 0.
+    if (entry.length == 1) info->width0Mode = entry.mode;
   }
   // Odd multipliers in a fixed order, the first without a shared slot.
   for (std::uint32_t multiplier = 0x9E3779B1u;; multiplier += 2) {
@@ -89,8 +88,7 @@ MnemonicIndex build_index() {
   }
 }
 
-// Built when the program starts, from the constant table.
-const MnemonicIndex kMnemonicIndex = build_index();
+constexpr MnemonicIndex kMnemonicIndex = build_index();
 
 }  // namespace
 
