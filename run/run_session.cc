@@ -10,6 +10,7 @@
 #include <limits>
 #include <span>
 
+#include "../io/c64_chips.h"
 #include "../source/disassembler.h"
 #include "../symbols/address_map.h"
 #include "../target/target_access.h"
@@ -61,6 +62,9 @@ struct Session {
   const RunSettings* settings;
   const RunImage* image;
   M6510 cpu{};
+  // The c64's interrupt sources, on the bus of c64 programs only: sim65's
+  // machine has none.
+  C64Chips chips{};
   std::span<std::uint8_t> mem;
   std::vector<int> fds;  // by the program's file number: the host's, or -1
   std::string out;       // CHROUT's text not yet written
@@ -447,6 +451,8 @@ void load(Session& s) {
     cpu.sp = static_cast<std::uint8_t>(cpu.sp - 2);
     if (s.settings->kernal_rom) cpu.return_sp = cpu.sp;
     set_watch(cpu, kDebugExit);
+    c64chips_reset(s.chips, cpu.cycles);
+    m6510_attachchips(cpu, &s.chips);
   }
   if (s.settings->verbose >= 1) {
     const char* kinds[] = {"sim65 binary", "load-address file", "raw image"};

@@ -150,6 +150,8 @@ const StopCase kStopCases[] = {
   {"hello-redod.prg", {"hello-redod.prg"},                  "",               "Hello, C64 wORLD!\n\xC2\xA3\xE2\x86\x91\xE2\x86\x90" "123\n", "", 5},
   {"hello.prg",    {"--raw-output", "hello.prg"},           "",               "\x93\x0e\x05\xc8" "ELLO, c64 World!\r\\^_\xa6\x12" "123\x92\r", "", 5},
   {"echo.prg",     {"echo.prg"},                            "Hello there\nmore\n", "Hello there\n", "",                                                   5},
+  // CIA 1's timer raises IRQ three times, then the raster counter reaches line $80.
+  {"chips.prg",    {"-c", "chips.prg"},                     "",               "ttt\n8076 cycles\n", "",                                                   3},
   {"echo-redod.prg", {"echo-redod.prg"},                    "Hi\n",           "Hi\n",           "",                                                         0},
   {"echo.prg",     {"echo.prg"},                            "",               "\n",             "",                                                         0},
   {"counters.prg", {"counters.prg"},                        "",               std::string("\xDC\x00\x01\n", 4), "",                                                         0},

@@ -4,7 +4,7 @@
 set -e
 cd "$(dirname "$0")"
 asm=${REDOD_ASM:-redod-asm}
-for src in hello echo stops; do
+for src in hello echo stops chips; do
   64tass -C -q -o "$src.prg" "$src.s"
 done
 for src in hello echo; do
