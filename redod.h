@@ -54,14 +54,18 @@
 
 // The 6510 processor core
 #include "cpu/m6510.h"
+
+// The c64's interrupt sources, on the core's bus
 #include "io/c64_chips.h"
 
 // Transfers
 #include "transfer/file_transfers.h"
 
-// Monitor: the command language of redod-mon
+// Runner: programs run headless, with sim65's and the KERNAL's calls served
 #include "run/run_image.h"
 #include "run/run_session.h"
+
+// Monitor: the command language of redod-mon
 #include "monitor/command_table.h"
 #include "monitor/monitor.h"
 #include "monitor/options.h"

@@ -11,8 +11,8 @@
 #include "../asm/asm_diag.h"
 #include "../asm/asm_line.h"
 #include "../asm/asm_output.h"
-#include "../platform/numbers.h"
 #include "../asm/asm_reader.h"
+#include "../platform/numbers.h"
 #include "../symbols/symbol_store.h"
 #include "../target/target_access.h"
 

@@ -11,8 +11,8 @@
 #include "../source/disassembler.h"
 #include "../symbols/address_map.h"
 #include "../target/target_access.h"
-#include "source_commands.h"
 #include "checkpoints.h"
+#include "source_commands.h"
 
 namespace {
 constexpr std::uint8_t kJsr = 0x20;
@@ -189,8 +189,8 @@ int step_over(MonitorState& state, MonitorWords args, bool over) {
 int run_reported(MonitorState& state, std::int32_t return_sp) {
   std::uint64_t used = 0;
   const M6510Stop stop = monitor_runcpu(state, return_sp, &used);
-  monitor_write(state,
-                monitor_withsource(state, monitor_stopreport(*state.cpu, stop, used, state.run.hit)));
+  monitor_write(
+      state, monitor_withsource(state, monitor_stopreport(*state.cpu, stop, used, state.run.hit)));
   monitor_runhitcommands(state);
   return MONITOR_OK;
 }

@@ -62,6 +62,6 @@ int monitor_writetext(MonitorState& state, const std::string& path, std::string_
 
 // verify FILE [DEVICE] [ADDR]: compares memory with the data of a
 // load-address file, at its load address or at ADDR (as load places it); a
-// DEVICE of 0 or 8 is dropped (so verify FILE 8 has no ADDR): a line "ADDR  BB  file BB" for each byte that
-// differs, then "verify: N of M bytes at START-END differ from 'FILE'".
+// DEVICE of 0 or 8 is dropped (so verify FILE 8 has no ADDR): a line "ADDR  BB  file BB" for each
+// byte that differs, then "verify: N of M bytes at START-END differ from 'FILE'".
 int monitor_cmd_verify(MonitorState& state, MonitorWords args);
