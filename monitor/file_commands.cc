@@ -177,6 +177,22 @@ int monitor_cmd_save(MonitorState& state, MonitorWords args) {
   return MONITOR_OK;
 }
 
+namespace {
+// Puts a fresh file whose writes all went well in place of the old one, or
+// says why the file was not written (the old one stays).
+int finish_replacement(MonitorState& state, const std::string& path, FileReplacement& replacement,
+                       bool written, int reason) {
+  if (written) {
+    written = platform_replace_commit(replacement) == 0;
+    reason = errno;
+  }
+  if (!written)
+    return monitor_error(state, "cannot write '%s': %s", monitor_shown(path).c_str(),
+                         std::strerror(reason));
+  return MONITOR_OK;
+}
+}  // namespace
+
 int monitor_cmd_bsave(MonitorState& state, MonitorWords args) {
   const std::string& path = args[0].text;
   std::uint32_t first = 0;
@@ -205,14 +221,7 @@ int monitor_cmd_bsave(MonitorState& state, MonitorWords args) {
       return monitor_error(state, "bsave '%s' interrupted; the file is left as it was",
                            monitor_shown(path).c_str());
   }
-  if (written) {
-    written = platform_replace_commit(replacement) == 0;
-    reason = errno;
-  }
-  if (!written)
-    return monitor_error(state, "cannot write '%s': %s", monitor_shown(path).c_str(),
-                         std::strerror(reason));
-  return MONITOR_OK;
+  return finish_replacement(state, path, replacement, written, reason);
 }
 
 int monitor_cmd_src(MonitorState& state, MonitorWords args) {
@@ -256,14 +265,7 @@ int monitor_writetext(MonitorState& state, const std::string& path, std::string_
                                 replacement.folder.empty() ? errno : replacement.folder_error);
   bool written = platform_fwrite(text.data(), 1, text.size(), file) == text.size();
   int reason = errno;
-  if (written) {
-    written = platform_replace_commit(replacement) == 0;
-    reason = errno;
-  }
-  if (!written)
-    return monitor_error(state, "cannot write '%s': %s", monitor_shown(path).c_str(),
-                         std::strerror(reason));
-  return MONITOR_OK;
+  return finish_replacement(state, path, replacement, written, reason);
 }
 
 int monitor_cmd_verify(MonitorState& state, MonitorWords args) {
