@@ -12,6 +12,7 @@
 #include "asm_expr.h"
 #include "asm_instruction.h"
 #include "asm_reader.h"
+#include "asm_state.h"
 #include "asm_symbols.h"
 
 namespace {
@@ -1153,4 +1154,12 @@ int asm_assembletext(AsmState& state, const std::string& name, std::string text)
   const int file = asm_addfile(state, name, name, std::move(text), true);
   state.dependencies.assign(1, name);
   return run_passes(state, file);
+}
+
+void AsmStateFree::operator()(AsmState* state) const { delete state; }
+
+AsmStatePtr asm_newstate(const AsmOptions& options) {
+  AsmStatePtr state(new AsmState);
+  state->options = options;
+  return state;
 }

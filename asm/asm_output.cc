@@ -10,6 +10,7 @@
 #include "../platform/numbers.h"
 #include "asm_diag.h"
 #include "asm_reader.h"
+#include "asm_state.h"
 
 bool asm_rawbytes(const AsmState& state, std::string* out, unsigned* loadAddress) {
   out->clear();

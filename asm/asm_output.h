@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "asm_state.h"
+struct AsmState;
 
 // The bytes from the lowest to the highest written address, gaps zero. False
 // when nothing was written.

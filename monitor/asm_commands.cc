@@ -142,8 +142,9 @@ int monitor_assembleline(MonitorState& state, std::string_view line) {
 }
 
 int monitor_cmd_asm(MonitorState& state, MonitorWords args) {
-  AsmState assembly;
-  const int result = asm_assemblefile(assembly, args[0].text);
+  const AsmStatePtr owned = asm_newstate();
+  const AsmState& assembly = *owned;
+  const int result = asm_assemblefile(*owned, args[0].text);
   if (const std::string diags = asm_diagtext(assembly); !diags.empty()) {
     std::fflush(state.out);
     std::fputs(diags.c_str(), state.err);
