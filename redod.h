@@ -42,8 +42,8 @@
 
 // Assembler
 #include "asm/asm_assemble.h"
-#include "asm/asm_diag.h"
 #include "asm/asm_line.h"
+#include "asm/asm_options.h"
 #include "asm/asm_output.h"
 
 // Target and machine memory

@@ -9,9 +9,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
-#include "asm_state.h"
+#include "asm_options.h"
+
+// The record of one assembly; only the assembler sees inside it.
+struct AsmState;
+struct AsmStateFree {
+  void operator()(AsmState* state) const;
+};
+using AsmStatePtr = std::unique_ptr<AsmState, AsmStateFree>;
+
+// A fresh record for one assembly with `options`; the record owns copies of
+// every text it is given and frees them with itself.
+AsmStatePtr asm_newstate(const AsmOptions& options = {});
 
 constexpr int ASM_MAXPASSES = 64;
 // Iterations of one .rept, .for or .lbl loop, and macro calls inside each

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "asm_state.h"
+
 namespace {
 namespace fs = std::filesystem;
 

@@ -29,7 +29,7 @@
 
 #include <string>
 
-#include "asm_state.h"
+struct AsmState;
 
 // The debug file of an assembly whose listing rows were kept
 // (AsmOptions::listing), to be written at `path` (the folder sources are

@@ -12,6 +12,7 @@
 #include "asm_assemble.h"
 #include "asm_diag.h"
 #include "asm_expr.h"
+#include "asm_passes.h"
 #include "asm_petscii.h"
 #include "asm_reader.h"
 #include "asm_symbols.h"

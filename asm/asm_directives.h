@@ -12,25 +12,7 @@
 #include <string_view>
 
 #include "asm_state.h"
-
-// The start of a line: its label (empty for none) and where the statement
-// after it begins.
-struct AsmLineHead {
-  std::string_view label;
-  std::size_t labelColumn = 0;
-  std::size_t rest = 0;
-  bool indented = false;  // the label stands after white space
-  // After an error: the label's name may not be one, but the statement
-  // after it is where `rest` says.
-  bool goesOn = false;
-};
-
-// Reads the head of `code` (the line without its comment). A label starts
-// the line or follows white space when it is no mnemonic. -1 after an
-// error: a name starting with '_', '::', a register name or a mnemonic as a
-// label, anonymous labels, an indented word that is followed by no
-// statement (a misspelt mnemonic); the label is in `head` even then.
-int asm_labelhead(AsmState& state, const AsmLine& line, std::string_view code, AsmLineHead* head);
+#include "asm_statements.h"
 
 struct AsmDirectiveCall {
   AsmState& state;
@@ -59,16 +41,3 @@ struct AsmDirective {
 
 // The row of directive `word`, or nullptr for an unknown one.
 const AsmDirective* asm_finddirective(std::string_view word);
-
-// Writes one byte at the program counter and advances it. -1 when the byte
-// would go past $FFFF (an error at `column` once a pass) or was written
-// before (one error for each run of such bytes of a line, even across the
-// iterations of a loop, given by asm_flushoverlap); the counter moves on
-// either way, up to ASM_PCLIMIT.
-constexpr std::int32_t ASM_PCLIMIT = 0x40000000;
-int asm_emit(AsmState& state, const AsmLine& line, std::size_t column, std::uint8_t byte);
-
-// Assembles file `file` of state.files (read with its lines) where `line`
-// includes it. -1 after an error at `column`: a file that includes itself,
-// directly or not, or includes nested too deeply.
-int asm_include(AsmState& state, const AsmLine& line, std::size_t column, int file);

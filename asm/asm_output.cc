@@ -8,6 +8,9 @@
 
 #include "../platform/files.h"
 #include "../platform/numbers.h"
+#include "asm_diag.h"
+#include "asm_reader.h"
+#include "asm_state.h"
 
 bool asm_rawbytes(const AsmState& state, std::string* out, unsigned* loadAddress) {
   out->clear();
@@ -17,6 +20,28 @@ bool asm_rawbytes(const AsmState& state, std::string* out, unsigned* loadAddress
   const auto high = static_cast<std::size_t>(state.highWritten);
   out->assign(reinterpret_cast<const char*>(state.image.data()) + low, high - low + 1);
   *loadAddress = static_cast<unsigned>(low);
+  return true;
+}
+
+void asm_forwritten(const AsmState& state,
+                    const std::function<void(std::uint16_t address, std::uint8_t byte)>& visit) {
+  if (state.highWritten < state.lowWritten) return;
+  for (std::int32_t a = state.lowWritten; a <= state.highWritten; ++a) {
+    const auto at = static_cast<std::size_t>(a);
+    if (state.written[at] != 0) visit(static_cast<std::uint16_t>(a), state.image[at]);
+  }
+}
+
+std::string asm_diagtext(const AsmState& state) {
+  std::string out;
+  for (const AsmDiag& diag : state.diags) out += asm_formatdiag(state, diag);
+  return out;
+}
+
+bool asm_shrankpath(const AsmState& state, std::string* path) {
+  const AsmFile* shrank = asm_fileshrank(state);
+  if (shrank == nullptr) return false;
+  *path = shrank->path;
   return true;
 }
 
@@ -36,32 +61,33 @@ std::string path_of(const AsmState& state, const AsmSymbol& symbol) {
   return path;
 }
 
-struct Named {
-  std::uint16_t value;
-  std::string name;
-};
-
-// The labels of the last pass (and its '=' constants when asked), by
-// address, those at one address in the order of their definitions.
-std::vector<Named> named_symbols(const AsmState& state, bool constants) {
-  std::vector<Named> out;
-  for (const AsmSymbol& symbol : state.symbols) {
-    if (symbol.definedPass != state.pass || !symbol.value.known) continue;
-    if (symbol.kind != ASM_SYM_LABEL && !(constants && symbol.kind == ASM_SYM_CONST)) continue;
-    std::string path = path_of(state, symbol);
-    if (!path.empty()) out.push_back(Named{symbol.value.value, std::move(path)});
-  }
+// asm_labels by value, those at one value in the order of their
+// definitions.
+std::vector<AsmLabel> by_value(const AsmState& state, bool constants) {
+  std::vector<AsmLabel> out = asm_labels(state, constants);
   std::stable_sort(out.begin(), out.end(),
-                   [](const Named& a, const Named& b) { return a.value < b.value; });
+                   [](const AsmLabel& a, const AsmLabel& b) { return a.value < b.value; });
   return out;
 }
 
 std::string hex(unsigned value, int digits) { return platform_hex(value, digits, HexCase::lower); }
 }  // namespace
 
+std::vector<AsmLabel> asm_labels(const AsmState& state, bool constants) {
+  std::vector<AsmLabel> out;
+  for (const AsmSymbol& symbol : state.symbols) {
+    if (symbol.definedPass != state.pass || !symbol.value.known) continue;
+    if (symbol.kind != ASM_SYM_LABEL && !(constants && symbol.kind == ASM_SYM_CONST)) continue;
+    std::string path = path_of(state, symbol);
+    if (!path.empty())
+      out.push_back(AsmLabel{std::move(path), symbol.value.value, symbol.scope == 0});
+  }
+  return out;
+}
+
 std::string asm_labelfile(const AsmState& state, bool constants) {
   std::string out;
-  for (const Named& s : named_symbols(state, constants))
+  for (const AsmLabel& s : by_value(state, constants))
     out += "al C:" + hex(s.value, 4) + " ." + s.name + "\n";
   return out;
 }
@@ -69,7 +95,7 @@ std::string asm_labelfile(const AsmState& state, bool constants) {
 std::string asm_symbolfile(const AsmState& state, bool constants) {
   std::string entries;
   int count = 0;
-  for (const Named& s : named_symbols(state, constants))
+  for (const AsmLabel& s : by_value(state, constants))
     entries += "n" + std::to_string(count++) + "=0,0x" + hex(s.value, 4) + "," + s.name + ",\n";
   return "[labels]\nnum=" + std::to_string(count) + "\n" + entries +
          "\n[registers]\nnum=0\n\n[datazones]\nnum=0\n\n[syscalls]\nnum=0\n";

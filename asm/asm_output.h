@@ -3,14 +3,43 @@
 // and writing them all or none.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "asm_state.h"
+struct AsmState;
 
 // The bytes from the lowest to the highest written address, gaps zero. False
 // when nothing was written.
 bool asm_rawbytes(const AsmState& state, std::string* out, unsigned* loadAddress);
+
+// Calls `visit` with every written address of the last pass and its byte,
+// lowest first.
+void asm_forwritten(const AsmState& state,
+                    const std::function<void(std::uint16_t address, std::uint8_t byte)>& visit);
+
+// A label of the last pass (or an '=' constant): its name, behind the names
+// of the named blocks it is in ("b:l", nested "b:in:l"), and its value;
+// `global` when it is in no block.
+struct AsmLabel {
+  std::string name;
+  std::uint16_t value = 0;
+  bool global = true;
+};
+
+// The labels of the last pass with a value, with `constants` also its '='
+// constants, in the order of their definitions. Labels of blocks without a
+// name and of macro expansions are left out.
+std::vector<AsmLabel> asm_labels(const AsmState& state, bool constants = false);
+
+// Every diagnostic of the last pass, each as asm_formatdiag gives it, in
+// order; empty when there is none.
+std::string asm_diagtext(const AsmState& state);
+
+// The path of a file that shrank while it was read, as opened, in `path`:
+// true when there is one (the assembly then failed).
+bool asm_shrankpath(const AsmState& state, std::string* path);
 
 // "al C:1000 .name" for every label, by address (those at one address in
 // the order of their definitions); with `constants` also every '=' constant

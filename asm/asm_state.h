@@ -1,3 +1,7 @@
+// The record of one assembly, the assembler's own: its passes read and
+// write every field; other modules hold it through asm_newstate and reach it
+// through the operations of asm_assemble.h and asm_output.h.
+//
 // The record of one assembly: options, the files read, the symbols, the
 // 64 KiB image with its written mask, and the diagnostics of the pass.
 //
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "../platform/memory.h"
+#include "asm_options.h"
 
 // A value of an expression: 16 bits, and how many bytes a text directive
 // gives for it. ASM_WIDTH_INT: a computed number (one byte, at most 255);
@@ -240,17 +245,6 @@ struct AsmListRow {
   std::string bytes;
   std::string_view source;
   std::int32_t value = -1;  // the value an '=' line defines; -1 none
-};
-
-struct AsmOptions {
-  bool petscii = false;                                        // -a
-  std::vector<std::string> includes;                           // -I folders, in order
-  std::vector<std::pair<std::string, std::uint16_t>> defines;  // -D
-  bool listing = false;                                        // keep listing rows
-  // Bounds of one pass, so that no source runs for ever: lines assembled
-  // (loop bodies counted each time) and bytes of macro expansions.
-  std::uint64_t maxLines = std::uint64_t{1} << 24;
-  std::uint64_t maxExpansion = std::uint64_t{1} << 26;
 };
 
 struct AsmState {

@@ -22,6 +22,7 @@
 #include "asm_diag.h"
 #include "asm_output.h"
 #include "asm_reader.h"
+#include "asm_state.h"
 
 namespace {
 constexpr int kFailed = 1;

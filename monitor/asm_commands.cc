@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "../asm/asm_assemble.h"
-#include "../asm/asm_diag.h"
 #include "../asm/asm_line.h"
 #include "../asm/asm_output.h"
-#include "../asm/asm_reader.h"
 #include "../platform/numbers.h"
 #include "../symbols/symbol_store.h"
 #include "../target/target_access.h"
@@ -144,34 +142,34 @@ int monitor_assembleline(MonitorState& state, std::string_view line) {
 }
 
 int monitor_cmd_asm(MonitorState& state, MonitorWords args) {
-  AsmState assembly;
-  const int result = asm_assemblefile(assembly, args[0].text);
-  if (!assembly.diags.empty()) {
+  const AsmStatePtr owned = asm_newstate();
+  const AsmState& assembly = *owned;
+  const int result = asm_assemblefile(*owned, args[0].text);
+  if (const std::string diags = asm_diagtext(assembly); !diags.empty()) {
     std::fflush(state.out);
-    for (const AsmDiag& diag : assembly.diags)
-      std::fputs(asm_formatdiag(assembly, diag).c_str(), state.err);
+    std::fputs(diags.c_str(), state.err);
   }
-  if (const AsmFile* shrank = asm_fileshrank(assembly))
+  if (std::string shrank; asm_shrankpath(assembly, &shrank))
     return monitor_error(state, "cannot read '%s': the file shrank while it was read",
-                         monitor_shown(shrank->path).c_str());
+                         monitor_shown(shrank).c_str());
   if (result != 0)
     return monitor_error(state, "'%s' did not assemble; memory is unchanged",
                          monitor_shown(args[0].text).c_str());
   std::uint32_t count = 0;
   std::uint32_t low = 0x10000;
   std::uint32_t high = 0;
-  for (std::uint32_t a = 0; a < 0x10000; ++a) {
-    if (assembly.written[a] == 0) continue;
-    target_writebyte(a, assembly.image[a]);
-    low = std::min(low, a);
-    high = a;
+  asm_forwritten(assembly, [&](std::uint16_t address, std::uint8_t byte) {
+    target_writebyte(address, byte);
+    low = std::min<std::uint32_t>(low, address);
+    high = address;
     ++count;
-  }
+  });
+  // Labels of named blocks keep to the assembler's files; the monitor takes
+  // the program's own.
   int labels = 0;
-  for (const AsmSymbol& symbol : assembly.symbols) {
-    if (symbol.scope != 0 || symbol.kind != ASM_SYM_LABEL || symbol.definedPass != assembly.pass)
-      continue;
-    symbols_addsym(state.symbols, symbol.value.value, 0, symbol.name.c_str(), "", SYM_LABEL);
+  for (const AsmLabel& label : asm_labels(assembly)) {
+    if (!label.global) continue;
+    symbols_addsym(state.symbols, label.value, 0, label.name.c_str(), "", SYM_LABEL);
     ++labels;
   }
   std::string line = std::to_string(count) + " bytes";

@@ -8,6 +8,7 @@
 
 #include "../asm/asm_assemble.h"
 #include "../asm/asm_debuginfo.h"
+#include "../asm/asm_state.h"
 #include "../tests/support/temp_dir.h"
 
 namespace {
