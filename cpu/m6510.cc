@@ -738,9 +738,13 @@ template <class Mem>
 M6510_INLINE void bind_clock(Mem& m, const M6510& cpu, std::int64_t* left, std::int64_t budget,
                              bool* touched) {
   if constexpr (has_chips<Mem>) {
-    m.left = left;
-    m.end = cpu.cycles + static_cast<std::uint64_t>(budget);
-    m.touched = touched;
+    if constexpr (requires { m.touched; }) {
+      m.left = left;
+      m.end = cpu.cycles + static_cast<std::uint64_t>(budget);
+      m.touched = touched;
+    } else {
+      bind_clock(m.inner, cpu, left, budget, touched);
+    }
   } else {
     (void)m, (void)cpu, (void)left, (void)budget, (void)touched;
   }
@@ -763,6 +767,32 @@ Step step_record(M6510& cpu, Mem m) {
 
 #undef M6510_CASE
 
+// The instructions that load or store at their operand's address when it can
+// be one of the chips' (JMP and JSR of that mode only jump).
+template <std::uint8_t OPCODE>
+constexpr bool probes_io() {
+  constexpr M6510Row row = m6510_table[OPCODE];
+  constexpr std::uint8_t mode = myOpcodes[OPCODE].mode;
+  constexpr M6510Group group = m6510_group(row.op);
+  if constexpr (!reaches_io(mode)) return false;
+  if constexpr (group == M6510_GROUP_CONTROL) return row.op == M6510_OP_JMP && mode == AM_INDIRECT;
+  return group == M6510_GROUP_READ || group == M6510_GROUP_STORE || group == M6510_GROUP_RMW;
+}
+
+// Whether the instruction whose opcode was fetched would load or store in
+// $D000-$DFFF, worked out on a copy of the registers: what it fetches and
+// loads for its address is what the instruction itself then takes again.
+template <std::uint8_t OPCODE, class Mem>
+M6510_INLINE bool touches_chips(Core probe, Mem m) {
+  constexpr std::uint8_t mode = myOpcodes[OPCODE].mode;
+  std::uint16_t address;
+  if constexpr (mode == AM_INDIRECT)
+    address = fetch_word(probe, m);  // the pointer's two bytes share a page
+  else
+    address = operand<mode>(probe, m).ea;
+  return __builtin_expect((address >> 12) == 0xD, 0);
+}
+
 M6510_INLINE bool break_at(const M6510& cpu, std::uint16_t address) {
   return bit_at(cpu.breakpoints, address);
 }
@@ -777,6 +807,8 @@ constexpr std::uint64_t LONGEST_STRETCH = std::uint64_t{1} << 62;
 
 // No stop: the run goes on.
 constexpr auto GO_ON = static_cast<M6510Stop>(0xFF);
+// No stop either: the instruction at PC reaches the chips and runs on its own.
+constexpr auto CHIP_ACCESS = static_cast<M6510Stop>(0xFE);
 
 M6510_INLINE bool interrupted(const M6510& cpu) {
   return cpu.interrupt != nullptr && *cpu.interrupt != 0;
@@ -835,14 +867,21 @@ M6510_NOINLINE Stretch run_stretch(M6510& cpu, Mem memory, std::int64_t budget) 
   load(s, cpu);
   s.left = budget;
   bool hit = false;
-  bool touched = false;
-  std::int64_t clock = budget;
-  bind_clock(memory, cpu, &clock, budget, &touched);
-  const auto m = [&] {
-    if constexpr (WATCH)
-      return WatchedMemory<Mem>{memory, &cpu, &hit};
+  // With the chips, the stretch runs on plain memory: an instruction that
+  // would reach them leaves it before it starts and runs alone
+  // (chip_instruction), so that no call into the chips, with the registers
+  // it would cost, sits in the instructions' code.
+  const auto plain = [&] {
+    if constexpr (CHIPS)
+      return memory.inner;
     else
       return memory;
+  }();
+  const auto m = [&] {
+    if constexpr (WATCH)
+      return WatchedMemory<decltype(plain)>{plain, &cpu, &hit};
+    else
+      return plain;
   }();
   M6510Stop stop = GO_ON;
   std::uint16_t at;
@@ -870,6 +909,9 @@ M6510_NOINLINE Stretch run_stretch(M6510& cpu, Mem memory, std::int64_t budget) 
 #define M6510_INSTRUCTION(H, L)                                                              \
   op_##H##L : {                                                                              \
     constexpr M6510Op op = m6510_table[0x##H##L].op;                                         \
+    if constexpr (CHIPS && probes_io<0x##H##L>()) {                                          \
+      if (touches_chips<0x##H##L>(s, plain)) goto chips;                                     \
+    }                                                                                        \
     if (execute<0x##H##L>(s, m, at)) goto stopped;                                           \
     if constexpr (WATCH) {                                                                   \
       if (hit && (!HISTORY || cpu.watching)) {                                               \
@@ -884,11 +926,8 @@ M6510_NOINLINE Stretch run_stretch(M6510& cpu, Mem memory, std::int64_t budget) 
         goto done;                                                                           \
       }                                                                                      \
     }                                                                                        \
-    /* I may have cleared under a raised IRQ, or the chips were touched */                   \
+    /* I may have cleared under a raised IRQ */                                              \
     if constexpr (CHIPS && unmasks) goto done;                                               \
-    if constexpr (CHIPS && reaches_io(myOpcodes[0x##H##L].mode)) {                           \
-      if (touched) goto done;                                                                \
-    }                                                                                        \
     M6510_NEXT();                                                                            \
   }
   if constexpr (HISTORY) remember(cpu, s, budget);
@@ -899,6 +938,11 @@ M6510_NOINLINE Stretch run_stretch(M6510& cpu, Mem memory, std::int64_t budget) 
 #undef M6510_NEXT
 stopped:
   stop = jams(m.fetch(s.pc)) ? M6510_STOP_JAM : M6510_STOP_TRAP;
+  goto done;
+chips:
+  __attribute__((unused));  // the plain stretches have no chips to leave for
+  s.pc = at;
+  stop = CHIP_ACCESS;
 done:
   store(cpu, s);
   cpu.jammed = stop == M6510_STOP_JAM;
@@ -909,6 +953,27 @@ done:
 // Enters the interrupt the chips assert, if any: an NMI on the rise of its
 // line, else IRQ while I is clear. True when one was entered.
 bool take_interrupt(M6510& cpu);
+
+// The instruction at PC, which reaches the chips, on its own: the chips see
+// its access at the cycle it ends, and the run's conditions after an
+// instruction are tested as a stretch tests them.
+template <class Mem, Checks CHECKS>
+M6510_NOINLINE M6510Stop chip_instruction(M6510& cpu, Mem memory) {
+  bool hit = false;
+  Step step;
+  if constexpr (CHECKS >= CHECK_WATCH)
+    step = step_record(cpu, WatchedMemory<Mem>{memory, &cpu, &hit});
+  else
+    step = step_record(cpu, memory);
+  cpu.cycles += step.cycles;
+  if (step.stopped) {
+    const M6510Stop stop = jams(memory.fetch(cpu.pc)) ? M6510_STOP_JAM : M6510_STOP_TRAP;
+    cpu.jammed = stop == M6510_STOP_JAM;
+    return stop;
+  }
+  if (hit && (CHECKS != CHECK_HISTORY || cpu.watching)) return M6510_STOP_WATCH;
+  return GO_ON;
+}
 
 // A run: stretches up to the limit. While the interrupt flag is set and
 // nothing is checked at every instruction, a stretch is at most POLL_CYCLES
@@ -942,6 +1007,9 @@ M6510Stop run_loop(M6510& cpu, Mem memory) {
     const Stretch done = run_stretch<Mem, CHECKS>(cpu, memory, static_cast<std::int64_t>(stretch));
     cpu.cycles += static_cast<std::uint64_t>(static_cast<std::int64_t>(stretch) - done.left);
     stop = done.stop;
+    if constexpr (has_chips<Mem>) {
+      if (stop == CHIP_ACCESS) stop = chip_instruction<Mem, CHECKS>(cpu, memory);
+    }
     if (stop == M6510_STOP_TRAP && cpu.run_through_traps) stop = GO_ON;
     if (stop != GO_ON) break;
     if (cpu.cycles >= end) {
