@@ -266,8 +266,8 @@ int read_prefix(AsmState& state, const std::string& path, std::string* problem) 
     return -1;
   }
   std::string text(kBinaryPrefix, '\0');
-  const std::size_t got = std::fread(text.data(), 1, text.size(), file.get());
-  if (std::ferror(file.get())) {
+  const std::size_t got = platform_fread(text.data(), 1, text.size(), file.get());
+  if (platform_ferror(file.get())) {
     *problem = std::strerror(errno != 0 ? errno : EIO);
     return -1;
   }

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "../platform/charclass.h"
+#include "../platform/files.h"
 #include "../target/target_access.h"
 #include "monitor.h"
 
@@ -26,7 +28,7 @@ void report(MonitorState& state, const char* kind, const char* format, va_list a
   }
   std::fputs(text, state.err);
   std::fflush(state.err);
-  if (state.log != nullptr) std::fputs(text, state.log.get());
+  if (state.log != nullptr) platform_fwrite(text, 1, std::strlen(text), state.log.get());
 }
 
 }  // namespace
@@ -49,7 +51,7 @@ void monitor_warning(MonitorState& state, const char* format, ...) {
 void monitor_write(MonitorState& state, std::string_view text) {
   // Ctrl-C can cut short a write to a terminal that waits for room; the
   // rest still goes out, and the stream keeps no error for it.
-  if (state.log != nullptr) std::fwrite(text.data(), 1, text.size(), state.log.get());
+  if (state.log != nullptr) platform_fwrite(text.data(), 1, text.size(), state.log.get());
   const bool failed_before = std::ferror(state.out) != 0;
   while (!text.empty()) {
     errno = 0;

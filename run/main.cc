@@ -168,11 +168,11 @@ bool read_whole(const std::string& path, std::vector<std::uint8_t>* bytes, int* 
     return false;
   }
   std::uint8_t block[0x10000];
-  for (std::size_t got; (got = std::fread(block, 1, sizeof block, file.get())) > 0;) {
+  for (std::size_t got; (got = platform_fread(block, 1, sizeof block, file.get())) > 0;) {
     bytes->insert(bytes->end(), block, block + got);
     if (bytes->size() > 0x20000) break;  // no program is longer; the check says so
   }
-  if (std::ferror(file.get())) {
+  if (platform_ferror(file.get())) {
     *reason = errno != 0 ? errno : EIO;
     return false;
   }

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <span>
 
 #include "../io/c64_chips.h"
+#include "../platform/files.h"
 #include "../source/disassembler.h"
 #include "../symbols/address_map.h"
 #include "../target/target_access.h"
@@ -456,12 +458,15 @@ void load(Session& s) {
   }
   if (s.settings->verbose >= 1) {
     const char* kinds[] = {"sim65 binary", "load-address file", "raw image"};
-    std::fprintf(
-        stderr, "redod-run: loaded '%s' (%s) at $%04X-$%04X, start $%04X%s\n",
+    char text[4352];  // a path of PATH_MAX and the rest
+    const int length = std::snprintf(
+        text, sizeof text, "redod-run: loaded '%s' (%s) at $%04X-$%04X, start $%04X%s\n",
         s.settings->args.empty() ? "" : s.settings->args[0].c_str(),
         kinds[static_cast<int>(image.kind)], unsigned{image.load},
         static_cast<unsigned>(image.load + (image.data.empty() ? 0 : image.data.size() - 1)),
         unsigned{image.start}, image.from_sys ? " (from its SYS line)" : "");
+    if (length > 0)
+      platform_fwrite(text, 1, std::min(static_cast<std::size_t>(length), sizeof text - 1), stderr);
   }
 }
 
@@ -513,7 +518,7 @@ void trace_after(Session& s, std::string* line) {
   m6510_formatregs(s.cpu, regs, true);
   *line += regs;
   *line += '\n';
-  std::fputs(line->c_str(), s.settings->trace);
+  platform_fwrite(line->data(), 1, line->size(), s.settings->trace);
 }
 
 int finish(Session& s) {

@@ -157,7 +157,7 @@ TEST(SourceLines, NoticesCountLinesFilesAndBreakpoints) {
   EXPECT_EQ(kick.out,
             "1 line of 1 file loaded from 'kick.dbg' (debug file), 1 breakpoint set\n1000\n");
   EXPECT_EQ(kick.err, "");
-  // Elsewhere than on the c64 they are skipped lines, as before.
+  // Elsewhere than on the c64 a break line sets nothing and is skipped.
   const ProcessResult gba = run_process(
       {dir.file("redod-mon"), "--no-config", "-m", "gba", "-c", "labels redod/breaks.lbl"},
       options);
