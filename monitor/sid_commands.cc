@@ -10,6 +10,7 @@
 #include "../cpu/m6510.h"
 #include "../io/c64_chips.h"
 #include "../platform/files.h"
+#include "../platform/numbers.h"
 #include "../target/target_access.h"
 #include "cpu_commands.h"
 #include "file_commands.h"
@@ -55,10 +56,9 @@ std::string text_field(const char (&text)[TRANSFER_SIDTEXTSIZE]) {
   return monitor_shown(std::string_view(text, strnlen(text, sizeof text)));
 }
 
-std::string hex(const char* format, std::uint32_t value) {
-  char text[48];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
+// `value` as the header shows its fields: "$" and DIGITS upper-case digits.
+std::string hex(std::uint32_t value, int digits = 4) {
+  return "$" + platform_hex(value, digits, HexCase::upper);
 }
 
 int need_tune(MonitorState& state) {
@@ -558,19 +558,19 @@ std::string monitor_sidheader(const MonitorTune& tune) {
   const unsigned version = tune.header.version;
   std::string out =
       "format   " + std::string(magic, 4) + " version " + std::to_string(version) + "\n";
-  out += "load     " + hex("$%04X", tune.load);
-  if (tune.size > 0) out += hex("-$%04X", (tune.load + tune.size - 1) & 0xFFFF);
+  out += "load     " + hex(tune.load);
+  if (tune.size > 0) out += "-" + hex((tune.load + tune.size - 1) & 0xFFFF);
   out += tune.header.load == 0 ? " (from the data)\n" : "\n";
-  out += "init     " + hex("$%04X", init_address(tune));
+  out += "init     " + hex(init_address(tune));
   out += tune.header.init == 0 ? " (the load address)\n" : "\n";
   const std::uint16_t play = tune.header.play;
-  out += "play     " + hex("$%04X", play);
+  out += "play     " + hex(play);
   if (tune.main_loop) {
     out += " (the init's main program, with its interrupts)\n";
   } else if (play == 0) {
     out += !tune.initialised      ? " (the interrupt that init installs)\n"
            : tune.irq_vector == 0 ? " (init installed no interrupt)\n"
-                                  : hex(" (the interrupt through $%04X)\n", tune.irq_vector);
+                                  : " (the interrupt through " + hex(tune.irq_vector) + ")\n";
   } else {
     out += "\n";
   }
@@ -579,13 +579,13 @@ std::string monitor_sidheader(const MonitorTune& tune) {
          "\n";
   const std::uint32_t speed = tune.header.speed;
   out +=
-      "speed    " + hex("$%08X", speed) +
+      "speed    " + hex(speed, 8) +
       (cia_timed(tune, start) ? " (start song: CIA timer)\n" : " (start song: vertical blank)\n");
-  if (version >= 2) out += "flags    " + hex("$%04X", tune.header.flags) + "\n";
+  if (version >= 2) out += "flags    " + hex(tune.header.flags) + "\n";
   const std::vector<std::uint16_t> sids = sid_bases(tune);
   if (sids.size() > 1) {
     out += "sids    ";
-    for (std::uint16_t base : sids) out += hex(" $%04X", base);
+    for (std::uint16_t base : sids) out += " " + hex(base);
     out += "\n";
   }
   out += "name     " + text_field(tune.header.name) + "\n";
