@@ -162,7 +162,7 @@ bool read_whole(const std::string& path, std::vector<std::uint8_t>* bytes, int* 
     *reason = EISDIR;
     return false;
   }
-  FileHandle file(std::fopen(path.c_str(), "rb"));
+  FileHandle file(platform_fopen_stream(path.c_str()));
   if (file == nullptr) {
     *reason = errno;
     return false;
